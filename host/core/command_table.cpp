@@ -1,0 +1,105 @@
+#include "command_table.h"
+
+namespace lirrow {
+namespace {
+
+bool has_type(const Json& value, ArgType type) {
+  switch (type) {
+    case ArgType::String: return value.is_string();
+    case ArgType::UInt64: return value.is_number_unsigned() || (value.is_number_integer() && value.get<int64_t>() >= 0);
+    case ArgType::Int64: return value.is_number_integer();
+    case ArgType::Number: return value.is_number();
+    case ArgType::Bool: return value.is_boolean();
+    case ArgType::Array: return value.is_array();
+    case ArgType::Object: return value.is_object();
+  }
+  return false;
+}
+
+const char* type_name(ArgType type) {
+  switch (type) {
+    case ArgType::String: return "a string";
+    case ArgType::UInt64: return "a non-negative integer";
+    case ArgType::Int64: return "an integer";
+    case ArgType::Number: return "a number";
+    case ArgType::Bool: return "a boolean";
+    case ArgType::Array: return "an array";
+    case ArgType::Object: return "an object";
+  }
+  return "?";
+}
+
+}  // namespace
+
+Reply Reply::json(Json v) {
+  Reply r;
+  r.kind = Kind::Json;
+  r.value = std::move(v);
+  return r;
+}
+
+Reply Reply::raw(std::vector<uint8_t> b) {
+  Reply r;
+  r.kind = Kind::Bytes;
+  r.bytes = std::move(b);
+  return r;
+}
+
+Reply Reply::failure(std::string message, ErrorKind kind) {
+  Reply r;
+  r.kind = Kind::Error;
+  r.error = std::move(message);
+  r.error_kind = kind;
+  return r;
+}
+
+void CommandTable::add(Command command) {
+  std::string name = command.name;
+  commands_[name] = std::move(command);
+}
+
+void CommandTable::add_sync(std::string name, std::vector<ArgSpec> args, std::function<Reply(const Json&)> handler) {
+  add({std::move(name), std::move(args),
+       [handler = std::move(handler)](const Json& a, Responder respond) { respond(handler(a)); }});
+}
+
+std::string check_args(const std::string& command, const std::vector<ArgSpec>& shape, const Json& args) {
+  if (!args.is_object()) return "invalid args for command " + command + ": arguments must be an object";
+  for (const auto& spec : shape) {
+    auto it = args.find(spec.name);
+    if (it == args.end() || it->is_null()) {
+      if (spec.required) return "invalid args `" + spec.name + "` for command `" + command + "`: missing";
+      continue;
+    }
+    if (!has_type(*it, spec.type)) {
+      return "invalid args `" + spec.name + "` for command `" + command + "`: expected " + type_name(spec.type);
+    }
+  }
+  return {};
+}
+
+void CommandTable::dispatch(const std::string& name, const Json& args, const Responder& respond) const {
+  auto it = commands_.find(name);
+  if (it == commands_.end()) {
+    respond(Reply::failure("unknown command `" + name + "`", Reply::ErrorKind::UnknownCommand));
+    return;
+  }
+  std::string problem = check_args(name, it->second.args, args);
+  if (!problem.empty()) {
+    respond(Reply::failure(problem, Reply::ErrorKind::Argument));
+    return;
+  }
+  try {
+    it->second.handler(args, respond);
+  } catch (const std::exception& e) {
+    respond(Reply::failure(std::string("command `") + name + "` failed: " + e.what()));
+  }
+}
+
+std::vector<std::string> CommandTable::names() const {
+  std::vector<std::string> result;
+  for (const auto& [name, _] : commands_) result.push_back(name);
+  return result;
+}
+
+}  // namespace lirrow

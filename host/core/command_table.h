@@ -1,0 +1,70 @@
+// The named commands the interface calls: one table of name, argument shape and
+// handler. Every call gets exactly one reply.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace lirrow {
+
+using Json = nlohmann::json;
+
+enum class ArgType { String, UInt64, Int64, Number, Bool, Array, Object };
+
+struct ArgSpec {
+  std::string name;
+  ArgType type;
+  bool required = true;
+};
+
+struct Reply {
+  enum class Kind { Json, Bytes, Error };
+  // Who refused a call: the command itself, the shell's argument check, the
+  // shell's permission check, or no such command.
+  enum class ErrorKind { Command, Argument, Permission, UnknownCommand };
+
+  Kind kind = Kind::Json;
+  Json value;
+  std::vector<uint8_t> bytes;
+  ErrorKind error_kind = ErrorKind::Command;
+  std::string error;
+
+  static Reply json(Json v);
+  static Reply raw(std::vector<uint8_t> b);
+  static Reply failure(std::string message, ErrorKind kind = ErrorKind::Command);
+};
+
+using Responder = std::function<void(Reply)>;
+// A handler answers through the responder exactly once, now or later (dialogs).
+using Handler = std::function<void(const Json& args, Responder respond)>;
+
+struct Command {
+  std::string name;
+  std::vector<ArgSpec> args;
+  Handler handler;
+};
+
+class CommandTable {
+ public:
+  void add(Command command);
+  // Adds a handler that answers at once.
+  void add_sync(std::string name, std::vector<ArgSpec> args, std::function<Reply(const Json&)> handler);
+
+  // Checks the arguments against the command's shape, then runs it.
+  void dispatch(const std::string& name, const Json& args, const Responder& respond) const;
+
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, Command> commands_;
+};
+
+// Why the arguments do not fit the shape, or empty when they do.
+std::string check_args(const std::string& command, const std::vector<ArgSpec>& shape, const Json& args);
+
+}  // namespace lirrow

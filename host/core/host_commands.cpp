@@ -1,0 +1,46 @@
+#include "host_commands.h"
+
+#include "pdf_files.h"
+
+namespace lirrow {
+namespace {
+
+template <class T, class ToReply>
+Reply reply_from(Result<T> result, ToReply to_reply) {
+  if (!result.ok()) return Reply::failure(result.error());
+  return to_reply(std::move(result.value()));
+}
+
+}  // namespace
+
+void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, const StoreFile& store) {
+  const ArgSpec path{"path", ArgType::String};
+
+  table.add_sync("take_launch_pdf", {}, [&launch_pdf](const Json&) {
+    auto taken = launch_pdf.take();
+    return Reply::json(taken ? Json(*taken) : Json(nullptr));
+  });
+
+  table.add_sync("pdf_file_size", {path}, [](const Json& a) {
+    return reply_from(pdf_file_size(a["path"].get<std::string>()), [](uint64_t size) { return Reply::json(size); });
+  });
+
+  table.add_sync("read_pdf_chunk", {path, {"offset", ArgType::UInt64}, {"len", ArgType::UInt64}}, [](const Json& a) {
+    return reply_from(
+        read_pdf_chunk(a["path"].get<std::string>(), a["offset"].get<uint64_t>(), a["len"].get<uint64_t>()),
+        [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
+  });
+
+  table.add_sync("read_pdf_bytes", {path}, [](const Json& a) {
+    return reply_from(read_pdf_bytes(a["path"].get<std::string>()), [](Bytes bytes) { return Reply::json(bytes); });
+  });
+
+  table.add_sync("load_data", {}, [&store](const Json&) { return Reply::json(store.load()); });
+
+  table.add_sync("save_data", {{"content", ArgType::String}}, [&store](const Json& a) {
+    return reply_from(store.save(a["content"].get<std::string>()),
+                      [](std::monostate) { return Reply::json(nullptr); });
+  });
+}
+
+}  // namespace lirrow

@@ -1,0 +1,121 @@
+#include "launch_args.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include <glib.h>
+
+#include "fs_util.h"
+
+namespace lirrow {
+namespace {
+
+std::string_view trim_space(std::string_view s) {
+  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view trim_quotes(std::string_view s) {
+  while (!s.empty() && s.front() == '"') s.remove_prefix(1);
+  while (!s.empty() && s.back() == '"') s.remove_suffix(1);
+  return s;
+}
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether the text parses as an absolute URL; its lower-cased scheme if so.
+std::optional<std::string> url_scheme(const std::string& text) {
+  GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!uri) return std::nullopt;
+  std::string scheme = g_uri_get_scheme(uri);
+  g_uri_unref(uri);
+  for (char& c : scheme) c = g_ascii_tolower(c);
+  return scheme;
+}
+
+// A file URL to a local path. Only URLs without a host, or with "localhost", name a
+// file on this machine.
+std::optional<std::string> file_url_to_path(const std::string& url) {
+  gchar* host = nullptr;
+  gchar* path = g_filename_from_uri(url.c_str(), &host, nullptr);
+  std::optional<std::string> result;
+  if (path && (!host || !*host || g_ascii_strcasecmp(host, "localhost") == 0)) result = path;
+  g_free(host);
+  g_free(path);
+  return result;
+}
+
+bool has_pdf_extension(const std::string& path) {
+  std::string_view name = path;
+  if (auto slash = name.find_last_of('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  auto dot = name.find_last_of('.');
+  // A leading dot starts a hidden name, not an extension.
+  if (dot == std::string_view::npos || dot == 0) return false;
+  std::string_view ext = name.substr(dot + 1);
+  return ext.size() == 3 && g_ascii_strncasecmp(ext.data(), "pdf", 3) == 0;
+}
+
+bool starts_with_pdf_signature(const std::string& path) {
+  FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return false;
+  char head[5];
+  size_t filled = 0;
+  while (filled < sizeof head) {
+    ssize_t n = read(file.get(), head + filled, sizeof head - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    filled += static_cast<size_t>(n);
+  }
+  return std::memcmp(head, "%PDF-", 5) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> arg_to_path(std::string_view arg) {
+  std::string text(trim_space(trim_quotes(trim_space(arg))));
+  if (text.empty() || text[0] == '-') return std::nullopt;
+
+  if (text.size() >= 5 && text.compare(0, 5, "file:") == 0 && url_scheme(text)) {
+    return file_url_to_path(text);
+  }
+  bool share_path = text.size() >= 2 && text[0] == '\\' && text[1] == '\\';
+  bool drive_path = text.size() >= 2 && text[1] == ':' && is_ascii_letter(text[0]);
+  if (share_path || drive_path) return text;
+
+  if (url_scheme(text) == std::optional<std::string>("file")) return file_url_to_path(text);
+  return text;
+}
+
+bool is_pdf_file(const std::string& path) {
+  if (!is_regular_file(path)) return false;
+  return has_pdf_extension(path) || starts_with_pdf_signature(path);
+}
+
+std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args, const std::string& base_dir) {
+  std::vector<std::string> accepted;
+  for (const auto& arg : args) {
+    auto path = arg_to_path(arg);
+    if (!path) continue;
+    if (!base_dir.empty() && !g_path_is_absolute(path->c_str())) {
+      gchar* joined = g_build_filename(base_dir.c_str(), path->c_str(), nullptr);
+      *path = joined;
+      g_free(joined);
+    }
+    if (is_pdf_file(*path)) accepted.push_back(*path);
+  }
+  return accepted;
+}
+
+std::string path_to_text(const std::string& path) {
+  gchar* valid = g_utf8_make_valid(path.data(), static_cast<gssize>(path.size()));
+  std::string text = valid;
+  g_free(valid);
+  return text;
+}
+
+}  // namespace lirrow

@@ -1,0 +1,28 @@
+// Which command-line arguments name a PDF the reader should open.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lirrow {
+
+// One argument text to a path: strips white space and stray quotes, ignores options,
+// converts file URLs, keeps drive and share paths as they are. Nothing for options,
+// empty arguments and file URLs that name no local file.
+std::optional<std::string> arg_to_path(std::string_view arg);
+
+// An existing regular file (links followed) whose extension is "pdf" in any case,
+// or whose first five bytes are "%PDF-".
+bool is_pdf_file(const std::string& path);
+
+// The arguments that arg_to_path turns into a path passing is_pdf_file, in order.
+// Relative paths are taken against base_dir when it is given.
+std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args,
+                                            const std::string& base_dir = {});
+
+// A path as text for the interface: invalid UTF-8 becomes U+FFFD.
+std::string path_to_text(const std::string& path);
+
+}  // namespace lirrow

@@ -1,0 +1,31 @@
+// The interface's read-only access to PDF files. Every call opens, uses and
+// closes its own descriptor; nothing is locked, so other programs may write,
+// rename or delete the file meanwhile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "result.h"
+
+namespace lirrow {
+
+inline constexpr uint64_t kChunkCap = 32ull * 1024 * 1024;
+
+inline const char* const kFileNotFound = "file not found";
+inline const char* const kNotAPdfFile = "not a pdf file";
+inline const char* const kBadChunkLength = "bad chunk length";
+
+using Bytes = std::vector<uint8_t>;
+
+// Size in bytes of any existing regular file.
+Result<uint64_t> pdf_file_size(const std::string& path);
+
+// At most len bytes from offset on; fewer where the file ends, none past its end.
+Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len);
+
+// The whole file.
+Result<Bytes> read_pdf_bytes(const std::string& path);
+
+}  // namespace lirrow

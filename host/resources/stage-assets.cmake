@@ -1,0 +1,29 @@
+# Gathers everything the binary carries into one folder and lists it for
+# glib-compile-resources: the interface (ui/), PDF.js from node_modules under
+# ui/vendor/pdfjs/, and the shell's own files (the page bridge, the icon).
+# Run with: cmake -DUI_DIR= -DPDFJS_DIR= -DSHELL_FILES= -DOUT_DIR= -P stage-assets.cmake
+
+if(NOT EXISTS "${PDFJS_DIR}/legacy/build/pdf.min.mjs")
+  message(FATAL_ERROR "PDF.js not found in ${PDFJS_DIR}: run 'npm ci' first (scripts/setup.sh does).")
+endif()
+
+file(REMOVE_RECURSE "${OUT_DIR}/ui" "${OUT_DIR}/shell")
+file(COPY "${UI_DIR}/" DESTINATION "${OUT_DIR}/ui" PATTERN "vendor" EXCLUDE)
+set(vendor "${OUT_DIR}/ui/vendor/pdfjs")
+file(COPY "${PDFJS_DIR}/legacy/build/pdf.min.mjs" "${PDFJS_DIR}/legacy/build/pdf.worker.min.mjs"
+     DESTINATION "${vendor}")
+foreach(folder cmaps standard_fonts wasm)
+  file(COPY "${PDFJS_DIR}/${folder}/" DESTINATION "${vendor}/${folder}"
+       PATTERN "LICENSE*" EXCLUDE PATTERN "quickjs*" EXCLUDE)
+endforeach()
+string(REPLACE "|" ";" shell_files "${SHELL_FILES}")
+file(COPY ${shell_files} DESTINATION "${OUT_DIR}/shell")
+
+file(GLOB_RECURSE staged RELATIVE "${OUT_DIR}" "${OUT_DIR}/ui/*" "${OUT_DIR}/shell/*")
+list(SORT staged)
+set(xml "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gresources>\n  <gresource prefix=\"/com/quenby/app\">\n")
+foreach(f ${staged})
+  string(APPEND xml "    <file>${f}</file>\n")
+endforeach()
+string(APPEND xml "  </gresource>\n</gresources>\n")
+file(WRITE "${OUT_DIR}/lirrow.gresource.xml" "${xml}")

@@ -1,0 +1,53 @@
+// Injected at document start into the interface page: the page's one door to
+// the host. Commands go over the program's own scheme; events come back by
+// script evaluation through __emit.
+(() => {
+  if (window.__shell) return;
+  const ORIGIN = "lirrow://app";
+  const listeners = new Map();
+
+  async function invoke(name, args = {}) {
+    let response;
+    try {
+      response = await fetch(`${ORIGIN}/.ipc/${encodeURIComponent(name)}`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify(args ?? {}),
+      });
+    } catch (error) {
+      throw `command ${name} could not be sent: ${error}`;
+    }
+    const type = response.headers.get("Content-Type") || "";
+    if (response.ok) {
+      return type.startsWith("application/octet-stream") ? response.arrayBuffer() : response.json();
+    }
+    let body = null;
+    try {
+      body = await response.json();
+    } catch {}
+    throw body && typeof body.error === "string" ? body.error : `command ${name} failed: ${response.status}`;
+  }
+
+  function listen(event, handler) {
+    if (!listeners.has(event)) listeners.set(event, new Set());
+    const entry = (payload) => handler({ event, payload });
+    listeners.get(event).add(entry);
+    return Promise.resolve(() => listeners.get(event)?.delete(entry));
+  }
+
+  function emit({ event, payload }) {
+    for (const handler of [...(listeners.get(event) ?? [])]) {
+      try {
+        handler(payload);
+      } catch (error) {
+        console.error(`listener for ${event} failed`, error);
+      }
+    }
+  }
+
+  const fileUrl = (path) => `${ORIGIN}/.file/${encodeURIComponent(path)}`;
+
+  const shell = { invoke, listen, fileUrl };
+  Object.defineProperty(shell, "__emit", { value: emit });
+  Object.defineProperty(window, "__shell", { value: Object.freeze(shell) });
+})();

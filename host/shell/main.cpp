@@ -1,0 +1,98 @@
+// Entry: one instance per user session, keyed by the application identifier.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell.h"
+#include "host_commands.h"
+#include "launch_args.h"
+
+namespace lirrow {
+namespace {
+
+Shell* g_shell = nullptr;
+
+std::unique_ptr<StoreFile> open_store_or_exit() {
+  auto path = resolve_store_path(g_get_user_data_dir());
+  if (!path) {
+    std::fputs("failed to resolve app data directory\n", stderr);
+    std::exit(1);
+  }
+  return std::make_unique<StoreFile>(*path, legacy_store_path(std::getenv("APPDATA")));
+}
+
+std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
+  int argc = 0;
+  gchar** argv = g_application_command_line_get_arguments(command_line, &argc);
+  std::vector<std::string> args(argv, argv + argc);
+  g_strfreev(argv);
+  return args;
+}
+
+// First run in this process: record the launch path, then open the window.
+void start_primary(Shell& shell, std::vector<std::string> args) {
+  shell.store->migrate_legacy();
+  args.erase(args.begin());  // the program's own path
+  auto accepted = accepted_pdf_paths(args);
+  if (!accepted.empty()) shell.launch_pdf.record(path_to_text(accepted.front()));
+  create_main_window(shell);
+}
+
+// A later launch handed over its arguments: open its first PDF here.
+void hand_over(Shell& shell, GApplicationCommandLine* command_line) {
+  const gchar* cwd = g_application_command_line_get_cwd(command_line);
+  auto accepted = accepted_pdf_paths(arguments_of(command_line), cwd ? cwd : "");
+  if (accepted.empty()) return;
+  emit_event(shell, "open-pdf", path_to_text(accepted.front()));
+  if (shell.window) {
+    gtk_widget_show(GTK_WIDGET(shell.window));
+    gtk_window_deiconify(shell.window);
+    gtk_window_present(shell.window);
+  }
+}
+
+int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpointer) {
+  Shell& shell = *g_shell;
+  if (g_application_command_line_get_is_remote(command_line) || shell.window) {
+    hand_over(shell, command_line);
+  } else {
+    start_primary(shell, arguments_of(command_line));
+  }
+  return 0;
+}
+
+ShellOptions read_options(int argc, char** argv) {
+  ShellOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+    if (std::strcmp(argv[i], "--devtools") == 0) options.devtools = true;
+  }
+  return options;
+}
+
+}  // namespace
+}  // namespace lirrow
+
+int main(int argc, char** argv) {
+  using namespace lirrow;
+  g_set_prgname(kAppName);
+  g_set_application_name(kWindowTitle);
+
+  Shell shell;
+  g_shell = &shell;
+  shell.options = read_options(argc, argv);
+  shell.app = gtk_application_new(kAppId, G_APPLICATION_HANDLES_COMMAND_LINE);
+  g_signal_connect(shell.app, "command-line", G_CALLBACK(on_command_line), nullptr);
+  g_signal_connect(shell.app, "startup", G_CALLBACK(+[](GApplication*, gpointer) {
+                     // Only the primary instance gets here; a second launch never
+                     // touches the store.
+                     g_shell->store = open_store_or_exit();
+                     register_host_commands(g_shell->commands, g_shell->launch_pdf, *g_shell->store);
+                     register_shell_commands(*g_shell);
+                   }),
+                   nullptr);
+
+  int status = g_application_run(G_APPLICATION(shell.app), argc, argv);
+  g_object_unref(shell.app);
+  return status;
+}

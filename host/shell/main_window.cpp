@@ -1,0 +1,147 @@
+#include <cstring>
+
+#include "shell.h"
+#include "url_scope.h"
+
+namespace lirrow {
+namespace {
+
+constexpr int kInitialWidth = 1100;
+constexpr int kInitialHeight = 800;
+constexpr int kMinWidth = 640;
+constexpr int kMinHeight = 480;
+
+std::string resource_text(const std::string& path) {
+  GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  if (!bytes) g_error("missing built-in resource %s", path.c_str());
+  gsize size = 0;
+  const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data, size);
+  g_bytes_unref(bytes);
+  return text;
+}
+
+bool is_page_url(const char* uri) {
+  std::string prefix = std::string(kPageOrigin) + "/";
+  return uri && std::strncmp(uri, prefix.c_str(), prefix.size()) == 0;
+}
+
+// The page stays on the program's own scheme. Mail links go to the mail program,
+// links opened in a new window go to the browser; everything else is refused.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_page_url(uri)) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  bool hand_over = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
+                   (uri && g_ascii_strncasecmp(uri, "mailto:", 7) == 0);
+  if (hand_over && uri) open_in_default_handler(uri, nullptr);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  shell->fullscreen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  return FALSE;
+}
+
+WebKitUserContentManager* content_manager_with_bridge() {
+  auto* manager = webkit_user_content_manager_new();
+  std::string allow = std::string(kPageOrigin) + "/*";
+  const char* allow_list[] = {allow.c_str(), nullptr};
+  std::string source = resource_text(std::string(kResourceRoot) + "/shell/bridge.js");
+  auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+  return manager;
+}
+
+void configure_settings(WebKitWebView* view, const ShellOptions& options) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, options.devtools);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  if (g_getenv("LIRROW_CONSOLE")) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+}
+
+void set_window_icon(GtkWindow* window) {
+  std::string path = std::string(kResourceRoot) + "/shell/lirrow.svg";
+  GdkPixbuf* icon = gdk_pixbuf_new_from_resource_at_scale(path.c_str(), 256, 256, TRUE, nullptr);
+  if (!icon) return;
+  gtk_window_set_icon(window, icon);
+  gtk_window_set_default_icon(icon);
+  g_object_unref(icon);
+}
+
+WebKitWebContext* create_context(Shell& shell) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  register_uri_scheme(shell, context);
+  if (shell.options.automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started",
+                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+                       auto* info = webkit_application_info_new();
+                       webkit_application_info_set_name(info, kAppName);
+                       webkit_automation_session_set_application_info(session, info);
+                       webkit_application_info_unref(info);
+                       g_signal_connect(session, "create-web-view",
+                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) {
+                                          return static_cast<Shell*>(d)->view;
+                                        }),
+                                        data);
+                     }),
+                     &shell);
+  }
+  return context;
+}
+
+}  // namespace
+
+void create_main_window(Shell& shell) {
+  WebKitWebContext* context = create_context(shell);
+  WebKitUserContentManager* content = content_manager_with_bridge();
+  shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content, "is-controlled-by-automation", shell.options.automation,
+                                            nullptr));
+  g_object_unref(content);
+  configure_settings(shell.view, shell.options);
+  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+  if (!shell.options.devtools) {
+    g_signal_connect(shell.view, "context-menu", G_CALLBACK(+[]() { return TRUE; }), nullptr);
+  }
+  connect_drag_and_drop(shell);
+
+  GtkWidget* window = gtk_application_window_new(shell.app);
+  shell.window = GTK_WINDOW(window);
+  gtk_window_set_title(shell.window, kWindowTitle);
+  gtk_window_set_default_size(shell.window, kInitialWidth, kInitialHeight);
+  GdkGeometry hints{};
+  hints.min_width = kMinWidth;
+  hints.min_height = kMinHeight;
+  gtk_window_set_geometry_hints(shell.window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(shell.window, GTK_WIN_POS_CENTER);
+  set_window_icon(shell.window);
+  g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), &shell);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
+
+  webkit_web_view_load_uri(shell.view, kIndexUrl);
+  gtk_widget_show_all(window);
+  gtk_window_present(shell.window);
+}
+
+void emit_event(Shell& shell, const std::string& event, const Json& payload) {
+  if (!shell.view) return;
+  Json envelope = {{"event", event}, {"payload", payload}};
+  std::string script = "window.__shell && window.__shell.__emit(" +
+                       envelope.dump(-1, ' ', false, Json::error_handler_t::replace) + ");";
+  webkit_web_view_evaluate_javascript(shell.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace lirrow

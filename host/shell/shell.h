@@ -1,0 +1,60 @@
+// The GTK and WebKit shell around the core: one application, one window, one web view.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "command_table.h"
+#include "launch_pdf.h"
+#include "store_file.h"
+
+namespace lirrow {
+
+inline constexpr const char* kAppName = "lirrow";
+inline constexpr const char* kAppVersion = "2.8.3";
+inline constexpr const char* kWindowTitle = "Lirrow";
+inline constexpr const char* kScheme = "lirrow";
+// The page's origin; every command and file request must come from it.
+inline constexpr const char* kPageOrigin = "lirrow://app";
+inline constexpr const char* kIndexUrl = "lirrow://app/index.html";
+inline constexpr const char* kResourceRoot = "/com/quenby/app";
+
+struct ShellOptions {
+  bool automation = false;  // lets WebKitWebDriver drive the window (tests)
+  bool devtools = false;    // web inspector and the context menu
+};
+
+struct Shell {
+  ShellOptions options;
+  GtkApplication* app = nullptr;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  CommandTable commands;
+  LaunchPdf launch_pdf;
+  std::unique_ptr<StoreFile> store;
+  bool fullscreen = false;
+};
+
+// Sends an event to the page's listeners; a page that does not listen misses it.
+void emit_event(Shell& shell, const std::string& event, const Json& payload);
+
+// Creates window `main` with its web view showing the interface.
+void create_main_window(Shell& shell);
+
+// Serves the interface's assets, its commands and the PDF files it reads.
+void register_uri_scheme(Shell& shell, WebKitWebContext* context);
+
+// Window, display, dialog and URL operations offered to the page.
+void register_shell_commands(Shell& shell);
+
+// Reports native file drags over the web view as page events instead of letting
+// the web view navigate to the dropped file.
+void connect_drag_and_drop(Shell& shell);
+
+// Hands a URL to the system's default handler when it lies in the open scope.
+bool open_in_default_handler(const std::string& url, std::string* error);
+
+}  // namespace lirrow

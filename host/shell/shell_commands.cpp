@@ -1,0 +1,177 @@
+// Operations of the window, the displays, the open-file dialog and the URL opener,
+// offered to the page as commands beside the host's own.
+#include "shell.h"
+#include "url_scope.h"
+
+namespace lirrow {
+namespace {
+
+Json point(int x, int y) { return {{"x", x}, {"y", y}}; }
+Json extent(int width, int height) { return {{"width", width}, {"height", height}}; }
+
+// Positions and sizes in physical pixels, as the page's window moves expect them.
+Json describe_monitor(GdkMonitor* monitor) {
+  int scale = gdk_monitor_get_scale_factor(monitor);
+  GdkRectangle geometry, work;
+  gdk_monitor_get_geometry(monitor, &geometry);
+  gdk_monitor_get_workarea(monitor, &work);
+  const char* model = gdk_monitor_get_model(monitor);
+  return {
+      {"name", model ? Json(model) : Json(nullptr)},
+      {"scaleFactor", scale},
+      {"position", point(geometry.x * scale, geometry.y * scale)},
+      {"size", extent(geometry.width * scale, geometry.height * scale)},
+      {"workArea",
+       {{"position", point(work.x * scale, work.y * scale)}, {"size", extent(work.width * scale, work.height * scale)}}},
+  };
+}
+
+GdkMonitor* primary_monitor(GdkDisplay* display) {
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  return monitor ? monitor : gdk_display_get_monitor(display, 0);
+}
+
+Json monitor_or_null(GdkMonitor* monitor) { return monitor ? describe_monitor(monitor) : Json(nullptr); }
+
+void add_dialog_filters(GtkFileChooser* chooser, const Json& filters) {
+  for (const auto& entry : filters) {
+    if (!entry.is_object()) continue;
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, entry.value("name", "").c_str());
+    for (const auto& ext : entry.value("extensions", Json::array())) {
+      if (!ext.is_string()) continue;
+      // Patterns are case-sensitive; "pdf" also matches "PDF" and "Pdf".
+      std::string pattern = "*.";
+      for (char c : ext.get<std::string>()) {
+        if (g_ascii_isalpha(c)) {
+          pattern += '[';
+          pattern += g_ascii_tolower(c);
+          pattern += g_ascii_toupper(c);
+          pattern += ']';
+        } else {
+          pattern += c;
+        }
+      }
+      gtk_file_filter_add_pattern(filter, pattern.c_str());
+    }
+    gtk_file_chooser_add_filter(chooser, filter);
+  }
+}
+
+// The chosen path, a list of paths when several may be chosen, or null on cancel.
+void open_dialog(Shell& shell, const Json& args, Responder respond) {
+  bool directory = args.value("directory", false);
+  bool multiple = args.value("multiple", false);
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      args.value("title", "").c_str(), shell.window,
+      directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_select_multiple(chooser, multiple);
+  if (args.contains("filters") && args["filters"].is_array()) add_dialog_filters(chooser, args["filters"]);
+
+  auto* pending = new Responder(std::move(respond));
+  g_object_set_data(G_OBJECT(dialog), "multiple", GINT_TO_POINTER(multiple));
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, int response, gpointer data) {
+                     auto* respond = static_cast<Responder*>(data);
+                     Json result = nullptr;
+                     if (response == GTK_RESPONSE_ACCEPT) {
+                       bool many = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(native), "multiple"));
+                       GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
+                       Json paths = Json::array();
+                       for (GSList* f = files; f; f = f->next) paths.push_back(static_cast<char*>(f->data));
+                       g_slist_free_full(files, g_free);
+                       if (many) result = paths;
+                       else if (!paths.empty()) result = paths.front();
+                     }
+                     (*respond)(Reply::json(result));
+                     delete respond;
+                     g_object_unref(native);
+                   }),
+                   pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+}  // namespace
+
+bool open_in_default_handler(const std::string& url, std::string* error) {
+  if (!url_in_open_scope(url)) {
+    if (error) *error = "permission denied: url not in scope: " + url;
+    return false;
+  }
+  GError* launch_error = nullptr;
+  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &launch_error)) {
+    if (error) *error = launch_error->message;
+    g_error_free(launch_error);
+    return false;
+  }
+  return true;
+}
+
+void register_shell_commands(Shell& shell) {
+  CommandTable& table = shell.commands;
+  Shell* s = &shell;
+  auto ok = [] { return Reply::json(nullptr); };
+
+  table.add({"dialog_open",
+             {{"title", ArgType::String, false}, {"filters", ArgType::Array, false}, {"multiple", ArgType::Bool, false},
+              {"directory", ArgType::Bool, false}},
+             [s](const Json& a, Responder respond) { open_dialog(*s, a, std::move(respond)); }});
+
+  table.add_sync("window_set_fullscreen", {{"fullscreen", ArgType::Bool}}, [s, ok](const Json& a) {
+    if (a["fullscreen"].get<bool>()) gtk_window_fullscreen(s->window);
+    else gtk_window_unfullscreen(s->window);
+    return ok();
+  });
+  table.add_sync("window_is_fullscreen", {}, [s](const Json&) { return Reply::json(s->fullscreen); });
+  table.add_sync("window_is_maximized", {}, [s](const Json&) {
+    return Reply::json(static_cast<bool>(gtk_window_is_maximized(s->window)));
+  });
+  table.add_sync("window_maximize", {}, [s, ok](const Json&) {
+    gtk_window_maximize(s->window);
+    return ok();
+  });
+  table.add_sync("window_unmaximize", {}, [s, ok](const Json&) {
+    gtk_window_unmaximize(s->window);
+    return ok();
+  });
+  table.add_sync("window_move", {{"x", ArgType::Int64}, {"y", ArgType::Int64}}, [s, ok](const Json& a) {
+    int scale = gtk_widget_get_scale_factor(GTK_WIDGET(s->window));
+    gtk_window_move(s->window, a["x"].get<int>() / scale, a["y"].get<int>() / scale);
+    return ok();
+  });
+  table.add_sync("window_show", {}, [s, ok](const Json&) {
+    gtk_widget_show(GTK_WIDGET(s->window));
+    return ok();
+  });
+  table.add_sync("window_focus", {}, [s, ok](const Json&) {
+    gtk_window_present(s->window);
+    return ok();
+  });
+
+  table.add_sync("display_list", {}, [s](const Json&) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(s->window));
+    Json list = Json::array();
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+      list.push_back(describe_monitor(gdk_display_get_monitor(display, i)));
+    }
+    return Reply::json(list);
+  });
+  table.add_sync("display_primary", {}, [s](const Json&) {
+    return Reply::json(monitor_or_null(primary_monitor(gtk_widget_get_display(GTK_WIDGET(s->window)))));
+  });
+  table.add_sync("display_current", {}, [s](const Json&) {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(s->window));
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(s->window));
+    return Reply::json(monitor_or_null(window ? gdk_display_get_monitor_at_window(display, window) : nullptr));
+  });
+
+  table.add_sync("open_url", {{"url", ArgType::String}}, [](const Json& a) {
+    std::string error;
+    std::string url = a["url"].get<std::string>();
+    if (open_in_default_handler(url, &error)) return Reply::json(nullptr);
+    bool refused = !url_in_open_scope(url);
+    return Reply::failure(error, refused ? Reply::ErrorKind::Permission : Reply::ErrorKind::Command);
+  });
+}
+
+}  // namespace lirrow

@@ -1,0 +1,221 @@
+// lirrow://app/… serves three things to the page:
+//   /.ipc/<command>  a command call: JSON arguments in the POST body; the reply is
+//                    JSON, raw bytes, or {"error": text} with a failure status
+//   /.file/<path>    a PDF file, streamed; only paths that pass is_pdf_file
+//   anything else    the interface's built-in assets
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include <libsoup/soup.h>
+
+#include "launch_args.h"
+#include "shell.h"
+
+namespace lirrow {
+namespace {
+
+constexpr const char* kIpcPrefix = "/.ipc/";
+constexpr const char* kFilePrefix = "/.file/";
+
+struct ContentType {
+  const char* extension;
+  const char* type;
+};
+
+constexpr ContentType kContentTypes[] = {
+    {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+    {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
+    {".json", "application/json; charset=utf-8"}, {".wasm", "application/wasm"},
+    {".svg", "image/svg+xml"}, {".png", "image/png"},
+    {".ttf", "font/ttf"}, {".otf", "font/otf"},
+};
+
+const char* content_type_for(const std::string& path) {
+  for (const auto& entry : kContentTypes) {
+    size_t n = std::strlen(entry.extension);
+    if (path.size() >= n && path.compare(path.size() - n, n, entry.extension) == 0) return entry.type;
+  }
+  return "application/octet-stream";
+}
+
+bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+void finish(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length, int status,
+            const char* content_type) {
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, content_type);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+void finish_bytes(WebKitURISchemeRequest* request, GBytes* bytes, int status, const char* content_type) {
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  finish(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)), status, content_type);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void finish_text(WebKitURISchemeRequest* request, int status, const std::string& text, const char* type) {
+  finish_bytes(request, g_bytes_new(text.data(), text.size()), status, type);
+}
+
+void finish_error(WebKitURISchemeRequest* request, int status, const std::string& message) {
+  finish_text(request, status, Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace),
+              "application/json; charset=utf-8");
+}
+
+int status_of(Reply::ErrorKind kind) {
+  switch (kind) {
+    case Reply::ErrorKind::Argument: return 400;
+    case Reply::ErrorKind::Permission: return 403;
+    case Reply::ErrorKind::UnknownCommand: return 404;
+    case Reply::ErrorKind::Command: return 500;
+  }
+  return 500;
+}
+
+void send_reply(WebKitURISchemeRequest* request, Reply reply) {
+  switch (reply.kind) {
+    case Reply::Kind::Json:
+      finish_text(request, 200, reply.value.dump(-1, ' ', false, Json::error_handler_t::replace),
+                  "application/json; charset=utf-8");
+      break;
+    case Reply::Kind::Bytes: {
+      // Hand the buffer over without copying it; a chunk is up to 32 MiB.
+      auto* owned = new std::vector<uint8_t>(std::move(reply.bytes));
+      GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                                 [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); },
+                                                 owned);
+      finish_bytes(request, bytes, 200, "application/octet-stream");
+      break;
+    }
+    case Reply::Kind::Error:
+      finish_error(request, status_of(reply.error_kind), reply.error);
+      break;
+  }
+}
+
+std::string read_body(WebKitURISchemeRequest* request) {
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  if (!body) return {};
+  std::string text;
+  char buffer[16 * 1024];
+  gssize n;
+  while ((n = g_input_stream_read(body, buffer, sizeof buffer, nullptr, nullptr)) > 0) {
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  g_object_unref(body);
+  return text;
+}
+
+// Only the interface page of window `main` may call commands or read files.
+bool from_main_page(Shell& shell, WebKitURISchemeRequest* request) {
+  if (webkit_uri_scheme_request_get_web_view(request) != shell.view) return false;
+  const char* page = webkit_web_view_get_uri(shell.view);
+  std::string prefix = std::string(kPageOrigin) + "/";
+  return page && std::strncmp(page, prefix.c_str(), prefix.size()) == 0;
+}
+
+void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::string& name) {
+  if (!from_main_page(shell, request)) {
+    finish_error(request, 403, "permission denied: command `" + name + "` is not allowed for this page");
+    return;
+  }
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (!method || std::strcmp(method, "POST") != 0) {
+    finish_error(request, 405, "commands are called with POST");
+    return;
+  }
+  std::string body = read_body(request);
+  Json args = body.empty() ? Json::object() : Json::parse(body, nullptr, false);
+  if (args.is_discarded()) {
+    finish_error(request, 400, "invalid args for command `" + name + "`: the body is not JSON");
+    return;
+  }
+  g_object_ref(request);
+  shell.commands.dispatch(name, args, [request](Reply reply) {
+    send_reply(request, std::move(reply));
+    g_object_unref(request);
+  });
+}
+
+void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string& path) {
+  if (!from_main_page(shell, request)) {
+    finish_error(request, 403, "permission denied");
+    return;
+  }
+  if (!is_pdf_file(path)) {
+    struct stat st;
+    bool exists = stat(path.c_str(), &st) == 0;
+    finish_error(request, exists ? 403 : 404, exists ? "not a pdf file" : "file not found");
+    return;
+  }
+  GFile* file = g_file_new_for_path(path.c_str());
+  GError* error = nullptr;
+  GFileInputStream* stream = g_file_read(file, nullptr, &error);
+  GFileInfo* info = stream ? g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, &error)
+                           : nullptr;
+  if (info) {
+    finish(request, G_INPUT_STREAM(stream), g_file_info_get_size(info), 200, "application/pdf");
+  } else {
+    finish_error(request, 500, error ? error->message : "cannot read file");
+  }
+  g_clear_error(&error);
+  g_clear_object(&info);
+  g_clear_object(&stream);
+  g_object_unref(file);
+}
+
+void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
+  std::string relative = path == "/" ? "/index.html" : path;
+  bool escapes = relative.find("/../") != std::string::npos || relative.find("/./") != std::string::npos ||
+                 relative.find("//") != std::string::npos ||
+                 (relative.size() >= 3 && relative.compare(relative.size() - 3, 3, "/..") == 0);
+  std::string resource = std::string(kResourceRoot) + "/ui" + relative;
+  GBytes* bytes =
+      escapes ? nullptr : g_resources_lookup_data(resource.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  if (!bytes) {
+    finish_text(request, 404, "not found", "text/plain; charset=utf-8");
+    return;
+  }
+  finish_bytes(request, bytes, 200, content_type_for(relative));
+}
+
+void on_request(WebKitURISchemeRequest* request, gpointer data) {
+  Shell& shell = *static_cast<Shell*>(data);
+  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+  if (!uri || g_strcmp0(g_uri_get_host(uri), "app") != 0) {
+    if (uri) g_uri_unref(uri);
+    finish_text(request, 404, "not found", "text/plain; charset=utf-8");
+    return;
+  }
+  gchar* decoded = g_uri_unescape_string(g_uri_get_path(uri), nullptr);
+  g_uri_unref(uri);
+  std::string path = decoded ? decoded : "";
+  g_free(decoded);
+  if (!decoded) {
+    finish_text(request, 400, "bad path", "text/plain; charset=utf-8");
+  } else if (starts_with(path, kIpcPrefix)) {
+    serve_command(shell, request, path.substr(std::strlen(kIpcPrefix)));
+  } else if (starts_with(path, kFilePrefix)) {
+    serve_file(shell, request, path.substr(std::strlen(kFilePrefix)));
+  } else {
+    serve_asset(request, path);
+  }
+}
+
+}  // namespace
+
+void register_uri_scheme(Shell& shell, WebKitWebContext* context) {
+  webkit_web_context_register_uri_scheme(context, kScheme, on_request, &shell, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+}
+
+}  // namespace lirrow

@@ -1,0 +1,100 @@
+#include "command_table.h"
+
+#include <gtest/gtest.h>
+
+#include "host_commands.h"
+#include "test_dir.h"
+
+using namespace lirrow;
+
+namespace {
+
+Reply call(const CommandTable& table, const std::string& name, const Json& args) {
+  std::optional<Reply> reply;
+  int answers = 0;
+  table.dispatch(name, args, [&](Reply r) {
+    reply = std::move(r);
+    ++answers;
+  });
+  EXPECT_EQ(answers, 1) << name;
+  return reply.value_or(Reply::failure("no reply"));
+}
+
+struct HostTable {
+  TestDir dir;
+  LaunchPdf launch;
+  StoreFile store{dir / "data/com.quenby.app/data.json", std::nullopt};
+  CommandTable table;
+  HostTable() { register_host_commands(table, launch, store); }
+};
+
+}  // namespace
+
+TEST(CommandTable, RegistersTheSixHostCommands) {
+  HostTable h;
+  EXPECT_EQ(h.table.names(), (std::vector<std::string>{"load_data", "pdf_file_size", "read_pdf_bytes",
+                                                       "read_pdf_chunk", "save_data", "take_launch_pdf"}));
+}
+
+TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
+  HostTable h;
+  std::string pdf = h.dir.write("a.pdf", "%PDF-1.4");
+  struct Case {
+    const char* name;
+    Json args;
+    Reply::ErrorKind kind;
+  } cases[] = {
+      {"read_pdf_chunk", {{"path", pdf}, {"offset", -1}, {"len", 10}}, Reply::ErrorKind::Argument},
+      {"read_pdf_chunk", {{"path", pdf}, {"offset", 1.5}, {"len", 10}}, Reply::ErrorKind::Argument},
+      {"read_pdf_chunk", {{"path", pdf}, {"offset", 0}}, Reply::ErrorKind::Argument},
+      {"read_pdf_chunk", {{"path", 7}, {"offset", 0}, {"len", 10}}, Reply::ErrorKind::Argument},
+      {"pdf_file_size", Json::object(), Reply::ErrorKind::Argument},
+      {"pdf_file_size", {{"path", nullptr}}, Reply::ErrorKind::Argument},
+      {"save_data", {{"content", {{"a", 1}}}}, Reply::ErrorKind::Argument},
+      {"load_data", Json::array(), Reply::ErrorKind::Argument},
+      {"no_such_command", Json::object(), Reply::ErrorKind::UnknownCommand},
+  };
+  for (const auto& c : cases) {
+    Reply reply = call(h.table, c.name, c.args);
+    EXPECT_EQ(reply.kind, Reply::Kind::Error) << c.args;
+    EXPECT_EQ(reply.error_kind, c.kind) << c.args << " " << reply.error;
+  }
+  EXPECT_NE(call(h.table, "read_pdf_chunk", cases[0].args).error.find("offset"), std::string::npos);
+}
+
+TEST(CommandTable, CarriesResultsAndErrorTexts) {
+  HostTable h;
+  std::string pdf = h.dir.write("a.pdf", "%PDF-1.4 body");
+  Reply chunk = call(h.table, "read_pdf_chunk", {{"path", pdf}, {"offset", 5}, {"len", 3}});
+  ASSERT_EQ(chunk.kind, Reply::Kind::Bytes);
+  EXPECT_EQ(std::string(chunk.bytes.begin(), chunk.bytes.end()), "1.4");
+  EXPECT_EQ(call(h.table, "pdf_file_size", {{"path", pdf}}).value, 13);
+  EXPECT_EQ(call(h.table, "read_pdf_bytes", {{"path", pdf}}).value.size(), 13u);
+  Reply missing = call(h.table, "pdf_file_size", {{"path", h.dir / "gone.pdf"}});
+  EXPECT_EQ(missing.error, "file not found");
+  EXPECT_EQ(missing.error_kind, Reply::ErrorKind::Command);
+  EXPECT_EQ(call(h.table, "read_pdf_chunk", {{"path", pdf}, {"offset", 0}, {"len", 0}}).error, "bad chunk length");
+}
+
+TEST(CommandTable, TakesTheLaunchPathOnce) {
+  HostTable h;
+  EXPECT_TRUE(call(h.table, "take_launch_pdf", Json::object()).value.is_null());
+  h.launch.record("/books/a.pdf");
+  EXPECT_EQ(call(h.table, "take_launch_pdf", Json::object()).value, "/books/a.pdf");
+  EXPECT_TRUE(call(h.table, "take_launch_pdf", Json::object()).value.is_null());
+}
+
+TEST(CommandTable, SavesAndLoadsTheStore) {
+  HostTable h;
+  EXPECT_EQ(call(h.table, "load_data", Json::object()).value, "");
+  EXPECT_TRUE(call(h.table, "save_data", {{"content", "{\"t\":\"书\"}"}}).value.is_null());
+  EXPECT_EQ(call(h.table, "load_data", Json::object()).value, "{\"t\":\"书\"}");
+}
+
+TEST(CommandTable, AnswersAThrowingHandlerWithAnError) {
+  CommandTable table;
+  table.add_sync("explode", {}, [](const Json&) -> Reply { throw std::runtime_error("boom"); });
+  Reply reply = call(table, "explode", Json::object());
+  EXPECT_EQ(reply.kind, Reply::Kind::Error);
+  EXPECT_NE(reply.error.find("boom"), std::string::npos);
+}

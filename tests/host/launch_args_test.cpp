@@ -1,0 +1,97 @@
+#include "launch_args.h"
+
+#include <gtest/gtest.h>
+
+#include "test_dir.h"
+
+using lirrow::accepted_pdf_paths;
+using lirrow::arg_to_path;
+using lirrow::is_pdf_file;
+
+TEST(ArgToPath, TurnsArgumentsIntoPaths) {
+  struct Case {
+    const char* arg;
+    std::optional<std::string> path;
+  } cases[] = {
+      {"/books/a.pdf", "/books/a.pdf"},
+      {"\"/books/a.pdf\"", "/books/a.pdf"},
+      {"  \"/books/a.pdf", "/books/a.pdf"},
+      {"/books/a.pdf\"  ", "/books/a.pdf"},
+      {"\"\"  /books/a.pdf  \"\"", "/books/a.pdf"},
+      {"\"C:\\Books\\a.pdf\"", "C:\\Books\\a.pdf"},
+      {"C:\\Books\\a.pdf\"", "C:\\Books\\a.pdf"},
+      {"c:/x.pdf", "c:/x.pdf"},
+      {"\\\\server\\share\\a.pdf", "\\\\server\\share\\a.pdf"},
+      {"file:///books/My%20Book.pdf", "/books/My Book.pdf"},
+      {"file:///books/%E4%B9%A6.pdf", "/books/书.pdf"},
+      {"FILE:///books/a.pdf", "/books/a.pdf"},
+      {"file://localhost/books/a.pdf", "/books/a.pdf"},
+      {"file://server/share/a.pdf", std::nullopt},
+      {"https://example.com/a.pdf", "https://example.com/a.pdf"},
+      {"book.pdf", "book.pdf"},
+      {"--verbose", std::nullopt},
+      {"-", std::nullopt},
+      {"  \"-x\" ", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"\"\"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(arg_to_path(c.arg), c.path) << "argument: [" << c.arg << "]";
+  }
+}
+
+TEST(IsPdfFile, AcceptsByExtensionOrSignature) {
+  TestDir dir;
+  struct Case {
+    std::string path;
+    bool pdf;
+  } cases[] = {
+      {dir.write("Scan.PDF", "not really a pdf"), true},
+      {dir.write("x.pdf", "%PD"), true},
+      {dir.write("empty.pdf", ""), true},
+      {dir.write("report.bin", "%PDF-1.7\nrest"), true},
+      {dir.write("noext", "%PDF-"), true},
+      {dir.write("notes.txt", "hello world"), false},
+      {dir.write("x.dat", "%PD"), false},
+      {dir.write("x.pdfx", "text"), false},
+      {dir.write(".pdf", "hidden, not an extension"), false},
+      {dir.write("a.pd", "text"), false},
+      {dir.mkdir("book.pdf"), false},
+      {dir / "missing.pdf", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_pdf_file(c.path), c.pdf) << c.path;
+}
+
+TEST(IsPdfFile, FollowsLinks) {
+  TestDir dir;
+  std::string target = dir.write("real.txt", "%PDF-1.4");
+  std::string link = dir / "link.pdf";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(is_pdf_file(link));
+  std::string dangling = dir / "dangling.pdf";
+  ASSERT_EQ(symlink((dir / "gone").c_str(), dangling.c_str()), 0);
+  EXPECT_FALSE(is_pdf_file(dangling));
+}
+
+TEST(AcceptedPdfPaths, KeepsPdfsInOrderAndSkipsTheRest) {
+  TestDir dir;
+  std::string a = dir.write("a.pdf", "%PDF-");
+  std::string b = dir.write("b.pdf", "%PDF-");
+  dir.write("notes.txt", "x");
+  auto accepted = accepted_pdf_paths({"--verbose", dir / "notes.txt", a, "\"" + b + "\"", dir / "nope.pdf"});
+  EXPECT_EQ(accepted, (std::vector<std::string>{a, b}));
+}
+
+TEST(AcceptedPdfPaths, ResolvesRelativePathsAgainstTheGivenFolder) {
+  TestDir dir;
+  std::string book = dir.write("sub/book.pdf", "%PDF-");
+  EXPECT_EQ(accepted_pdf_paths({"book.pdf"}, dir / "sub"), std::vector<std::string>{book});
+  EXPECT_EQ(accepted_pdf_paths({book}, "/elsewhere"), std::vector<std::string>{book});
+  EXPECT_TRUE(accepted_pdf_paths({"book.pdf"}, dir.path()).empty());
+}
+
+TEST(PathToText, ReplacesInvalidUtf8) {
+  EXPECT_EQ(lirrow::path_to_text("/b/\xe4\xb9\xa6.pdf"), "/b/书.pdf");
+  EXPECT_EQ(lirrow::path_to_text("/b/\xff.pdf"), "/b/\xef\xbf\xbd.pdf");
+}

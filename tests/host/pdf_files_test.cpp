@@ -1,0 +1,85 @@
+#include "pdf_files.h"
+
+#include <gtest/gtest.h>
+
+#include "test_dir.h"
+
+using namespace lirrow;
+
+namespace {
+
+std::string pattern(size_t size) {
+  std::string s(size, '\0');
+  s.replace(0, 5, "%PDF-");
+  for (size_t i = 5; i < size; ++i) s[i] = static_cast<char>(i * 7 % 251);
+  return s;
+}
+
+std::string as_string(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+}  // namespace
+
+TEST(PdfFileSize, SizesRegularFilesOnly) {
+  TestDir dir;
+  EXPECT_EQ(pdf_file_size(dir.write("a.pdf", pattern(1000))).value(), 1000u);
+  EXPECT_EQ(pdf_file_size(dir.write("notes.txt", "hello")).value(), 5u);
+  EXPECT_EQ(pdf_file_size(dir.write("empty.pdf", "")).value(), 0u);
+  EXPECT_EQ(pdf_file_size(dir / "missing.pdf").error(), "file not found");
+  EXPECT_EQ(pdf_file_size(dir.mkdir("book.pdf")).error(), "file not found");
+  EXPECT_EQ(pdf_file_size(dir / "notes.txt/inside.pdf").error(), "file not found");
+}
+
+TEST(ReadPdfChunk, ReadsRangesOfA1000BytePdf) {
+  TestDir dir;
+  std::string content = pattern(1000);
+  std::string path = dir.write("a.pdf", content);
+  struct Case {
+    uint64_t offset, len;
+    size_t expected_size;
+  } cases[] = {
+      {0, 4096, 1000}, {900, 500, 100}, {0, 1, 1}, {999, 10, 1}, {1000, 10, 0}, {5000, 10, 0},
+      {UINT64_MAX - 5, 4, 0},
+  };
+  for (const auto& c : cases) {
+    auto result = read_pdf_chunk(path, c.offset, c.len);
+    ASSERT_TRUE(result.ok()) << c.offset << " " << result.error();
+    ASSERT_EQ(result.value().size(), c.expected_size) << c.offset;
+    if (c.expected_size) EXPECT_EQ(as_string(result.value()), content.substr(c.offset, c.expected_size));
+  }
+}
+
+TEST(ReadPdfChunk, ChecksPdfBeforeLength) {
+  TestDir dir;
+  std::string pdf = dir.write("a.pdf", pattern(100));
+  std::string text = dir.write("notes.txt", "hello");
+  EXPECT_EQ(read_pdf_chunk(pdf, 0, 0).error(), "bad chunk length");
+  EXPECT_EQ(read_pdf_chunk(pdf, 0, kChunkCap + 1).error(), "bad chunk length");
+  EXPECT_TRUE(read_pdf_chunk(pdf, 0, kChunkCap).ok());
+  EXPECT_EQ(read_pdf_chunk(text, 0, 10).error(), "not a pdf file");
+  EXPECT_EQ(read_pdf_chunk(text, 0, 0).error(), "not a pdf file");
+  EXPECT_EQ(read_pdf_chunk(dir / "missing.pdf", 0, 10).error(), "not a pdf file");
+  EXPECT_EQ(read_pdf_chunk(dir.mkdir("book.pdf"), 0, 10).error(), "not a pdf file");
+}
+
+TEST(ReadPdfChunk, ReportsOsErrorsInTheirForm) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads files regardless of their mode";
+  TestDir dir;
+  std::string path = dir.write("locked.pdf", pattern(10));
+  chmod(path.c_str(), 0);
+  EXPECT_EQ(read_pdf_chunk(path, 0, 10).error(), "Permission denied (os error 13)");
+}
+
+TEST(ReadPdfBytes, ReadsWholeFilesOfPdfsOnly) {
+  TestDir dir;
+  EXPECT_EQ(read_pdf_bytes(dir.write("x.pdf", "%PD")).value(), (Bytes{37, 80, 68}));
+  EXPECT_EQ(read_pdf_chunk(dir / "x.pdf", 0, 10).value(), (Bytes{37, 80, 68}));
+  std::string content = pattern(70000);
+  EXPECT_EQ(as_string(read_pdf_bytes(dir.write("noext", content)).value()), content);
+  EXPECT_EQ(read_pdf_bytes(dir.write("notes.txt", "x")).error(), "not a pdf file");
+  EXPECT_EQ(read_pdf_bytes(dir / "missing.pdf").error(), "not a pdf file");
+}
+
+TEST(OsErrorText, NamesMessageAndNumber) {
+  EXPECT_EQ(os_error_text(ENOENT), "No such file or directory (os error 2)");
+  EXPECT_EQ(os_error_text(EISDIR), "Is a directory (os error 21)");
+}

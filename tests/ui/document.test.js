@@ -1,0 +1,544 @@
+// Checks the interface document and its style sheet against the contract the interface
+// code relies on: ids, initial state classes, marking attributes and the state rules.
+import { test, describe } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { dirname, join } from 'node:path';
+
+const UI_DIR = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'ui');
+const HTML_SRC = readFileSync(join(UI_DIR, 'index.html'), 'utf8');
+const CSS_SRC = readFileSync(join(UI_DIR, 'styles.css'), 'utf8');
+
+// ---------- a small HTML tree builder (enough for our own, well-formed document) ----------
+
+const VOID_TAGS = new Set([
+  'area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta', 'source', 'track', 'wbr',
+]);
+
+function decodeEntities(text) {
+  return text
+    .replace(/&#(\d+);/g, (_, n) => String.fromCodePoint(Number(n)))
+    .replace(/&#x([0-9a-f]+);/gi, (_, n) => String.fromCodePoint(parseInt(n, 16)))
+    .replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&#39;/g, "'")
+    .replace(/&amp;/g, '&');
+}
+
+function parseAttrs(src) {
+  const attrs = {};
+  const re = /([^\s"'>/=]+)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))?/g;
+  let m;
+  while ((m = re.exec(src))) {
+    const name = m[1].toLowerCase();
+    if (name in attrs) throw new Error(`attribute ${name} given twice`);
+    attrs[name] = decodeEntities(m[2] ?? m[3] ?? m[4] ?? '');
+  }
+  return attrs;
+}
+
+function parseHtml(src) {
+  const root = { tag: '#root', attrs: {}, children: [], parent: null };
+  let cur = root;
+  const re = /<!--[\s\S]*?-->|<!doctype[^>]*>|<\/([a-z][\w-]*)\s*>|<([a-z][\w-]*)((?:\s+[^\s"'>/=]+(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'>]+))?)*)\s*\/?>|([^<]+)/giy;
+  let m;
+  while (re.lastIndex < src.length) {
+    const at = re.lastIndex;
+    m = re.exec(src);
+    if (!m) throw new Error(`cannot read the markup at offset ${at}`);
+    if (m[1]) {
+      const tag = m[1].toLowerCase();
+      if (cur.tag !== tag) throw new Error(`</${tag}> at offset ${at} closes <${cur.tag}>`);
+      cur.innerEnd = at;
+      cur = cur.parent;
+    } else if (m[2]) {
+      const el = {
+        tag: m[2].toLowerCase(), attrs: parseAttrs(m[3]), children: [], parent: cur,
+        innerStart: re.lastIndex,
+      };
+      cur.children.push(el);
+      if (!VOID_TAGS.has(el.tag)) cur = el;
+    } else if (m[4]) {
+      cur.children.push({ text: decodeEntities(m[4]), parent: cur });
+    }
+  }
+  if (cur !== root) throw new Error(`<${cur.tag}> is never closed`);
+  return root;
+}
+
+function* elements(node) {
+  for (const child of node.children ?? []) {
+    if (child.tag) {
+      yield child;
+      yield* elements(child);
+    }
+  }
+}
+
+const classesOf = (el) => (el.attrs.class ?? '').split(/\s+/).filter(Boolean);
+const textOf = (el) => (el.text ?? '') + (el.children ?? []).map(textOf).join('');
+const squash = (s) => s.replace(/\s+/g, ' ').trim();
+const innerHtmlOf = (el) => HTML_SRC.slice(el.innerStart, el.innerEnd);
+const isInside = (el, ancestor) => {
+  for (let p = el.parent; p; p = p.parent) if (p === ancestor) return true;
+  return false;
+};
+/** The element's own id, or that of its nearest ancestor with one. */
+const anchorOf = (el) => {
+  for (let p = el; p; p = p.parent) if (p.attrs?.id) return p.attrs.id;
+  return '#root';
+};
+
+const DOC = parseHtml(HTML_SRC);
+const ALL = [...elements(DOC)];
+const byId = (id) => {
+  const found = ALL.filter((el) => el.attrs.id === id);
+  assert.equal(found.length, 1, `id "${id}" occurs ${found.length} times`);
+  return found[0];
+};
+const body = ALL.find((el) => el.tag === 'body');
+
+// ---------- the inventory ----------
+
+const STATE_CLASSES = ['closed', 'fade-out', 'show', 'hidden-doc', 'visible'];
+
+// id, tag, classes it carries, state classes it starts with.
+const INVENTORY = [
+  ['viewport', 'div', [], []],
+  ['topbar', 'header', [], ['hidden-doc']],
+  ['docTitle', 'span', ['doc-title'], []],
+  ['langSelect', 'select', ['lang-select'], []],
+  ['btnLangRequest', 'button', ['bar-btn'], []],
+  ['btnTurnStyle', 'button', ['bar-btn'], []],
+  ['btnSpread', 'button', ['bar-btn'], []],
+  ['btnRotate', 'button', ['bar-btn'], []],
+  ['btnMonitor', 'button', ['bar-btn'], []],
+  ['btnBookmarks', 'button', ['bar-btn'], []],
+  ['btnOutline', 'button', ['bar-btn'], []],
+  ['btnJump', 'button', ['bar-btn'], []],
+  ['btnZoomReset', 'button', ['bar-btn'], []],
+  ['btnSupport', 'button', ['bar-btn'], []],
+  ['btnOpen', 'button', ['bar-btn', 'primary'], []],
+  ['stage', null, [], []],
+  ['pageHost', null, [], []],
+  ['startScreen', null, [], []],
+  ['btnStartOpen', 'button', ['start-btn'], []],
+  ['btnLangRequestStart', 'button', ['start-link-btn'], []],
+  ['btnSupportStart', 'button', ['start-link-btn'], []],
+  ['recentBox', null, [], ['closed']],
+  ['recentList', null, [], []],
+  ['pageIndicator', null, [], ['fade-out']],
+  ['shortcutHints', null, [], ['closed']],
+  ['edgeHintLeft', 'aside', ['edge-hint', 'edge-hint-left'], []],
+  ['edgeHintRight', 'aside', ['edge-hint', 'edge-hint-right'], []],
+  ['hintOverlay', null, [], ['closed']],
+  ['outlinePanel', 'aside', [], ['closed']],
+  ['btnOutlineClose', 'button', ['bar-btn'], []],
+  ['outlineList', null, [], []],
+  ['bookmarkPanel', 'aside', [], ['closed']],
+  ['btnBookmarkClose', 'button', ['bar-btn'], []],
+  ['bookmarkList', null, [], []],
+  ['jumpBox', null, [], ['closed']],
+  ['jumpInput', 'input', [], []],
+  ['jumpTotal', null, [], []],
+  ['langRequestBox', null, [], ['closed']],
+  ['langRequestInput', 'input', [], []],
+  ['langRequestNote', 'textarea', [], []],
+  ['btnLangRequestSubmit', 'button', ['start-btn', 'lang-request-submit'], []],
+  ['btnLangRequestClose', 'button', ['bar-btn'], []],
+  ['toast', null, [], ['fade-out']],
+  ['dropMask', null, [], ['closed']],
+  ['fileInput', 'input', [], []],
+];
+
+// Regions the code fills or builds into: they start without content.
+const STARTS_EMPTY = [
+  'docTitle', 'langSelect', 'pageHost', 'recentList', 'pageIndicator', 'outlineList',
+  'bookmarkList', 'jumpTotal', 'toast',
+];
+
+const DISABLED_AT_START = new Set(['btnBookmarks', 'btnOutline', 'btnJump', 'btnZoomReset']);
+
+// Every marking attribute of the document, keyed by the element's id or its nearest
+// ancestor's id. An entry "key@attr" is data-i18n with data-i18n-attr.
+const MARKINGS = [
+  ['topbar', 'data-i18n', 'appName'],
+  ['langSelect', 'data-i18n', 'langLabel@aria-label'],
+  ['btnLangRequest', 'data-i18n', 'btnLangRequest'],
+  ['btnLangRequest', 'data-i18n-title', 'btnLangRequestTitle'],
+  ['btnTurnStyle', 'data-i18n-title', 'btnTurnStyleTitle'],
+  ['btnSpread', 'data-i18n-title', 'btnSpreadTitle'],
+  ['btnRotate', 'data-i18n-title', 'btnRotateTitle'],
+  ['btnMonitor', 'data-i18n-title', 'btnMonitorTitle'],
+  ['btnBookmarks', 'data-i18n', 'btnBookmarks'],
+  ['btnBookmarks', 'data-i18n-title', 'btnBookmarksTitle'],
+  ['btnOutline', 'data-i18n', 'btnOutline'],
+  ['btnOutline', 'data-i18n-title', 'btnOutlineTitle'],
+  ['btnJump', 'data-i18n', 'btnJump'],
+  ['btnJump', 'data-i18n-title', 'btnJumpTitle'],
+  ['btnZoomReset', 'data-i18n-title', 'btnZoomResetTitle'],
+  ['btnSupport', 'data-i18n', 'btnSupport'],
+  ['btnSupport', 'data-i18n-title', 'btnSupportTitle'],
+  ['btnOpen', 'data-i18n', 'btnOpen'],
+  ['btnOpen', 'data-i18n-title', 'btnOpenTitle'],
+  ['startScreen', 'data-i18n', 'appName'],
+  ['startScreen', 'data-i18n', 'tagline'],
+  ['btnStartOpen', 'data-i18n', 'btnStartOpen'],
+  ['startScreen', 'data-i18n', 'startHint'],
+  ['btnLangRequestStart', 'data-i18n', 'btnLangRequest'],
+  ['btnSupportStart', 'data-i18n', 'btnSupport'],
+  ['btnSupportStart', 'data-i18n-title', 'btnSupportTitle'],
+  ['recentBox', 'data-i18n', 'recentTitle'],
+  ['startScreen', 'data-i18n', 'startCredit'],
+  ['startScreen', 'data-i18n', 'supportNote'],
+  ['edgeHintLeft', 'data-i18n', 'hintPrevTitle'],
+  ['edgeHintLeft', 'data-i18n-html', 'hintPrevKeysHtml'],
+  ['edgeHintRight', 'data-i18n', 'hintNextTitle'],
+  ['edgeHintRight', 'data-i18n-html', 'hintNextKeysHtml'],
+  ['hintOverlay', 'data-i18n', 'hintOverlayTitle'],
+  ['hintOverlay', 'data-i18n', 'hintRowTurn'],
+  ['hintOverlay', 'data-i18n', 'hintRowBookmark'],
+  ['hintOverlay', 'data-i18n', 'hintRowSpread'],
+  ['hintOverlay', 'data-i18n', 'hintRowRotate'],
+  ['hintOverlay', 'data-i18n', 'hintRowZoom'],
+  ['hintOverlay', 'data-i18n', 'hintRowJump'],
+  ['hintOverlay', 'data-i18n', 'hintRowMonitor'],
+  ['hintOverlay', 'data-i18n', 'hintRowFullscreen'],
+  ['hintOverlay', 'data-i18n', 'hintRowEsc'],
+  ['hintOverlay', 'data-i18n', 'hintOverlayFoot'],
+  ['outlinePanel', 'data-i18n', 'outlineHeader'],
+  ['btnOutlineClose', 'data-i18n', 'btnClose'],
+  ['bookmarkPanel', 'data-i18n', 'bookmarkHeader'],
+  ['btnBookmarkClose', 'data-i18n', 'btnClose'],
+  ['bookmarkPanel', 'data-i18n-html', 'bookmarkHintHtml'],
+  ['jumpBox', 'data-i18n', 'jumpLabel'],
+  ['jumpInput', 'data-i18n', 'jumpPlaceholder@placeholder'],
+  ['langRequestBox', 'data-i18n', 'langRequestTitle'],
+  ['langRequestBox', 'data-i18n', 'langRequestDesc'],
+  ['langRequestInput', 'data-i18n', 'langRequestPlaceholder@placeholder'],
+  ['langRequestNote', 'data-i18n', 'langRequestNotePlaceholder@placeholder'],
+  ['btnLangRequestSubmit', 'data-i18n', 'langRequestSubmit'],
+  ['btnLangRequestClose', 'data-i18n', 'btnClose'],
+  ['langRequestBox', 'data-i18n', 'langRequestHint'],
+  ['dropMask', 'data-i18n', 'dropHint'],
+];
+
+const OVERLAY_ROWS = [
+  [['←', '→'], 'hintRowTurn'],
+  [['B'], 'hintRowBookmark'],
+  [['D'], 'hintRowSpread'],
+  [['R'], 'hintRowRotate'],
+  [['U', 'M', 'L'], 'hintRowZoom'],
+  [['Ctrl+G'], 'hintRowJump'],
+  [['Ctrl+1', 'Ctrl+2'], 'hintRowMonitor'],
+  [['F11'], 'hintRowFullscreen'],
+  [['Esc'], 'hintRowEsc'],
+];
+
+function actualMarkings() {
+  const found = [];
+  for (const el of ALL) {
+    const anchor = anchorOf(el);
+    if ('data-i18n' in el.attrs) {
+      const attr = el.attrs['data-i18n-attr'];
+      found.push([anchor, 'data-i18n', el.attrs['data-i18n'] + (attr ? `@${attr}` : '')]);
+    } else if ('data-i18n-attr' in el.attrs) {
+      found.push([anchor, 'data-i18n-attr', 'without data-i18n']);
+    }
+    for (const name of ['data-i18n-html', 'data-i18n-title']) {
+      if (name in el.attrs) found.push([anchor, name, el.attrs[name]]);
+    }
+  }
+  return found;
+}
+
+const sortRows = (rows) => rows.map((r) => r.join(' | ')).sort();
+
+describe('interface document', () => {
+  test('every id of the inventory occurs exactly once, no id twice', () => {
+    for (const [id] of INVENTORY) byId(id);
+    const ids = ALL.map((el) => el.attrs.id).filter(Boolean);
+    const twice = ids.filter((id, i) => ids.indexOf(id) !== i);
+    assert.deepEqual(twice, []);
+  });
+
+  test('every region has its element kind and classes', () => {
+    for (const [id, tag, classes] of INVENTORY) {
+      const el = byId(id);
+      if (tag) assert.equal(el.tag, tag, `#${id}`);
+      for (const cls of classes) assert.ok(classesOf(el).includes(cls), `#${id} lacks class ${cls}`);
+    }
+  });
+
+  test('regions start in their initial state', () => {
+    for (const [id, , , state] of INVENTORY) {
+      const carried = classesOf(byId(id)).filter((c) => STATE_CLASSES.includes(c));
+      assert.deepEqual(carried.sort(), [...state].sort(), `state classes of #${id}`);
+    }
+    for (const el of ALL) {
+      if (el.attrs.id) continue;
+      const carried = classesOf(el).filter((c) => STATE_CLASSES.includes(c));
+      assert.deepEqual(carried, [], `state class on <${el.tag} class="${el.attrs.class}">`);
+    }
+  });
+
+  test('the document buttons start disabled, every other control enabled', () => {
+    for (const el of ALL.filter((e) => ['button', 'input', 'select', 'textarea'].includes(e.tag))) {
+      const id = el.attrs.id;
+      assert.equal('disabled' in el.attrs, DISABLED_AT_START.has(id), `disabled state of #${id}`);
+    }
+    for (const el of ALL.filter((e) => e.tag === 'button')) {
+      assert.equal(el.attrs.type, 'button', `#${el.attrs.id} must not act as a submit button`);
+    }
+  });
+
+  test('only btnMonitor and the file chooser start hidden', () => {
+    const hidden = ALL.filter((el) => 'hidden' in el.attrs).map((el) => el.attrs.id).sort();
+    assert.deepEqual(hidden, ['btnMonitor', 'fileInput']);
+  });
+
+  test('regions filled by the code start empty', () => {
+    for (const id of STARTS_EMPTY) {
+      assert.equal(byId(id).children.filter((c) => c.tag || c.text.trim()).length, 0, `#${id}`);
+    }
+    for (const el of ALL.filter((e) => classesOf(e).includes('edge-hint-body'))) {
+      assert.equal(squash(textOf(el)), '', 'edge hint body');
+    }
+  });
+
+  test('the marking attributes carry exactly the inventory keys', () => {
+    assert.deepEqual(sortRows(actualMarkings()), sortRows(MARKINGS));
+  });
+
+  test('the shortcut overlay lists its nine rows in order', () => {
+    const list = ALL.find((el) => classesOf(el).includes('hint-overlay-list'));
+    assert.ok(list && isInside(list, byId('hintOverlay')));
+    const rows = list.children.filter((c) => c.tag);
+    assert.equal(rows.length, OVERLAY_ROWS.length);
+    rows.forEach((row, i) => {
+      const [caps, key] = OVERLAY_ROWS[i];
+      const [keysCell, label] = row.children.filter((c) => c.tag);
+      assert.ok(classesOf(keysCell).includes('hint-keys'), `row ${i + 1} starts with its key cell`);
+      assert.deepEqual([...elements(keysCell)].filter((e) => e.tag === 'kbd').map(textOf), caps);
+      assert.equal(label.attrs['data-i18n'], key);
+    });
+  });
+
+  test('regions sit in their containers', () => {
+    const inside = [
+      ['docTitle', 'topbar'], ['btnOpen', 'topbar'], ['pageHost', 'stage'],
+      ['recentList', 'recentBox'], ['recentBox', 'startScreen'], ['btnStartOpen', 'startScreen'],
+      ['edgeHintLeft', 'shortcutHints'], ['edgeHintRight', 'shortcutHints'],
+      ['btnOutlineClose', 'outlinePanel'], ['outlineList', 'outlinePanel'],
+      ['btnBookmarkClose', 'bookmarkPanel'], ['bookmarkList', 'bookmarkPanel'],
+      ['jumpInput', 'jumpBox'], ['jumpTotal', 'jumpBox'],
+      ['langRequestInput', 'langRequestBox'], ['btnLangRequestClose', 'langRequestBox'],
+    ];
+    for (const [id, container] of inside) {
+      assert.ok(isInside(byId(id), byId(container)), `#${id} inside #${container}`);
+    }
+    const viewport = byId('viewport');
+    for (const [id] of INVENTORY) {
+      if (id === 'viewport') continue;
+      assert.equal(isInside(byId(id), viewport), id !== 'fileInput', `#${id} and the viewport`);
+    }
+  });
+
+  test('the controls are set up as the code expects', () => {
+    assert.equal(byId('stage').attrs.tabindex, '-1');
+    assert.equal(byId('jumpInput').attrs.type, 'number');
+    assert.equal(byId('jumpInput').attrs.min, '1');
+    assert.equal(byId('langRequestInput').attrs.type, 'text');
+    assert.equal(byId('langRequestNote').attrs.rows, '2');
+    assert.equal(byId('fileInput').attrs.type, 'file');
+    assert.equal(byId('fileInput').attrs.accept, 'application/pdf,.pdf');
+    assert.equal(byId('shortcutHints').attrs['aria-hidden'], 'true');
+    assert.equal(byId('hintOverlay').attrs['aria-hidden'], 'true');
+  });
+
+  test('the document shell: language, title, style sheet and one module script, all local', () => {
+    const html = ALL.find((el) => el.tag === 'html');
+    assert.equal(html.attrs.lang, 'zh-CN');
+    assert.equal(squash(textOf(ALL.find((el) => el.tag === 'title'))), 'Lirrow');
+    assert.ok(ALL.some((el) => el.tag === 'meta' && el.attrs.charset?.toUpperCase() === 'UTF-8'));
+    const viewportMeta = ALL.find((el) => el.tag === 'meta' && el.attrs.name === 'viewport');
+    assert.equal(viewportMeta?.attrs.content, 'width=device-width, initial-scale=1.0');
+
+    const sheets = ALL.filter((el) => el.tag === 'link' && el.attrs.rel === 'stylesheet');
+    assert.deepEqual(sheets.map((el) => el.attrs.href), ['./styles.css']);
+    assert.ok(sheets.every((el) => el.parent.tag === 'head'));
+
+    const scripts = ALL.filter((el) => el.tag === 'script');
+    assert.equal(scripts.length, 1, 'one script only');
+    assert.deepEqual(scripts[0].attrs, { type: 'module', src: './app.js' });
+    assert.equal(textOf(scripts[0]).trim(), '', 'no inline script');
+    const lastInBody = body.children.filter((c) => c.tag).at(-1);
+    assert.equal(lastInBody, scripts[0], 'the script is the last element of the body');
+
+    assert.ok(!ALL.some((el) => el.tag === 'style'), 'no inline style sheet');
+    for (const el of ALL) {
+      for (const name of ['src', 'href', 'style']) {
+        if (name === 'style') assert.ok(!(name in el.attrs), `inline style on <${el.tag}>`);
+        else if (name in el.attrs) assert.doesNotMatch(el.attrs[name], /^([a-z][\w+.-]*:|\/)/i, el.attrs[name]);
+      }
+    }
+  });
+});
+
+// ---------- built-in texts against the message catalogues ----------
+
+function loadCatalogue(id) {
+  const path = join(UI_DIR, 'locales', `${id}.json`);
+  return existsSync(path) ? JSON.parse(readFileSync(path, 'utf8')) : null;
+}
+
+describe('built-in texts', () => {
+  const zh = loadCatalogue('zh');
+  const en = loadCatalogue('en');
+  const marked = ALL.filter((el) => ['data-i18n', 'data-i18n-html', 'data-i18n-title'].some((a) => a in el.attrs));
+
+  test('every key of the document is in the English and Chinese catalogues', { skip: !(zh && en) && 'catalogues not present' }, () => {
+    for (const el of marked) {
+      for (const name of ['data-i18n', 'data-i18n-html', 'data-i18n-title']) {
+        const key = el.attrs[name];
+        if (key === undefined) continue;
+        assert.equal(typeof en[key], 'string', `en lacks ${key}`);
+        assert.equal(typeof zh[key], 'string', `zh lacks ${key}`);
+      }
+    }
+  });
+
+  // The built-in texts show until the locale engine labels the page: they must be the
+  // Chinese catalogue's, or the page changes under the user at start-up.
+  test('built-in texts are the Chinese catalogue texts', { skip: !zh && 'Chinese catalogue not present' }, () => {
+    for (const el of marked) {
+      const key = el.attrs['data-i18n'];
+      if (key !== undefined) {
+        const attr = el.attrs['data-i18n-attr'];
+        const shown = attr ? el.attrs[attr] : squash(textOf(el));
+        assert.equal(shown, squash(zh[key] ?? ''), `built-in text of ${key}`);
+      }
+      const htmlKey = el.attrs['data-i18n-html'];
+      if (htmlKey !== undefined && !classesOf(el).includes('edge-hint-body')) {
+        assert.equal(squash(innerHtmlOf(el)), squash(zh[htmlKey] ?? ''), `built-in markup of ${htmlKey}`);
+      }
+      const titleKey = el.attrs['data-i18n-title'];
+      if (titleKey !== undefined) assert.equal(el.attrs.title, zh[titleKey], `built-in tooltip of ${titleKey}`);
+    }
+  });
+});
+
+// ---------- the style sheet ----------
+
+function parseCss(src) {
+  const rules = [];
+  const body = src.replace(/\/\*[\s\S]*?\*\//g, '');
+  const re = /([^{}]+)\{([^{}]*)\}/g;
+  let m;
+  while ((m = re.exec(body))) {
+    const selectors = m[1].split(',').map((s) => squash(s));
+    const decls = {};
+    for (const part of m[2].split(';')) {
+      const colon = part.indexOf(':');
+      if (colon < 0) continue;
+      decls[part.slice(0, colon).trim()] = squash(part.slice(colon + 1));
+    }
+    rules.push({ selectors, decls });
+  }
+  assert.equal(body.replace(re, '').trim(), '', 'the style sheet holds only plain rules');
+  return rules;
+}
+
+const RULES = parseCss(CSS_SRC);
+
+/** The declarations of every rule that names the selector, later rules winning. */
+function declsOf(selector) {
+  const rules = RULES.filter((r) => r.selectors.includes(selector));
+  assert.ok(rules.length > 0, `no rule for ${selector}`);
+  return Object.assign({}, ...rules.map((r) => r.decls));
+}
+
+// Classes that only elements made at run time, or the code, put on the page.
+const RUNTIME_CLASSES = new Set([
+  'show', 'visible', 'rot90', 'rot270', 'page-layer', 'base', 'turn-enter-next', 'turn-enter-prev',
+  'turn-to-center', 'turn-exit-next', 'turn-exit-prev', 'turn-active', 'curl-layer', 'bookmark-ribbon',
+  'part-top', 'part-middle', 'part-bottom', 'part-zoom-wrap', 'recent-card', 'recent-thumb',
+  'recent-thumb-placeholder', 'recent-name', 'outline-item', 'outline-empty', 'bm-row', 'bm-del', 'hint-sub',
+]);
+
+describe('style sheet', () => {
+  test('every id and class it names exists in the document or is set by the code', () => {
+    const ids = new Set(ALL.map((el) => el.attrs.id).filter(Boolean));
+    const classes = new Set(ALL.flatMap(classesOf));
+    for (const { selectors } of RULES) {
+      for (const sel of selectors) {
+        for (const [, id] of sel.matchAll(/#([\w-]+)/g)) assert.ok(ids.has(id), `${sel}: no #${id}`);
+        for (const [, cls] of sel.replace(/\([^)]*\)/g, '').matchAll(/\.([a-zA-Z][\w-]*)/g)) {
+          assert.ok(classes.has(cls) || RUNTIME_CLASSES.has(cls), `${sel}: no .${cls}`);
+        }
+      }
+    }
+  });
+
+  test('the turn duration is one millisecond value shared by the slide', () => {
+    const root = declsOf(':root');
+    assert.match(root['--turn-ms'], /^\d+(\.\d+)?ms$/);
+    assert.ok(parseFloat(root['--turn-ms']) > 0);
+    assert.ok(root['--turn-ease']);
+    assert.match(declsOf('.turn-active').transition, /^transform var\(--turn-ms\) var\(--turn-ease\), opacity var\(--turn-ms\) var\(--turn-ease\)$/);
+    const order = ['.turn-enter-next', '.turn-enter-prev', '.turn-to-center']
+      .map((sel) => RULES.findIndex((r) => r.selectors.includes(sel)));
+    assert.ok(order[2] > order[0] && order[2] > order[1], 'turn-to-center must come after the enter classes');
+  });
+
+  test('each state class has the rule that shows or hides its region', () => {
+    const cases = [
+      ['#topbar', { transform: 'translateY(-100%)' }],
+      ['#topbar.show', { transform: 'none' }],
+      ['#topbar.hidden-doc', { transform: 'none' }],
+      ['#startScreen.closed', { opacity: '0', 'pointer-events': 'none' }],
+      ['#recentBox.closed', { display: 'none' }],
+      ['#shortcutHints.closed .edge-hint', { opacity: '0' }],
+      ['#hintOverlay.closed', { opacity: '0', visibility: 'hidden', 'pointer-events': 'none' }],
+      ['#jumpBox.closed', { display: 'none' }],
+      ['#langRequestBox.closed', { display: 'none' }],
+      ['#dropMask.closed', { display: 'none' }],
+      ['#pageIndicator.fade-out', { opacity: '0' }],
+      ['#toast.fade-out', { opacity: '0' }],
+      ['[hidden]', { display: 'none !important' }],
+      ['.bar-btn:disabled', { opacity: '0.4' }],
+    ];
+    for (const [selector, expected] of cases) {
+      const decls = declsOf(selector);
+      for (const [prop, value] of Object.entries(expected)) assert.equal(decls[prop], value, `${selector} ${prop}`);
+    }
+    for (const panel of ['#outlinePanel.closed', '#bookmarkPanel.closed', 'html[dir="rtl"] #outlinePanel.closed', 'html[dir="rtl"] #bookmarkPanel.closed']) {
+      assert.match(declsOf(panel).transform ?? '', /^translateX\(-?102%\)$/, panel);
+    }
+  });
+
+  test('layers that let the pointer through', () => {
+    for (const sel of ['#pageIndicator', '#shortcutHints', '#toast', '.curl-layer', '.bookmark-ribbon']) {
+      assert.equal(declsOf(sel)['pointer-events'], 'none', sel);
+    }
+  });
+
+  test('the regions stack in the documented order', () => {
+    const layers = [
+      ['pageIndicator'], ['shortcutHints'], ['startScreen'], ['hintOverlay'], ['topbar'],
+      ['outlinePanel', 'bookmarkPanel'], ['jumpBox'], ['langRequestBox', 'toast'], ['dropMask'],
+    ];
+    assert.equal(declsOf('#stage')['z-index'], undefined, 'the stage lies at the bottom without a level');
+    let below = -Infinity;
+    for (const group of layers) {
+      const levels = group.map((id) => {
+        const decls = declsOf(`#${id}`);
+        assert.equal(decls.position, 'fixed', `#${id} covers its place in the viewport`);
+        return Number(decls['z-index']);
+      });
+      assert.ok(levels.every((z) => Number.isInteger(z) && z === levels[0]), `one level for ${group}`);
+      assert.ok(levels[0] > below, `${group} above the layer before`);
+      below = levels[0];
+    }
+    assert.ok(ALL.indexOf(byId('toast')) > ALL.indexOf(byId('langRequestBox')), 'toast after the request panel');
+  });
+});
