@@ -1,0 +1,57 @@
+// The interface's entry: registers every listener, then runs the start sequence.
+import { listen, takeLaunchPdf } from './bridge.js';
+import { el } from './dom.js';
+import { bindDrop } from './drop.js';
+import { applyI18n, initI18n } from './i18n.js';
+import { createLaunchQueue } from './launch-queue.js';
+import { openFile, openPath, pickAndOpen } from './open.js';
+import { onWindowResize } from './render.js';
+import { bindStoreFlush, store } from './store.js';
+import { updateZoomLabel } from './zoom.js';
+
+const launchQueue = createLaunchQueue(openPath);
+
+function onFileChosen(event) {
+  const input = event.target;
+  const file = input.files?.[0];
+  input.value = '';
+  openFile(file);
+}
+
+function onKeyDown(event) {
+  if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'o') {
+    event.preventDefault();
+    pickAndOpen();
+  }
+}
+
+function registerListeners() {
+  el('btnOpen').addEventListener('click', pickAndOpen);
+  el('btnStartOpen').addEventListener('click', pickAndOpen);
+  el('fileInput').addEventListener('change', onFileChosen);
+  bindDrop(openPath);
+  listen('open-pdf', ({ payload }) => launchQueue.queue(payload));
+  document.addEventListener('keydown', onKeyDown);
+  window.addEventListener('resize', onWindowResize);
+  bindStoreFlush();
+}
+
+function refreshDynamicLabels() {
+  applyI18n();
+  updateZoomLabel();
+}
+
+async function start() {
+  await store.init();
+  await initI18n();
+  refreshDynamicLabels();
+  try {
+    launchQueue.queue(await takeLaunchPdf());
+  } catch (error) {
+    console.error('launch pdf failed', error);
+  }
+  await launchQueue.flush();
+}
+
+registerListeners();
+start();

@@ -1,0 +1,64 @@
+// The interface's one door to the host. Every call to the native side goes
+// through here, by the command names the host's table uses.
+
+const shell = () => {
+  if (!globalThis.__shell) throw new Error('host bridge missing');
+  return globalThis.__shell;
+};
+
+/** Calls a host command; rejects with the host's error text. */
+export const invoke = (name, args = {}) => shell().invoke(name, args);
+
+/** Listens for a host event; resolves to a function that stops listening. */
+export const listen = (event, handler) => shell().listen(event, handler);
+
+/** The URL under which the web view can fetch a local PDF file. */
+export const fileUrl = (path) => shell().fileUrl(path);
+
+// Commands, by the names of the host's table.
+export const COMMANDS = Object.freeze({
+  loadData: 'load_data',
+  saveData: 'save_data',
+  takeLaunchPdf: 'take_launch_pdf',
+  pdfFileSize: 'pdf_file_size',
+  readPdfChunk: 'read_pdf_chunk',
+  readPdfBytes: 'read_pdf_bytes',
+  dialogOpen: 'dialog_open',
+  setFullscreen: 'window_set_fullscreen',
+  isFullscreen: 'window_is_fullscreen',
+  isMaximized: 'window_is_maximized',
+  maximize: 'window_maximize',
+  unmaximize: 'window_unmaximize',
+  moveWindow: 'window_move',
+  showWindow: 'window_show',
+  focusWindow: 'window_focus',
+  listDisplays: 'display_list',
+  primaryDisplay: 'display_primary',
+  currentDisplay: 'display_current',
+  openUrl: 'open_url',
+});
+
+const C = COMMANDS;
+export const loadData = () => invoke(C.loadData);
+export const saveData = (content) => invoke(C.saveData, { content });
+export const takeLaunchPdf = () => invoke(C.takeLaunchPdf);
+export const pdfFileSize = (path) => invoke(C.pdfFileSize, { path });
+/** Resolves to an ArrayBuffer of at most `len` bytes. */
+export const readPdfChunk = (path, offset, len) => invoke(C.readPdfChunk, { path, offset, len });
+
+/** `options`: { title, filters: [{ name, extensions }], multiple, directory }. */
+export const openDialog = (options) => invoke(C.dialogOpen, options);
+export const setFullscreen = (fullscreen) => invoke(C.setFullscreen, { fullscreen });
+export const isFullscreen = () => invoke(C.isFullscreen);
+export const isMaximized = () => invoke(C.isMaximized);
+export const maximizeWindow = () => invoke(C.maximize);
+export const unmaximizeWindow = () => invoke(C.unmaximize);
+/** Position in physical pixels. */
+export const moveWindow = (x, y) => invoke(C.moveWindow, { x: Math.round(x), y: Math.round(y) });
+export const showWindow = () => invoke(C.showWindow);
+export const focusWindow = () => invoke(C.focusWindow);
+/** Displays: { name, scaleFactor, position, size, workArea: { position, size } } in physical pixels. */
+export const listDisplays = () => invoke(C.listDisplays);
+export const primaryDisplay = () => invoke(C.primaryDisplay);
+export const currentDisplay = () => invoke(C.currentDisplay);
+export const openUrl = (url) => invoke(C.openUrl, { url });

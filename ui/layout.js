@@ -1,0 +1,62 @@
+// Sizing of page pictures: the fit scale, bitmap and display sizes, and the
+// composition of a spread. Pure arithmetic; sizes in layout pixels unless
+// named bitmap (device pixels).
+
+/** Space kept free around the fitted page: 24 layout pixels on each side. */
+export const FIT_MARGIN = 48;
+
+const GUTTER_MIN = 8;
+const GUTTER_SHARE = 0.012;
+
+/** Pages side by side in the fit: two in spread view of a document with more than one page. */
+export const fitColumns = (spreadOn, count) => (spreadOn && count > 1 ? 2 : 1);
+
+/**
+ * Layout pixels per PDF unit that fit `columns` pages of pageWidth × pageHeight
+ * (PDF units) into the stage's inner size, less the margins.
+ */
+export function fitScale({ pageWidth, pageHeight, stageWidth, stageHeight, columns = 1 }) {
+  const byHeight = (stageHeight - FIT_MARGIN) / pageHeight;
+  const byWidth = (stageWidth - FIT_MARGIN) / (pageWidth * columns);
+  return Math.min(byHeight, byWidth);
+}
+
+/**
+ * Sizes of a picture drawn at `device` (the page's size at render scale ×
+ * device pixel ratio): whole bitmap pixels, and whole layout pixels to show it at.
+ */
+export function pictureSize(device, dpr) {
+  return {
+    bitmapWidth: Math.floor(device.width),
+    bitmapHeight: Math.floor(device.height),
+    displayWidth: Math.floor(device.width / dpr),
+    displayHeight: Math.floor(device.height / dpr),
+  };
+}
+
+/** Sizes of two pictures set side by side, aligned at the top. */
+export function spreadSize(left, right) {
+  return {
+    bitmapWidth: left.bitmapWidth + right.bitmapWidth,
+    bitmapHeight: Math.max(left.bitmapHeight, right.bitmapHeight),
+    displayWidth: left.displayWidth + right.displayWidth,
+    displayHeight: Math.max(left.displayHeight, right.displayHeight),
+  };
+}
+
+/** Width in bitmap pixels of each shadow band beside the seam of a composite. */
+export const gutterWidth = (compositeBitmapWidth) =>
+  Math.max(GUTTER_MIN, compositeBitmapWidth * GUTTER_SHARE);
+
+/**
+ * The two shadow bands at the seam (x = `seam`, bitmap pixels): each band spans
+ * x to x + width, and its shade runs from clear at `clearAt` (its outer edge)
+ * to darkest at `shadeAt` (the seam).
+ */
+export function gutterBands(seam, compositeBitmapWidth) {
+  const width = gutterWidth(compositeBitmapWidth);
+  return [
+    { x: seam - width, width, clearAt: seam - width, shadeAt: seam },
+    { x: seam, width, clearAt: seam + width, shadeAt: seam },
+  ];
+}

@@ -1,0 +1,186 @@
+// The one road by which a PDF becomes the current document.
+import { openDialog, pdfFileSize } from './bridge.js';
+import { retireDocument, useDocument } from './doc-lifetime.js';
+import { el } from './dom.js';
+import { fileNameOf, INLINE_OPEN_MAX, loadPdfBytes, MAX_BYTES, megabytes } from './file-read.js';
+import { t } from './i18n.js';
+import { showToast } from './messages.js';
+import { openPdfDocument } from './pdf.js';
+import { reader } from './reader.js';
+import { restoredPosition } from './resume.js';
+import { bumpGeneration, computeBaseScale, showPage } from './render.js';
+import { store } from './store.js';
+import { updateZoomLabel } from './zoom.js';
+
+const LARGE_FILE_NOTICE_MS = 6000;
+const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
+
+// Documents become current one at a time, in the order their parsing finished,
+// so the fit, the first show and the key always belong to the same document.
+let commitChain = Promise.resolve();
+
+const isPdfName = (name) => /\.pdf$/i.test(name);
+
+function toastTooLarge(size) {
+  showToast(t('fileTooLarge', { mb: megabytes(size) }));
+}
+
+function reportOpenFailure(error) {
+  if (error?.name === 'PasswordException') {
+    showToast(t('encryptedPdf'));
+  } else {
+    console.error('open failed', error);
+    showToast(t('corruptPdf'));
+  }
+}
+
+function savedProgress(docId) {
+  const entry = store.data.progress[docId];
+  return entry && typeof entry === 'object' ? entry : null;
+}
+
+function snapshotReader() {
+  return { ...reader, title: el('docTitle').textContent };
+}
+
+function restoreReader({ title, ...state }) {
+  Object.assign(reader, state);
+  el('docTitle').textContent = title;
+  updateZoomLabel();
+}
+
+function enterReading() {
+  el('startScreen').classList.add('closed');
+  el('topbar').classList.remove('hidden-doc');
+  for (const id of DOCUMENT_BUTTONS) el(id).disabled = false;
+}
+
+async function makeCurrent(doc, name, size) {
+  const previous = snapshotReader();
+  bumpGeneration();
+  reader.pdfDoc = doc;
+  reader.pdfPreSpread = false;
+  reader.docId = `${name}|${size}`;
+  el('docTitle').textContent = name;
+  const saved = savedProgress(reader.docId);
+  const { page, zoom } = restoredPosition(saved, doc.numPages);
+  reader.currentPage = page;
+  reader.userZoom = zoom;
+  updateZoomLabel();
+  try {
+    await computeBaseScale();
+    await showPage(reader.currentPage);
+    enterReading();
+  } catch (error) {
+    // The library took the file but could not show it: back to what was read before.
+    restoreReader(previous);
+    bumpGeneration();
+    retireDocument(doc);
+    reportOpenFailure(error);
+    return false;
+  }
+  retireDocument(previous.pdfDoc);
+  finishOpenSideEffects(saved, page);
+  return true;
+}
+
+/** Parses the bytes and makes them the current document; true once its first page is shown. */
+export async function openData(bytes, name, size) {
+  if (size > MAX_BYTES) {
+    toastTooLarge(size);
+    return false;
+  }
+  let doc;
+  try {
+    doc = await openPdfDocument(bytes);
+  } catch (error) {
+    reportOpenFailure(error);
+    return false;
+  }
+  const opened = commitChain.then(() => makeCurrent(doc, name, size));
+  commitChain = opened.catch(() => {});
+  return opened;
+}
+
+/** Opens a file by its path; every failure ends in a toast. */
+export async function openPath(path) {
+  const name = fileNameOf(path);
+  let bytes;
+  let size;
+  try {
+    size = await pdfFileSize(path);
+    if (size > MAX_BYTES) {
+      toastTooLarge(size);
+      return false;
+    }
+    if (size > INLINE_OPEN_MAX) showToast(`${name} · ${megabytes(size)} MB…`, LARGE_FILE_NOTICE_MS);
+    bytes = await loadPdfBytes(path, size);
+  } catch (error) {
+    console.error('open failed', error);
+    showToast(t('openFailed', { name }));
+    return false;
+  }
+  return openData(bytes, name, size);
+}
+
+/** A file from the web view's own chooser: no path, so it never becomes a recent entry. */
+export async function openFile(file) {
+  if (!file) return;
+  if (!isPdfName(file.name) && file.type !== 'application/pdf') {
+    showToast(t('pdfOnly'));
+    return;
+  }
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (error) {
+    console.error('reading chosen file failed', error);
+    return;
+  }
+  await openData(bytes, file.name, file.size);
+}
+
+function chosenPath(result) {
+  if (typeof result === 'string') return result;
+  if (Array.isArray(result)) return result[0] ?? null;
+  return result?.path ?? null;
+}
+
+/** The native open dialog; the web view's file chooser if the dialog fails. */
+export async function pickAndOpen() {
+  let result;
+  try {
+    result = await openDialog({
+      title: t('dialogOpenPdf'),
+      filters: [{ name: 'PDF', extensions: ['pdf'] }],
+      multiple: false,
+      directory: false,
+    });
+  } catch (error) {
+    console.error('native dialog failed, fallback', error);
+    el('fileInput').click();
+    return;
+  }
+  const path = chosenPath(result);
+  if (path) await openPath(path);
+}
+
+/** Follow-up work of an open, run while the first page is already readable. */
+export async function finishOpenSideEffects(saved, restoredPage) {
+  const doc = reader.pdfDoc;
+  if (!doc) return;
+  await useDocument(doc, async () => {
+    try {
+      // Scanned-spread detection, the outline and the bookmark panel join here.
+      if (reader.pdfDoc !== doc) return;
+      // Only a page actually resumed is announced; an out-of-range one fell back to 1.
+      if (saved && saved.page > 1 && restoredPage > 1) {
+        showToast(t('resumedPage', { page: reader.currentPage }));
+      }
+    } catch (error) {
+      console.warn('finishOpenSideEffects', error);
+    }
+  });
+}
+
+export { isPdfName };

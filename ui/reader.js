@@ -1,0 +1,19 @@
+// The reader's document state: one document at a time. Modules read and write
+// these fields; opening a document sets them together.
+export const reader = {
+  /** PDF.js document handle of the current document, or null. */
+  pdfDoc: null,
+  /** Document key: file name, "|", size in bytes. */
+  docId: null,
+  /** 1-based; in spread view the first page of the shown spread. */
+  currentPage: 1,
+  /** The user's zoom on top of the fit scale (0.5 to 4, 1 = fitted). */
+  userZoom: 1,
+  /** Fit scale: layout pixels per PDF unit at zoom 1. */
+  baseScale: 1,
+  /** The document's pages are scanned two-page spreads. */
+  pdfPreSpread: false,
+};
+
+export const hasDocument = () => reader.pdfDoc !== null;
+export const pageCount = () => reader.pdfDoc?.numPages ?? 0;

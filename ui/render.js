@@ -1,0 +1,227 @@
+// Page pictures: drawing pages and spreads at the render scale, the picture
+// cache and its generation, showing a view without animation, rendering the
+// neighbours ahead, and re-fitting after a window resize.
+import { useDocument } from './doc-lifetime.js';
+import { el } from './dom.js';
+import { fitColumns, fitScale, gutterBands, pictureSize, spreadSize } from './layout.js';
+import { showIndicator } from './messages.js';
+import { hasDocument, pageCount, reader } from './reader.js';
+import { createRenderCache, spreadKey } from './render-cache.js';
+import { spreadActive, spreadStart } from './spread.js';
+import { saveProgress } from './store.js';
+import { clearZoneLayout, endZoneZoom } from './zone-zoom.js';
+
+const PRERENDER_DELAY_MS = 60;
+const RESIZE_SETTLE_MS = 200;
+const GUTTER_SHADE = 'rgba(60,45,25,0.18)';
+const GUTTER_CLEAR = 'rgba(60,45,25,0)';
+
+/** The render generation: a render that finishes under another one is dropped. */
+export let renderSeq = 0;
+
+// Pictures that must keep their bitmap although they are off screen.
+const pinned = new Set();
+
+// A picture leaving the cache gives its bitmap memory back at once, unless it
+// is on screen or pinned: a cleared canvas cannot be drawn again.
+function releasePicture(picture) {
+  if (picture.isConnected || pinned.has(picture)) return;
+  picture.width = 0;
+  picture.height = 0;
+}
+
+export const renderCache = createRenderCache({ onEvict: releasePicture });
+
+/**
+ * Keeps `picture`'s bitmap while it is off screen and may be evicted (a page
+ * waiting to be composed, a whole page put aside). Returns the release.
+ */
+export function pinPicture(picture) {
+  pinned.add(picture);
+  return () => pinned.delete(picture);
+}
+
+/** Starts a new generation: renders under way are dropped and the cache is emptied. */
+export function bumpGeneration() {
+  renderSeq += 1;
+  renderCache.clear();
+}
+
+const devicePixelRatio = () => globalThis.devicePixelRatio || 1;
+
+/** Layout pixels per PDF unit at which pages are shown now. */
+export const renderScale = () => reader.baseScale * reader.userZoom;
+
+/** A blank picture of the given bitmap and display sizes. */
+export function createPicture({ bitmapWidth, bitmapHeight, displayWidth, displayHeight }) {
+  const canvas = document.createElement('canvas');
+  canvas.width = bitmapWidth;
+  canvas.height = bitmapHeight;
+  canvas.style.width = `${displayWidth}px`;
+  canvas.style.height = `${displayHeight}px`;
+  canvas.className = 'page-layer';
+  return canvas;
+}
+
+const sizeOf = (picture) => ({
+  bitmapWidth: picture.width,
+  bitmapHeight: picture.height,
+  displayWidth: parseInt(picture.style.width, 10),
+  displayHeight: parseInt(picture.style.height, 10),
+});
+
+/** Fits the current page into the stage (two columns in spread view) and sets `baseScale`. */
+export async function computeBaseScale() {
+  const page = await reader.pdfDoc.getPage(reader.currentPage);
+  const { width, height } = page.getViewport({ scale: 1 });
+  const stage = el('stage');
+  reader.baseScale = fitScale({
+    pageWidth: width,
+    pageHeight: height,
+    stageWidth: stage.clientWidth,
+    stageHeight: stage.clientHeight,
+    columns: fitColumns(spreadActive(), pageCount()),
+  });
+}
+
+/** Page n's picture at the render scale; null when the generation changed meanwhile. */
+export async function renderPage(n) {
+  const scale = renderScale();
+  const hit = renderCache.get(n, scale);
+  if (hit) return hit;
+  const seq = renderSeq;
+  const picture = await useDocument(reader.pdfDoc, async (doc) => {
+    const page = await doc.getPage(n);
+    const dpr = devicePixelRatio();
+    const viewport = page.getViewport({ scale: scale * dpr });
+    const canvas = createPicture(pictureSize(viewport, dpr));
+    await page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
+    return canvas;
+  });
+  if (seq !== renderSeq) {
+    releasePicture(picture);
+    return null;
+  }
+  renderCache.put(n, scale, picture);
+  return picture;
+}
+
+function composeSpread(left, right) {
+  const composite = createPicture(spreadSize(sizeOf(left), sizeOf(right)));
+  const ctx = composite.getContext('2d');
+  const { width, height } = composite;
+  ctx.fillStyle = '#fff';
+  ctx.fillRect(0, 0, width, height);
+  ctx.drawImage(left, 0, 0);
+  ctx.drawImage(right, left.width, 0);
+  for (const band of gutterBands(left.width, width)) {
+    const shade = ctx.createLinearGradient(band.clearAt, 0, band.shadeAt, 0);
+    shade.addColorStop(0, GUTTER_CLEAR);
+    shade.addColorStop(1, GUTTER_SHADE);
+    ctx.fillStyle = shade;
+    ctx.fillRect(band.x, 0, band.width, height);
+  }
+  return composite;
+}
+
+/**
+ * The picture of the view holding page n: the page itself in single view, else
+ * its composed spread, or the cover or a lone last page. Null when the
+ * generation changed meanwhile.
+ */
+export async function renderView(n) {
+  if (!spreadActive()) return renderPage(n);
+  const first = spreadStart(n);
+  if (first === 1 || first + 1 > pageCount()) return renderPage(first);
+  const scale = renderScale();
+  const key = spreadKey(first);
+  const hit = renderCache.get(key, scale);
+  if (hit) return hit;
+  const seq = renderSeq;
+  const left = await renderPage(first);
+  if (!left) return null;
+  const unpin = pinPicture(left);
+  try {
+    const right = await renderPage(first + 1);
+    if (!right || seq !== renderSeq) return null;
+    const composite = composeSpread(left, right);
+    renderCache.put(key, scale, composite);
+    return composite;
+  } finally {
+    unpin();
+  }
+}
+
+/** Gives the page host the display size of `picture`. */
+export function sizeHostTo(picture) {
+  const host = el('pageHost');
+  host.style.width = picture.style.width;
+  host.style.height = picture.style.height;
+}
+
+/** Gives the stage keyboard focus without scrolling it, when a document is open. */
+export function focusReader() {
+  if (hasDocument()) el('stage').focus({ preventScroll: true });
+}
+
+/** Shows the view holding page n without animation. */
+export async function showPage(n) {
+  endZoneZoom();
+  reader.currentPage = spreadStart(n);
+  const picture = await renderView(reader.currentPage);
+  // Nothing: a newer show or re-layout has taken over the screen.
+  if (!picture) return;
+  const host = el('pageHost');
+  host.replaceChildren();
+  clearZoneLayout(host);
+  picture.className = 'page-layer base';
+  sizeHostTo(picture);
+  host.append(picture);
+  showIndicator();
+  saveProgress();
+  prerenderNeighbors();
+  focusReader();
+}
+
+function neighborTargets(current, spread) {
+  return spread
+    ? [current + 2, current + 3, current - 1, current - 2]
+    : [current + 1, current - 1, current + 2, current - 2];
+}
+
+async function prerender(targets, spread) {
+  for (const n of targets) {
+    if (!hasDocument() || n < 1 || n > pageCount()) continue;
+    try {
+      await renderPage(n);
+      if (spread) await renderView(n);
+    } catch {
+      // Rendering ahead is only a head start; the page renders again when shown.
+    }
+  }
+}
+
+/** Renders the pages around the current view ahead, in the background. */
+export function prerenderNeighbors() {
+  const spread = spreadActive();
+  const targets = neighborTargets(reader.currentPage, spread);
+  setTimeout(() => prerender(targets, spread), PRERENDER_DELAY_MS);
+}
+
+let resizeTimer = null;
+
+async function relayout() {
+  resizeTimer = null;
+  bumpGeneration();
+  await computeBaseScale();
+  await showPage(reader.currentPage);
+}
+
+/** Window resize listener: re-fits and re-shows the page once resizing has settled. */
+export function onWindowResize() {
+  if (!hasDocument()) return;
+  clearTimeout(resizeTimer);
+  resizeTimer = setTimeout(() => {
+    relayout().catch((error) => console.error('relayout failed', error));
+  }, RESIZE_SETTLE_MS);
+}
