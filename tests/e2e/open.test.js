@@ -1,0 +1,219 @@
+// Opening and showing documents in the real program: every way in, every refusal.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtemp, mkdir, readFile, rm, writeFile, copyFile } from "node:fs/promises";
+import { statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { startReader } from "./harness.mjs";
+import {
+  dragFilesOnto, eventually, expectedSizes, fixture, recordToasts, toasts, view, waitForToast, waitForView,
+} from "./reader-helpers.mjs";
+import { makeLargePdf, makeSparseFile } from "../fixtures/large.mjs";
+
+const A4 = [595, 842];
+const keyOf = (path) => `${path.split("/").pop()}|${statSync(path).size}`;
+
+async function storeDocument(reader) {
+  return JSON.parse(await readFile(reader.storePath, "utf8"));
+}
+
+async function withTempDir(work) {
+  const dir = await mkdtemp(join(tmpdir(), "lirrow-open-"));
+  try {
+    return await work(dir);
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+for (const scale of ["1", "2"]) {
+  test(`the launch PDF opens fitted and sharp at GDK_SCALE=${scale}`, async () => {
+    const reader = await startReader({ args: [fixture("text.pdf")], env: { GDK_SCALE: scale } });
+    try {
+      const v = await waitForView(reader, "text.pdf", "1 / 12");
+      assert.equal(v.dpr, Number(scale));
+      const expected = expectedSizes(v, A4);
+      assert.deepEqual(v.bitmap, expected.bitmap);
+      assert.deepEqual(v.display, expected.display);
+      assert.equal(v.pictures, 1);
+      assert.ok(v.startClosed, "the start screen closes");
+      assert.ok(!v.topbarHiddenDoc, "the top bar may hide from now on");
+      assert.deepEqual(v.disabledButtons, []);
+      assert.equal(await reader.invoke("take_launch_pdf", {}).then((r) => r.value), null, "handed out once");
+
+      const entry = await eventually(async () => {
+        try {
+          return (await storeDocument(reader)).progress?.[keyOf(fixture("text.pdf"))];
+        } catch {
+          return null;
+        }
+      }, 5000, "the progress entry in the store file");
+      assert.equal(entry.page, 1);
+      assert.equal(entry.zoom, 1);
+      if (scale === "1") await reader.screenshot("/tmp/lirrow-open-page.png");
+    } finally {
+      await reader.quit();
+    }
+  });
+}
+
+test("a running reader opens later launches and refuses what it cannot read", async () => {
+  await withTempDir(async (dir) => {
+    const big = join(dir, "big.pdf");
+    const huge = join(dir, "huge.pdf");
+    makeLargePdf(big, 65 * 1024 * 1024);
+    makeSparseFile(huge, 301 * 1024 * 1024);
+
+    const reader = await startReader({ args: [fixture("text.pdf")] });
+    try {
+      await waitForView(reader, "text.pdf", "1 / 12");
+      await recordToasts(reader);
+
+      assert.equal(await reader.launchAgain([fixture("outline.pdf")]), 0);
+      await waitForView(reader, "outline.pdf", "1 / 10");
+
+      const refusals = [
+        ["encrypted.pdf", "Encrypted PDFs are not supported yet"],
+        ["damaged.pdf", "Cannot open: file is corrupt or not a valid PDF"],
+        ["empty.pdf", "Cannot open: file is corrupt or not a valid PDF"],
+        ["not-a-pdf.pdf", "Cannot open: file is corrupt or not a valid PDF"],
+      ];
+      for (const [name, message] of refusals) {
+        await reader.launchAgain([fixture(name)]);
+        await waitForToast(reader, message);
+        const v = await view(reader);
+        assert.equal(v.title, "outline.pdf", `${name} leaves the document`);
+        assert.equal(v.indicator, "1 / 10");
+        await reader.run("window.__toasts.length = 0;");
+      }
+
+      await reader.launchAgain([huge]);
+      await waitForToast(reader, "Cannot open: exceeds 300MB limit (current 301MB)");
+      assert.equal((await view(reader)).title, "outline.pdf");
+
+      await reader.launchAgain([big]);
+      await waitForToast(reader, "big.pdf · 65 MB…");
+      await waitForView(reader, "big.pdf", "1 / 1", 30000);
+    } finally {
+      await reader.quit();
+    }
+  });
+});
+
+test("a stored position resumes with its zoom, and unknown store members survive", async () => {
+  await withTempDir(async (home) => {
+    const text = fixture("text.pdf");
+    const mixed = fixture("mixed-sizes.pdf");
+    const stored = {
+      progress: {
+        [keyOf(text)]: { page: 5, zoom: 1.5, ts: 1 },
+        [keyOf(mixed)]: { page: 99, zoom: 0, ts: 1 },
+      },
+      recents: [],
+      settings: {},
+      migrated: true,
+      futureMember: { kept: ["as", "is"] },
+    };
+    await mkdir(join(home, "data/com.quenby.app"), { recursive: true });
+    await writeFile(join(home, "data/com.quenby.app/data.json"), JSON.stringify(stored));
+
+    const reader = await startReader({ args: [text], home });
+    try {
+      const v = await waitForView(reader, "text.pdf", "5 / 12");
+      assert.deepEqual(v.display, expectedSizes(v, A4, 1.5).display);
+      assert.equal(v.zoomLabel, "Zoom 150%");
+      await eventually(async () => (await view(reader)).toast === "Resumed at page 5", 5000, "the resume toast");
+
+      await recordToasts(reader);
+      await reader.launchAgain([mixed]);
+      const m = await waitForView(reader, "mixed-sizes.pdf", "1 / 5");
+      assert.equal(m.zoomLabel, "Zoom 100%");
+      await sleep(500);
+      assert.ok(!(await toasts(reader)).some((text) => text.startsWith("Resumed")), "a page out of range resumes nothing");
+
+      const saved = await eventually(async () => {
+        const doc = await storeDocument(reader);
+        return doc.progress[keyOf(mixed)].page === 1 ? doc : null;
+      }, 5000, "the store write");
+      assert.deepEqual(saved.futureMember, stored.futureMember);
+      assert.equal(saved.progress[keyOf(text)].page, 5);
+    } finally {
+      await reader.quit();
+    }
+  });
+});
+
+test("a window resize re-fits the page once", async () => {
+  const reader = await startReader({ args: [fixture("text.pdf")] });
+  try {
+    await waitForView(reader, "text.pdf", "1 / 12");
+    await sleep(500);
+    await reader.run(`
+      window.__mounted = 0;
+      new MutationObserver((records) => {
+        for (const r of records) window.__mounted += [...r.addedNodes].filter((n) => n.tagName === 'CANVAS').length;
+      }).observe(document.getElementById('pageHost'), { childList: true });`);
+    for (const width of [1000, 950, 900, 850]) {
+      await reader.driver.manage().window().setRect({ width, height: 650 });
+      await sleep(40);
+    }
+    const v = await eventually(async () => {
+      const now = await view(reader);
+      return now.stage[1] < 700 && now.bitmap && now.display[1] === expectedSizes(now, A4).display[1] ? now : null;
+    }, 5000, "the re-fitted page");
+    await sleep(600);
+    assert.equal(await reader.run("return window.__mounted;"), 1, "one re-render after the resizing settled");
+    assert.deepEqual(v.display, expectedSizes(v, A4).display);
+  } finally {
+    await reader.quit();
+  }
+});
+
+test("two opens started together end on one consistent document", async () => {
+  const reader = await startReader();
+  try {
+    await Promise.all([reader.launchAgain([fixture("images.pdf")]), reader.launchAgain([fixture("text.pdf")])]);
+    const pages = { "images.pdf": 8, "text.pdf": 12 };
+    const v = await eventually(async () => {
+      const now = await view(reader);
+      return now.bitmap && pages[now.title] ? now : null;
+    }, 20000, "a document on screen");
+    await sleep(2000);
+    const settled = await view(reader);
+    assert.equal(settled.indicator, `1 / ${pages[settled.title]}`, "the page count belongs to the titled document");
+    assert.deepEqual(settled.display, expectedSizes(settled, A4).display);
+    assert.ok(v.title in pages);
+  } finally {
+    await reader.quit();
+  }
+});
+
+test("files dropped on the window: the mask, the first PDF, and refusals", async () => {
+  await withTempDir(async (dir) => {
+    const capitals = join(dir, "Book.PDF");
+    await copyFile(fixture("outline.pdf"), capitals);
+    const reader = await startReader();
+    try {
+      await recordToasts(reader);
+      let maskDuringDrag;
+      await dragFilesOnto(reader, [fixture("notes.txt"), capitals, fixture("text.pdf")], async () => {
+        maskDuringDrag = await eventually(async () => !(await view(reader)).dropMaskClosed, 3000, "the drop mask");
+      });
+      assert.ok(maskDuringDrag);
+      const v = await waitForView(reader, "Book.PDF", "1 / 10");
+      assert.ok(v.dropMaskClosed, "the mask hides after the drop");
+
+      await dragFilesOnto(reader, [fixture("notes.txt")]);
+      await waitForToast(reader, "PDF files only");
+      assert.ok((await view(reader)).dropMaskClosed);
+
+      await dragFilesOnto(reader, [join(dir, "gone.pdf")]);
+      await waitForToast(reader, "Cannot open gone.pdf: missing or unreadable");
+      assert.equal((await view(reader)).title, "Book.PDF");
+    } finally {
+      await reader.quit();
+    }
+  });
+});

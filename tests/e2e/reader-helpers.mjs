@@ -1,0 +1,102 @@
+// Looks at the reader as a user sees it: the picture on screen, the top bar,
+// the toasts; and drives it as a user does, down to a real file drag.
+import { spawn, execFile } from "node:child_process";
+import { once } from "node:events";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { setTimeout as sleep } from "node:timers/promises";
+import { ROOT } from "./harness.mjs";
+
+export const FIXTURES = join(ROOT, "tests/fixtures/out");
+export const fixture = (name) => join(FIXTURES, name);
+
+/** Polls `check()` until it returns a truthy value, or fails after `ms`. */
+export async function eventually(check, ms = 10000, what = "condition") {
+  const end = Date.now() + ms;
+  let last;
+  while (Date.now() < end) {
+    last = await check();
+    if (last) return last;
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
+}
+
+/** What the reader shows now. */
+export function view(reader) {
+  return reader.run(`
+    const picture = document.querySelector('#pageHost canvas.page-layer.base');
+    const stage = document.getElementById('stage');
+    const text = (id) => document.getElementById(id).textContent;
+    return {
+      title: text('docTitle'),
+      indicator: text('pageIndicator'),
+      toast: text('toast'),
+      zoomLabel: text('btnZoomReset'),
+      dpr: devicePixelRatio,
+      stage: [stage.clientWidth, stage.clientHeight],
+      bitmap: picture ? [picture.width, picture.height] : null,
+      display: picture ? [parseFloat(picture.style.width), parseFloat(picture.style.height)] : null,
+      pictures: document.querySelectorAll('#pageHost canvas').length,
+      startClosed: document.getElementById('startScreen').classList.contains('closed'),
+      topbarHiddenDoc: document.getElementById('topbar').classList.contains('hidden-doc'),
+      disabledButtons: ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks']
+        .filter((id) => document.getElementById(id).disabled),
+      dropMaskClosed: document.getElementById('dropMask').classList.contains('closed'),
+    };`);
+}
+
+/** Waits until the reader shows `title` at `indicator` (e.g. "1 / 12"). */
+export function waitForView(reader, title, indicator, ms = 15000) {
+  return eventually(async () => {
+    const v = await view(reader);
+    return v.title === title && v.indicator === indicator && v.bitmap ? v : null;
+  }, ms, `${title} at ${indicator}`);
+}
+
+/** Records every toast text from now on into window.__toasts. */
+export function recordToasts(reader) {
+  return reader.run(`
+    window.__toasts = [];
+    const toast = document.getElementById('toast');
+    new MutationObserver(() => window.__toasts.push(toast.textContent))
+      .observe(toast, { childList: true, characterData: true, subtree: true });`);
+}
+
+export const toasts = (reader) => reader.run("return window.__toasts;");
+
+export function waitForToast(reader, text, ms = 15000) {
+  return eventually(async () => (await toasts(reader)).includes(text), ms, `toast "${text}"`);
+}
+
+/** The size a page of w × h PDF units gets when fitted into the stage at `zoom`. */
+export function expectedSizes({ stage: [sw, sh], dpr }, [w, h], zoom = 1) {
+  const scale = Math.min((sh - 48) / h, (sw - 48) / w) * zoom;
+  const bitmap = [Math.floor(w * scale * dpr), Math.floor(h * scale * dpr)];
+  const display = [Math.floor((w * scale * dpr) / dpr), Math.floor((h * scale * dpr) / dpr)];
+  return { bitmap, display };
+}
+
+/**
+ * Drags `paths` from a small source window onto the middle of the screen with
+ * the real X11 pointer. `during` runs while the pointer is over the reader,
+ * before the button is released.
+ */
+export async function dragFilesOnto(reader, paths, during = async () => {}) {
+  const env = reader.env;
+  const uris = paths.map((path) => new URL(`file://${path}`).href);
+  const source = spawn(join(ROOT, "build/tests/drag-source"), ["20", "20", ...uris], { env, stdio: ["ignore", "pipe", "inherit"] });
+  await once(source.stdout, "data");
+  await sleep(300);
+  const xdotool = (...args) => promisify(execFile)("xdotool", args, { env });
+  await xdotool("mousemove", "100", "100");
+  await xdotool("mousedown", "1");
+  for (const [x, y] of [[110, 110], [130, 130], [200, 200], [400, 300], [700, 450], [780, 500], [800, 500]]) {
+    await xdotool("mousemove", String(x), String(y));
+    await sleep(80);
+  }
+  await during();
+  await xdotool("mouseup", "1");
+  await Promise.race([once(source, "exit"), sleep(3000)]);
+  source.kill();
+}
