@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "./harness.mjs";
 import {
-  dragFilesOnto, eventually, expectedSizes, fixture, recordToasts, toasts, view, waitForToast, waitForView,
+  answerOpenDialog, dragFilesOnto, eventually, expectedSizes, fixture, recordToasts, toasts, view, waitForToast, waitForView,
 } from "./reader-helpers.mjs";
 import { makeLargePdf, makeSparseFile } from "../fixtures/large.mjs";
 
@@ -216,4 +216,26 @@ test("files dropped on the window: the mask, the first PDF, and refusals", async
       await reader.quit();
     }
   });
+});
+
+test("the open buttons and Ctrl+O ask the native dialog; cancelling changes nothing", async () => {
+  const reader = await startReader();
+  try {
+    await reader.driver.findElement({ id: "btnStartOpen" }).click();
+    await answerOpenDialog(reader, null);
+    await sleep(500);
+    const untouched = await view(reader);
+    assert.equal(untouched.title, "");
+    assert.ok(!untouched.startClosed);
+
+    await reader.driver.findElement({ id: "btnStartOpen" }).click();
+    await answerOpenDialog(reader, fixture("outline.pdf"));
+    await waitForView(reader, "outline.pdf", "1 / 10");
+
+    await reader.driver.actions().keyDown("\uE009").sendKeys("o").keyUp("\uE009").perform();
+    await answerOpenDialog(reader, fixture("text.pdf"));
+    await waitForView(reader, "text.pdf", "1 / 12");
+  } finally {
+    await reader.quit();
+  }
 });

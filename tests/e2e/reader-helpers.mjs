@@ -100,3 +100,23 @@ export async function dragFilesOnto(reader, paths, during = async () => {}) {
   await Promise.race([once(source, "exit"), sleep(3000)]);
   source.kill();
 }
+
+const run = (command, args, env) => promisify(execFile)(command, args, { env }).then(({ stdout }) => stdout);
+
+/** Waits for the native open dialog, then types `path` into it (or presses Escape for null). */
+export async function answerOpenDialog(reader, path) {
+  const windows = await eventually(
+    () => run("xdotool", ["search", "--name", "^Open PDF$"], reader.env).catch(() => ""),
+    10000, "the open dialog");
+  const dialog = windows.trim().split("\n")[0];
+  await run("xdotool", ["windowfocus", "--sync", dialog], reader.env);
+  if (path === null) {
+    await run("xdotool", ["key", "Escape"], reader.env);
+    return;
+  }
+  await run("xdotool", ["key", "ctrl+l"], reader.env);
+  await sleep(200);
+  await run("xdotool", ["type", "--delay", "5", path], reader.env);
+  await sleep(200);
+  await run("xdotool", ["key", "Return"], reader.env);
+}
