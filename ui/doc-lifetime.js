@@ -7,7 +7,8 @@ const retired = new WeakSet();
 function releaseIfIdle(doc) {
   if (retired.has(doc) && !users.get(doc)) {
     retired.delete(doc);
-    doc.destroy().catch(() => {});
+    // Destroying the loading task frees the document in the worker too.
+    Promise.resolve(doc.loadingTask?.destroy()).catch(() => {});
   }
 }
 

@@ -55,6 +55,17 @@ function enterReading() {
   for (const id of DOCUMENT_BUTTONS) el(id).disabled = false;
 }
 
+// A resize settling meanwhile can overtake the first render; the new document
+// must still end up on screen.
+const FIRST_SHOW_ATTEMPTS = 3;
+
+async function fitAndShow(doc) {
+  for (let attempt = 0; attempt < FIRST_SHOW_ATTEMPTS && reader.pdfDoc === doc; attempt++) {
+    await computeBaseScale();
+    if (await showPage(reader.currentPage)) return;
+  }
+}
+
 async function makeCurrent(doc, name, size) {
   const previous = snapshotReader();
   bumpGeneration();
@@ -68,8 +79,7 @@ async function makeCurrent(doc, name, size) {
   reader.userZoom = zoom;
   updateZoomLabel();
   try {
-    await computeBaseScale();
-    await showPage(reader.currentPage);
+    await fitAndShow(doc);
     enterReading();
   } catch (error) {
     // The library took the file but could not show it: back to what was read before.
@@ -77,6 +87,7 @@ async function makeCurrent(doc, name, size) {
     bumpGeneration();
     retireDocument(doc);
     reportOpenFailure(error);
+    if (previous.pdfDoc) await showPage(previous.currentPage).catch(() => {});
     return false;
   }
   retireDocument(previous.pdfDoc);

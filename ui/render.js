@@ -72,7 +72,7 @@ const sizeOf = (picture) => ({
 
 /** Fits the current page into the stage (two columns in spread view) and sets `baseScale`. */
 export async function computeBaseScale() {
-  const page = await reader.pdfDoc.getPage(reader.currentPage);
+  const page = await useDocument(reader.pdfDoc, (doc) => doc.getPage(reader.currentPage));
   const { width, height } = page.getViewport({ scale: 1 });
   const stage = el('stage');
   reader.baseScale = fitScale({
@@ -164,23 +164,35 @@ export function focusReader() {
   if (hasDocument()) el('stage').focus({ preventScroll: true });
 }
 
-/** Shows the view holding page n without animation. */
+// The first picture mounted is marked once, in the frame that shows it
+// (bench/first-page.mjs reads the mark).
+let firstPageMarked = false;
+
+/**
+ * Shows the view holding page n without animation. False when a newer
+ * generation overtook the render and nothing was mounted.
+ */
 export async function showPage(n) {
   endZoneZoom();
   reader.currentPage = spreadStart(n);
   const picture = await renderView(reader.currentPage);
   // Nothing: a newer show or re-layout has taken over the screen.
-  if (!picture) return;
+  if (!picture) return false;
   const host = el('pageHost');
   host.replaceChildren();
   clearZoneLayout(host);
   picture.className = 'page-layer base';
   sizeHostTo(picture);
   host.append(picture);
+  if (!firstPageMarked) {
+    firstPageMarked = true;
+    requestAnimationFrame(() => performance.mark('first-page'));
+  }
   showIndicator();
   saveProgress();
   prerenderNeighbors();
   focusReader();
+  return true;
 }
 
 function neighborTargets(current, spread) {

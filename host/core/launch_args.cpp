@@ -50,6 +50,12 @@ std::optional<std::string> file_url_to_path(const std::string& url) {
   return result;
 }
 
+bool is_windows_style(const std::string& text) {
+  bool share_path = text.size() >= 2 && text[0] == '\\' && text[1] == '\\';
+  bool drive_path = text.size() >= 2 && text[1] == ':' && is_ascii_letter(text[0]);
+  return share_path || drive_path;
+}
+
 bool has_pdf_extension(const std::string& path) {
   std::string_view name = path;
   if (auto slash = name.find_last_of('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
@@ -83,9 +89,7 @@ std::optional<std::string> arg_to_path(std::string_view arg) {
   if (text.size() >= 5 && text.compare(0, 5, "file:") == 0 && url_scheme(text)) {
     return file_url_to_path(text);
   }
-  bool share_path = text.size() >= 2 && text[0] == '\\' && text[1] == '\\';
-  bool drive_path = text.size() >= 2 && text[1] == ':' && is_ascii_letter(text[0]);
-  if (share_path || drive_path) return text;
+  if (is_windows_style(text)) return text;
 
   if (url_scheme(text) == std::optional<std::string>("file")) return file_url_to_path(text);
   return text;
@@ -101,10 +105,12 @@ std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args
   for (const auto& arg : args) {
     auto path = arg_to_path(arg);
     if (!path) continue;
-    if (!base_dir.empty() && !g_path_is_absolute(path->c_str())) {
-      gchar* joined = g_build_filename(base_dir.c_str(), path->c_str(), nullptr);
-      *path = joined;
-      g_free(joined);
+    // Drive and share paths keep their text; every other path becomes absolute and
+    // clean, so it still names the same file when handed on or stored.
+    if (!is_windows_style(*path)) {
+      gchar* absolute = g_canonicalize_filename(path->c_str(), base_dir.empty() ? nullptr : base_dir.c_str());
+      *path = absolute;
+      g_free(absolute);
     }
     if (is_pdf_file(*path)) accepted.push_back(*path);
   }

@@ -17,8 +17,9 @@ std::optional<std::string> arg_to_path(std::string_view arg);
 // or whose first five bytes are "%PDF-".
 bool is_pdf_file(const std::string& path);
 
-// The arguments that arg_to_path turns into a path passing is_pdf_file, in order.
-// Relative paths are taken against base_dir when it is given.
+// The arguments that arg_to_path turns into a path passing is_pdf_file, in order,
+// as absolute paths. Relative ones are taken against base_dir, or the working
+// directory when it is empty.
 std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args,
                                             const std::string& base_dir = {});
 

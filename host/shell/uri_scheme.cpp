@@ -120,7 +120,11 @@ bool from_main_page(Shell& shell, WebKitURISchemeRequest* request) {
   if (webkit_uri_scheme_request_get_web_view(request) != shell.view) return false;
   const char* page = webkit_web_view_get_uri(shell.view);
   std::string prefix = std::string(kPageOrigin) + "/";
-  return page && std::strncmp(page, prefix.c_str(), prefix.size()) == 0;
+  if (!page || std::strncmp(page, prefix.c_str(), prefix.size()) != 0) return false;
+  // A frame of another origin inside the page (a sandboxed one, say) names itself here.
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  return !origin || std::strcmp(origin, kPageOrigin) == 0;
 }
 
 void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::string& name) {

@@ -1,7 +1,7 @@
 // Starts the real program for one end-to-end test: its own virtual display,
 // its own session bus and its own data folders, driven by WebKitWebDriver.
 import { spawn } from "node:child_process";
-import { mkdtemp, rm } from "node:fs/promises";
+import { mkdtemp, readdir, readFile, readlink, realpath, rm } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -12,6 +12,10 @@ import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
 
 export const ROOT = resolve(import.meta.dirname, "../..");
 export const BINARY = join(ROOT, "build/lirrow");
+export const INDEX_URL = "lirrow://app/index.html";
+// A page of the program's own origin that is no asset: the host answers "not
+// found", and the page still gets the bridge.
+const BLANK_URL = "lirrow://app/e2e-blank";
 
 function freePort() {
   return new Promise((done, fail) => {
@@ -62,9 +66,10 @@ async function startBus(env) {
   return { child, address: value };
 }
 
-async function startDriver(env) {
+async function startDriver(env, cwd) {
   const port = await freePort();
-  const child = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
+  // The program inherits the driver's working directory.
+  const child = spawn("WebKitWebDriver", [`--port=${port}`], { env, cwd, stdio: "ignore" });
   for (let i = 0; i < 100; i++) {
     try {
       const response = await fetch(`http://127.0.0.1:${port}/status`);
@@ -74,6 +79,40 @@ async function startDriver(env) {
   }
   child.kill();
   throw new Error("WebKitWebDriver did not start");
+}
+
+/** Polls `check` until it gives a truthy value, which it resolves with. */
+export async function waitFor(check, { timeout = 5000, interval = 50, message = "condition not met" } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`${message} within ${timeout} ms`);
+    await sleep(interval);
+  }
+}
+
+/** Ids of the running processes of the program that this test process started. */
+export async function runningPrograms() {
+  const binary = await realpath(BINARY);
+  const parents = new Map();
+  const programs = [];
+  for (const entry of await readdir("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = await readFile(`/proc/${entry}/stat`, "utf8");
+      // "pid (name) state ppid …"; the name may hold spaces and parentheses.
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+      if ((await readlink(`/proc/${entry}/exe`)) === binary) programs.push(Number(entry));
+    } catch {
+      // Gone meanwhile, or a zombie without an executable.
+    }
+  }
+  const startedHere = (pid) => {
+    for (let p = pid; p > 1; p = parents.get(p) ?? 0) if (p === process.pid) return true;
+    return false;
+  };
+  return programs.filter(startedHere);
 }
 
 async function stop(child) {
@@ -87,9 +126,9 @@ async function stop(child) {
  * Starts the reader with `args` and returns a handle with the WebDriver `driver`
  * and helpers. Options: `env` (extra variables, e.g. GDK_SCALE), `screen`
  * ([width, height] of the virtual display), `home` (reuse a data folder from an
- * earlier run), `waitForPage` (default true).
+ * earlier run), `cwd` (the program's working directory), `waitForPage` (default true).
  */
-export async function startReader({ args = [], env = {}, screen = [1600, 1000], home, waitForPage = true } = {}) {
+export async function startReader({ args = [], env = {}, screen = [1600, 1000], home, cwd, waitForPage = true } = {}) {
   const ownHome = !home;
   home ??= await mkdtemp(join(tmpdir(), "lirrow-e2e-"));
   const processes = [];
@@ -116,7 +155,7 @@ export async function startReader({ args = [], env = {}, screen = [1600, 1000], 
     const bus = await startBus(baseEnv);
     processes.push(bus.child);
     const childEnv = { ...baseEnv, DBUS_SESSION_BUS_ADDRESS: bus.address };
-    const webDriver = await startDriver(childEnv);
+    const webDriver = await startDriver(childEnv, cwd);
     processes.push(webDriver.child);
 
     const caps = new Capabilities();
@@ -150,12 +189,14 @@ class Reader {
   }
 
   // Runs an async function body in the page; `args` are available as `args`.
+  // A failure carries the page's message and stack (WebKit's stack text leaves
+  // out the message).
   async run(body, args = {}) {
     const result = await this.driver.executeAsyncScript(
       `const done = arguments[arguments.length - 1];
        (async (args) => { ${body} })(arguments[0]).then(
          (value) => done({ value }),
-         (error) => done({ error: String(error?.stack ?? error) }));`,
+         (error) => done({ error: error?.stack ? \`\${error}\n\${error.stack}\` : String(error) }));`,
       args,
     );
     if (result && "error" in result) throw new Error(`in page: ${result.error}`);
@@ -163,24 +204,51 @@ class Reader {
   }
 
   // Calls a command through the page's bridge. Resolves with { value } or
-  // { error } (the rejection text); raw bytes come back as { bytes: [...] }.
-  invoke(name, args) {
+  // { error } (the rejection text); raw bytes come back as { bytes: [...] }, and
+  // a call left unanswered for `timeout` ms as { timedOut: true }.
+  invoke(name, args, { timeout = 10000 } = {}) {
     return this.run(
-      `try {
-         const value = await window.__shell.invoke(args.name, args.args);
+      `const late = Symbol("late");
+       let timer;
+       const deadline = new Promise((done) => { timer = setTimeout(done, args.timeout, late); });
+       try {
+         const value = await Promise.race([window.__shell.invoke(args.name, args.args), deadline]);
+         if (value === late) return { timedOut: true };
          return value instanceof ArrayBuffer ? { bytes: Array.from(new Uint8Array(value)) } : { value };
        } catch (error) {
-         return { error };
+         // The bridge rejects with text; anything else is shown as text too.
+         return { error: typeof error === "string" ? error : \`\${error?.name}: \${error?.message ?? error}\` };
+       } finally {
+         clearTimeout(timer);
        }`,
-      { name, args },
+      { name, args, timeout },
     );
   }
 
-  // Runs the program again with `args`, as a second launch in the same session.
-  async launchAgain(args, { cwd } = {}) {
+  // Runs the program again with `args`, as a second launch in the same session,
+  // and resolves with its exit code; a launch still running after `timeout` ms
+  // is killed and fails the call.
+  async launchAgain(args, { cwd, timeout = 15000 } = {}) {
     const child = spawn(BINARY, args, { env: this.env, cwd, stdio: "ignore" });
-    const [code] = await once(child, "exit");
+    let timedOut = false;
+    const timer = setTimeout(() => {
+      timedOut = true;
+      child.kill("SIGKILL");
+    }, timeout);
+    const [code, signal] = await once(child, "exit");
+    clearTimeout(timer);
+    if (timedOut) throw new Error(`the second launch was still running after ${timeout} ms`);
+    if (signal) throw new Error(`the second launch ended by ${signal}`);
     return code;
+  }
+
+  // Replaces the interface with an empty page of the program's own origin. The
+  // bridge stays; the interface's own calls (store writes, launch path, event
+  // listeners) stop, so that tests of the host see only their own calls.
+  async showBlankPage() {
+    await this.run(`location.href = ${JSON.stringify(BLANK_URL)};`);
+    await this.driver.wait(async () => (await this.driver.getCurrentUrl()) === BLANK_URL, 10000, "the blank page did not load");
+    await this.waitForPage();
   }
 
   async screenshot(path) {

@@ -174,6 +174,11 @@ test("a window resize re-fits the page once", async () => {
 test("two opens started together end on one consistent document", async () => {
   const reader = await startReader();
   try {
+    await reader.run(`window.__errors = [];
+      for (const level of ['error', 'warn']) {
+        const original = console[level];
+        console[level] = (...args) => { window.__errors.push(args.map(String).join(' ')); original(...args); };
+      }`);
     await Promise.all([reader.launchAgain([fixture("images.pdf")]), reader.launchAgain([fixture("text.pdf")])]);
     const pages = { "images.pdf": 8, "text.pdf": 12 };
     const v = await eventually(async () => {
@@ -182,7 +187,8 @@ test("two opens started together end on one consistent document", async () => {
     }, 20000, "a document on screen");
     await sleep(2000);
     const settled = await view(reader);
-    assert.equal(settled.indicator, `1 / ${pages[settled.title]}`, "the page count belongs to the titled document");
+    const errors = await reader.run("return window.__errors;");
+    assert.equal(settled.indicator, `1 / ${pages[settled.title]}`, `the page count belongs to the titled document ${errors}`);
     assert.deepEqual(settled.display, expectedSizes(settled, A4).display);
     assert.ok(v.title in pages);
   } finally {

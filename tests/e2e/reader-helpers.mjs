@@ -5,22 +5,14 @@ import { once } from "node:events";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
-import { ROOT } from "./harness.mjs";
+import { ROOT, waitFor } from "./harness.mjs";
 
 export const FIXTURES = join(ROOT, "tests/fixtures/out");
 export const fixture = (name) => join(FIXTURES, name);
 
 /** Polls `check()` until it returns a truthy value, or fails after `ms`. */
-export async function eventually(check, ms = 10000, what = "condition") {
-  const end = Date.now() + ms;
-  let last;
-  while (Date.now() < end) {
-    last = await check();
-    if (last) return last;
-    await sleep(100);
-  }
-  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
-}
+export const eventually = (check, ms = 10000, what = "condition") =>
+  waitFor(check, { timeout: ms, interval: 100, message: `timed out waiting for ${what}` });
 
 /** What the reader shows now. */
 export function view(reader) {

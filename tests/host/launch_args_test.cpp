@@ -87,8 +87,21 @@ TEST(AcceptedPdfPaths, ResolvesRelativePathsAgainstTheGivenFolder) {
   TestDir dir;
   std::string book = dir.write("sub/book.pdf", "%PDF-");
   EXPECT_EQ(accepted_pdf_paths({"book.pdf"}, dir / "sub"), std::vector<std::string>{book});
+  EXPECT_EQ(accepted_pdf_paths({"./book.pdf"}, dir / "sub"), std::vector<std::string>{book});
+  EXPECT_EQ(accepted_pdf_paths({"../sub/book.pdf"}, dir / "sub"), std::vector<std::string>{book});
   EXPECT_EQ(accepted_pdf_paths({book}, "/elsewhere"), std::vector<std::string>{book});
   EXPECT_TRUE(accepted_pdf_paths({"book.pdf"}, dir.path()).empty());
+}
+
+TEST(AcceptedPdfPaths, MakesRelativePathsAbsoluteAgainstTheWorkingDirectory) {
+  TestDir dir;
+  std::string book = dir.write("book.pdf", "%PDF-");
+  gchar* previous = g_get_current_dir();
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  auto accepted = accepted_pdf_paths({"book.pdf"});
+  ASSERT_EQ(chdir(previous), 0);
+  g_free(previous);
+  EXPECT_EQ(accepted, std::vector<std::string>{book});
 }
 
 TEST(PathToText, ReplacesInvalidUtf8) {

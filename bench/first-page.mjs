@@ -1,0 +1,255 @@
+// How long the reader takes to show page 1 of a document, next to the
+// yard-stick page (bench/yardstick/: PDF.js and page 1 fitted, nothing else)
+// in the same shell; then the web process's memory while paging through
+// 100 pages. README.md says how the two are made comparable.
+// Run: node bench/first-page.mjs   (needs a build with -DLIRROW_BENCH_PAGES=ON)
+import { mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { basename, join } from "node:path";
+import { PDFDocument } from "pdf-lib";
+import { ROOT, startReader } from "../tests/e2e/harness.mjs";
+import { makeFixtures } from "../tests/fixtures/make-fixtures.mjs";
+import { makeLargePdf } from "../tests/fixtures/large.mjs";
+import {
+  busyness,
+  catToNull,
+  findHostPid,
+  median,
+  MiB,
+  mib,
+  otherReaders,
+  processStartMs,
+  resetHighWaterMark,
+  SAMPLE_MS,
+  sampleRss,
+  statusBytes,
+  table,
+  webProcessPids,
+} from "./lib.mjs";
+
+const RUNS = 5;
+const LARGE_BYTES = 150 * MiB;
+const RATIO_TARGET = 1.1;
+const PAGED_PAGES = 100;
+const BOOK_ROUNDS = 6; // text.pdf and images.pdf pages, six times over: 120 pages
+const PAGE_PAUSE_MS = 100; // between page turns, like a held arrow key
+const TITLES = { lirrow: "Lirrow", yardstick: "First-page yard-stick" };
+const FIRST_PAGE_TIMEOUT_MS = 60 * 1000;
+const SCRIPT_TIMEOUT_MS = 5 * 60 * 1000;
+// The yard-stick becomes the start page through GLib's resource overlay, so
+// both kinds of run are the same program started the same way.
+const YARDSTICK_START = {
+  G_RESOURCE_OVERLAYS: `/com/quenby/app/ui/index.html=${join(ROOT, "bench/yardstick/index.html")}`,
+};
+
+// ---- in the page -------------------------------------------------------------
+
+// Waits for the `first-page` mark (ui/render.js and the yard-stick both set it
+// in the frame that first shows a page) and reports it from the page's own
+// clock: its startTime counts from the navigation start, performance.timeOrigin.
+const FIRST_PAGE = `const end = performance.now() + args.timeout;
+  for (;;) {
+    const [mark] = performance.getEntriesByName("first-page", "mark");
+    if (mark) {
+      const canvas = document.querySelector("#pageHost canvas, body > canvas");
+      return {
+        ms: mark.startTime,
+        timeOrigin: performance.timeOrigin,
+        title: document.title,
+        bitmap: canvas ? canvas.width + "×" + canvas.height : "none",
+      };
+    }
+    if (window.__yardstickError) throw "yard-stick: " + window.__yardstickError;
+    if (performance.now() > end) {
+      const toast = document.getElementById("toast")?.textContent;
+      throw "no first-page mark after " + args.timeout + " ms" + (toast ? "; toast: " + toast : "");
+    }
+    await new Promise((wake) => setTimeout(wake, 20));
+  }`;
+
+// showPage is the live reader's: modules are loaded once per URL.
+const PAGE_THROUGH = `const { showPage } = await import("./render.js");
+  for (let n = 1; n <= args.pages; n++) {
+    await showPage(n);
+    await new Promise((wake) => setTimeout(wake, args.pause));
+  }
+  return document.getElementById("pageIndicator").textContent;`;
+
+// ---- runs --------------------------------------------------------------------
+
+/**
+ * One fresh program with its own data folder and `path` as its launch
+ * argument, showing the interface or, in its place, the yard-stick.
+ */
+async function firstPageRun(kind, path) {
+  const reader = await startReader({ args: [path], env: kind === "yardstick" ? YARDSTICK_START : {} });
+  try {
+    await reader.driver.manage().setTimeouts({ script: FIRST_PAGE_TIMEOUT_MS + 10000 });
+    const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
+    const processStart = processStartMs(hostPid);
+    const result = await reader.run(FIRST_PAGE, { timeout: FIRST_PAGE_TIMEOUT_MS });
+    if (result.title !== TITLES[kind]) throw new Error(`expected the ${kind} page, got "${result.title}"`);
+    return { ...result, startToNavigation: result.timeOrigin - processStart, otherReaders: otherReaders(hostPid) };
+  } finally {
+    await reader.quit();
+  }
+}
+
+/** RUNS of each kind, taking turns so that a busy moment hits both alike. */
+async function measureFile(path) {
+  const runs = { lirrow: [], yardstick: [] };
+  for (let i = 0; i < RUNS; i++) {
+    for (const kind of ["lirrow", "yardstick"]) runs[kind].push(await firstPageRun(kind, path));
+  }
+  return runs;
+}
+
+/** A book of 20 × BOOK_ROUNDS pages: text.pdf's and images.pdf's pages in turn. */
+async function makeBook(fixtures, path) {
+  const sources = await Promise.all(
+    ["text.pdf", "images.pdf"].map(async (name) => PDFDocument.load(await readFile(join(fixtures, name)))),
+  );
+  const book = await PDFDocument.create();
+  for (let round = 0; round < BOOK_ROUNDS; round++) {
+    for (const source of sources) {
+      for (const page of await book.copyPages(source, source.getPageIndices())) book.addPage(page);
+    }
+  }
+  await writeFile(path, await book.save());
+  return book.getPageCount();
+}
+
+async function measurePaging(path) {
+  const reader = await startReader({ args: [path] });
+  try {
+    await reader.driver.manage().setTimeouts({ script: SCRIPT_TIMEOUT_MS });
+    await reader.run(FIRST_PAGE, { timeout: FIRST_PAGE_TIMEOUT_MS });
+    const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
+    const webPids = webProcessPids(hostPid);
+    const hostAtFirstPage = statusBytes(hostPid, "VmRSS");
+    const webAtFirstPage = new Map(webPids.map((pid) => [pid, statusBytes(pid, "VmRSS")]));
+    const hwmReset = webPids.map(resetHighWaterMark).every(Boolean);
+    const sampler = sampleRss([hostPid, ...webPids]);
+    const start = performance.now();
+    const indicator = await reader.run(PAGE_THROUGH, { pages: PAGED_PAGES, pause: PAGE_PAUSE_MS });
+    const seconds = (performance.now() - start) / 1000;
+    const { peaks } = sampler.stop();
+    return {
+      indicator,
+      seconds,
+      hwmReset,
+      host: { pid: hostPid, atFirstPage: hostAtFirstPage, peak: peaks.get(hostPid), hwm: statusBytes(hostPid, "VmHWM") },
+      web: webPids.map((pid) => ({
+        pid,
+        atFirstPage: webAtFirstPage.get(pid),
+        peak: peaks.get(pid),
+        hwm: statusBytes(pid, "VmHWM"),
+      })),
+    };
+  } finally {
+    await reader.quit();
+  }
+}
+
+// ---- report ------------------------------------------------------------------
+
+const ms = (value) => value.toFixed(0);
+
+const medianOf = (runs, value) => median(runs.map(value));
+const navigationToPage = (run) => run.ms;
+const startToPage = (run) => run.startToNavigation + run.ms;
+
+function printFirstPage(results) {
+  const rows = [[
+    "file", "size", "Lirrow ms", "yard-stick ms", "ratio", `target ≤ ${RATIO_TARGET}×`,
+    "start→nav L / Y", "start→page L / Y", "ratio", "bitmap L / Y",
+  ]];
+  for (const { name, size, runs } of results) {
+    const [lirrow, yardstick] = [runs.lirrow, runs.yardstick].map((list) => medianOf(list, navigationToPage));
+    const [lirrowTotal, yardstickTotal] = [runs.lirrow, runs.yardstick].map((list) => medianOf(list, startToPage));
+    const ratio = lirrow / yardstick;
+    rows.push([
+      name,
+      mib(size),
+      ms(lirrow),
+      ms(yardstick),
+      `${ratio.toFixed(2)}×`,
+      ratio <= RATIO_TARGET ? "met" : "MISSED",
+      `${ms(medianOf(runs.lirrow, (run) => run.startToNavigation))} / ${ms(medianOf(runs.yardstick, (run) => run.startToNavigation))}`,
+      `${ms(lirrowTotal)} / ${ms(yardstickTotal)}`,
+      `${(lirrowTotal / yardstickTotal).toFixed(2)}×`,
+      `${runs.lirrow[0].bitmap} / ${runs.yardstick[0].bitmap}`,
+    ]);
+  }
+  console.log(table(rows));
+  console.log(`Medians of ${RUNS} runs in ms, each a fresh program with its own data folder and the file as its`);
+  console.log("launch argument. Lirrow ms / yard-stick ms: from the page's navigation start (performance.timeOrigin)");
+  console.log("to the frame that first shows page 1 (the first-page mark); the target is judged on these.");
+  console.log("start→nav: process start to navigation start (the same shell for both; ±20 ms, from /proc);");
+  console.log("start→page: process start to the first-page mark. bitmap: page 1's canvas in device pixels.");
+  console.log("");
+  const runRows = [["file", "Lirrow runs (nav→page ms)", "yard-stick runs (nav→page ms)"]];
+  for (const { name, runs } of results) {
+    runRows.push([name, ...[runs.lirrow, runs.yardstick].map((list) => list.map((run) => ms(run.ms)).join(" "))]);
+  }
+  console.log(table(runRows));
+  const others = Math.max(...results.flatMap(({ runs }) => [...runs.lirrow, ...runs.yardstick].map((run) => run.otherReaders)));
+  console.log(`Most other readers running on this machine during a run: ${others}.`);
+}
+
+function printPaging(paging, pages) {
+  const rows = [["process", "RSS at page 1", "peak RSS while paging", "VmHWM after"]];
+  for (const web of paging.web) {
+    rows.push([`web process ${web.pid}`, mib(web.atFirstPage), mib(web.peak), mib(web.hwm)]);
+  }
+  const { host } = paging;
+  rows.push([`host ${host.pid} (information)`, mib(host.atFirstPage), mib(host.peak), `${mib(host.hwm)} (since start)`]);
+  console.log(table(rows));
+  console.log(
+    `Paged 1 → ${PAGED_PAGES} of a ${pages}-page book (text.pdf and images.pdf pages in turn) with showPage, ` +
+      `${PAGE_PAUSE_MS} ms between turns: ${paging.seconds.toFixed(1)} s, indicator "${paging.indicator}".`,
+  );
+  console.log(
+    `RSS sampled every ${SAMPLE_MS} ms; the web process's VmHWM was ` +
+      `${paging.hwmReset ? "reset at page 1" : "not reset (refused): it is the peak since start"}.`,
+  );
+  if (paging.web.length === 0) console.log("NOTE: no WebKitWebProcess child of the host was found.");
+}
+
+// ---- run ---------------------------------------------------------------------
+
+async function main() {
+  const folder = await mkdtemp(join(tmpdir(), "lirrow-bench-"));
+  try {
+    const fixtures = await makeFixtures();
+    const large = join(folder, "large-150.pdf");
+    makeLargePdf(large, LARGE_BYTES);
+    const book = join(folder, "book.pdf");
+    const bookPages = await makeBook(fixtures, book);
+    const files = [join(fixtures, "text.pdf"), join(fixtures, "images.pdf"), large];
+    for (const path of [...files, book]) await catToNull(path); // into the page cache
+
+    console.log(`before: ${busyness()}`);
+    // One untimed run of each kind first, so the program and its libraries are cached.
+    for (const kind of ["lirrow", "yardstick"]) await firstPageRun(kind, files[0]);
+
+    const results = [];
+    for (const path of files) {
+      const runs = await measureFile(path);
+      results.push({ name: basename(path), size: (await stat(path)).size, runs });
+      console.log(`measured ${basename(path)}; ${busyness()}`);
+    }
+    const paging = await measurePaging(book);
+
+    console.log("");
+    printFirstPage(results);
+    console.log("");
+    printPaging(paging, bookPages);
+    console.log("");
+    console.log(`after: ${busyness()}`);
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+}
+
+await main();

@@ -1,0 +1,142 @@
+// What the benchmarks share: finding the program's processes in /proc,
+// sampling their memory, and printing the results.
+import { spawn } from "node:child_process";
+import { closeSync, openSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { cpus, loadavg } from "node:os";
+import { setTimeout as sleep } from "node:timers/promises";
+
+export const MiB = 1024 * 1024;
+
+// ---- processes -------------------------------------------------------------
+
+function readProc(pid, file) {
+  try {
+    return readFileSync(`/proc/${pid}/${file}`);
+  } catch {
+    return null; // gone, or not ours to read
+  }
+}
+
+const procArgs = (pid) => (readProc(pid, "cmdline")?.toString("utf8") ?? "").split("\0").filter(Boolean);
+const allPids = () => readdirSync("/proc").filter((name) => /^\d+$/.test(name)).map(Number);
+
+/** A `kB` field of /proc/<pid>/status in bytes, or null once the process is gone. */
+export function statusBytes(pid, field) {
+  const match = readProc(pid, "status")?.toString("latin1").match(new RegExp(`^${field}:\\s*(\\d+) kB`, "m"));
+  return match ? Number(match[1]) * 1024 : null;
+}
+
+const parentOf = (pid) => Number(readProc(pid, "status")?.toString("latin1").match(/^PPid:\s*(\d+)/m)?.[1]);
+
+// The harness gives every run its own XDG_DATA_HOME, so that tells our host
+// apart from readers other people run at the same time.
+function isOurHost(pid, dataHome) {
+  const args = procArgs(pid);
+  if (!args[0]?.includes("build/lirrow") || !args.includes("--automation")) return false;
+  const environ = readProc(pid, "environ")?.toString("utf8").split("\0") ?? [];
+  return environ.includes(`XDG_DATA_HOME=${dataHome}`);
+}
+
+/** The pid of the host started with `dataHome` as its XDG_DATA_HOME. */
+export async function findHostPid(dataHome) {
+  for (let i = 0; i < 50; i++) {
+    const found = allPids().filter((pid) => isOurHost(pid, dataHome));
+    if (found.length === 1) return found[0];
+    if (found.length > 1) throw new Error(`more than one host process: ${found.join(", ")}`);
+    await sleep(100);
+  }
+  throw new Error("the host process was not found in /proc");
+}
+
+export const webProcessPids = (hostPid) =>
+  allPids().filter((pid) => parentOf(pid) === hostPid && procArgs(pid)[0]?.endsWith("WebKitWebProcess"));
+
+export const otherReaders = (hostPid) =>
+  allPids().filter((pid) => pid !== hostPid && procArgs(pid)[0]?.endsWith("build/lirrow")).length;
+
+// Clock ticks per second of /proc times (USER_HZ; 100 on every Linux port Node runs on).
+const CLOCK_TICKS = 100;
+
+/**
+ * When `pid` started, in Date.now() milliseconds. /proc gives it in clock
+ * ticks since boot, and /proc/uptime says how long ago boot was, both to
+ * 10 ms: the result is good to about ±20 ms.
+ */
+export function processStartMs(pid) {
+  const stat = readProc(pid, "stat")?.toString("latin1");
+  if (!stat) throw new Error(`process ${pid} is gone`);
+  // "pid (name) state ppid …": starttime is field 22, the 20th after the name.
+  const startTicks = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[19]);
+  const now = Date.now();
+  const uptimeMs = Number(readFileSync("/proc/uptime", "latin1").split(" ")[0]) * 1000;
+  return now - uptimeMs + (startTicks * 1000) / CLOCK_TICKS;
+}
+
+// ---- memory ----------------------------------------------------------------
+
+/** How often sampleRss reads /proc. */
+export const SAMPLE_MS = 20;
+
+/** Samples VmRSS of `pids` every SAMPLE_MS until stopped; resolves peaks by pid. */
+export function sampleRss(pids) {
+  const peaks = new Map(pids.map((pid) => [pid, 0]));
+  const values = new Map(pids.map((pid) => [pid, []]));
+  const take = () => {
+    for (const pid of pids) {
+      const rss = statusBytes(pid, "VmRSS");
+      if (rss === null) continue;
+      values.get(pid).push(rss);
+      peaks.set(pid, Math.max(peaks.get(pid), rss));
+    }
+  };
+  take();
+  const timer = setInterval(take, SAMPLE_MS);
+  return {
+    stop() {
+      clearInterval(timer);
+      take();
+      return { peaks, values };
+    },
+  };
+}
+
+/** Resets the peak-RSS mark (VmHWM) of `pid` to its current RSS; false if the kernel refuses. */
+export function resetHighWaterMark(pid) {
+  try {
+    writeFileSync(`/proc/${pid}/clear_refs`, "5");
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// ---- files ------------------------------------------------------------------
+
+/** Seconds `cat path > /dev/null` takes, process start included; also warms the page cache. */
+export function catToNull(path) {
+  const devNull = openSync("/dev/null", "w");
+  const start = performance.now();
+  const child = spawn("cat", [path], { stdio: ["ignore", devNull, "inherit"] });
+  closeSync(devNull);
+  return new Promise((done, fail) => {
+    child.on("error", fail);
+    child.on("exit", (code) =>
+      code === 0 ? done((performance.now() - start) / 1000) : fail(new Error(`cat exited with ${code}`)),
+    );
+  });
+}
+
+// ---- report ----------------------------------------------------------------
+
+export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+export const mib = (bytes) => `${(bytes / MiB).toFixed(1)} MiB`;
+export const busyness = () =>
+  `load average ${loadavg().map((v) => v.toFixed(2)).join(" ")} on ${cpus().length} CPUs`;
+
+/** Rows of cells as aligned columns, the first row being the heading. */
+export function table(rows) {
+  const widths = rows[0].map((_, column) => Math.max(...rows.map((row) => String(row[column]).length)));
+  return rows
+    .map((row) => row.map((cell, column) => String(cell).padEnd(widths[column])).join("  ").trimEnd())
+    .join("\n");
+}
