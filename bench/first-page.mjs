@@ -2,7 +2,7 @@
 // yard-stick page (bench/yardstick/: PDF.js and page 1 fitted, nothing else)
 // in the same shell; then the web process's memory while paging through
 // 100 pages. README.md says how the two are made comparable.
-// Run: node bench/first-page.mjs   (needs a build with -DLIRROW_BENCH_PAGES=ON)
+// Run: node bench/first-page.mjs   (after scripts/build.sh)
 import { mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
@@ -39,7 +39,12 @@ const SCRIPT_TIMEOUT_MS = 5 * 60 * 1000;
 // The yard-stick becomes the start page through GLib's resource overlay, so
 // both kinds of run are the same program started the same way.
 const YARDSTICK_START = {
-  G_RESOURCE_OVERLAYS: `/com/quenby/app/ui/index.html=${join(ROOT, "bench/yardstick/index.html")}`,
+  // GLib serves these resources from the files instead: the yard-stick takes the
+  // interface's place, and its module comes from bench/yardstick/.
+  G_RESOURCE_OVERLAYS: [
+    `/com/quenby/app/ui/index.html=${join(ROOT, "bench/yardstick/index.html")}`,
+    `/com/quenby/app/ui/bench/yardstick=${join(ROOT, "bench/yardstick")}`,
+  ].join(":"),
 };
 
 // ---- in the page -------------------------------------------------------------

@@ -1,8 +1,7 @@
 # Gathers everything the binary carries into one folder and lists it for
 # glib-compile-resources: the interface (ui/), PDF.js from node_modules under
 # ui/vendor/pdfjs/, and the shell's own files (the page bridge, the icon).
-# With BENCH_DIR set (a benchmark build), that folder too, as ui/bench/<its name>/.
-# Run with: cmake -DUI_DIR= -DPDFJS_DIR= -DSHELL_FILES= [-DBENCH_DIR=] -DOUT_DIR= -P stage-assets.cmake
+# Run with: cmake -DUI_DIR= -DPDFJS_DIR= -DSHELL_FILES= -DOUT_DIR= -P stage-assets.cmake
 
 if(NOT EXISTS "${PDFJS_DIR}/legacy/build/pdf.min.mjs")
   message(FATAL_ERROR "PDF.js not found in ${PDFJS_DIR}: run 'npm ci' first (scripts/setup.sh does).")
@@ -17,9 +16,6 @@ foreach(folder cmaps standard_fonts wasm)
   file(COPY "${PDFJS_DIR}/${folder}/" DESTINATION "${vendor}/${folder}"
        PATTERN "LICENSE*" EXCLUDE PATTERN "quickjs*" EXCLUDE)
 endforeach()
-if(BENCH_DIR)
-  file(COPY "${BENCH_DIR}" DESTINATION "${OUT_DIR}/ui/bench")
-endif()
 string(REPLACE "|" ";" shell_files "${SHELL_FILES}")
 file(COPY ${shell_files} DESTINATION "${OUT_DIR}/shell")
 
