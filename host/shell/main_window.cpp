@@ -131,6 +131,11 @@ void create_main_window(Shell& shell) {
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), &shell);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
 
+  gtk_widget_realize(window);
+  if (display_gl_is_software(window)) {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(shell.view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   webkit_web_view_load_uri(shell.view, kIndexUrl);
   gtk_widget_show_all(window);
   gtk_window_present(shell.window);
