@@ -1,5 +1,5 @@
 // The interface's entry: registers every listener, then runs the start sequence.
-import { listen, takeLaunchPdf } from './bridge.js';
+import { beforeClose, listen, takeLaunchPdf } from './bridge.js';
 import { el } from './dom.js';
 import { bindDrop } from './drop.js';
 import { applyI18n, initI18n } from './i18n.js';
@@ -34,6 +34,7 @@ function registerListeners() {
   document.addEventListener('keydown', onKeyDown);
   window.addEventListener('resize', onWindowResize);
   bindStoreFlush();
+  beforeClose(() => store.flush());
 }
 
 function refreshDynamicLabels() {

@@ -12,6 +12,9 @@ export const invoke = (name, args = {}) => shell().invoke(name, args);
 /** Listens for a host event; resolves to a function that stops listening. */
 export const listen = (event, handler) => shell().listen(event, handler);
 
+/** Runs `handler` (which may return a promise) before the window closes; the host waits for it. */
+export const beforeClose = (handler) => shell().beforeClose(handler);
+
 /** The URL under which the web view can fetch a local PDF file. */
 export const fileUrl = (path) => shell().fileUrl(path);
 

@@ -47,7 +47,16 @@
 
   const fileUrl = (path) => `${ORIGIN}/.file/${encodeURIComponent(path)}`;
 
-  const shell = { invoke, listen, fileUrl };
+  // Work the page finishes before its window closes; the host waits for it.
+  const closeHandlers = new Set();
+  const beforeClose = (handler) => {
+    closeHandlers.add(handler);
+    return () => closeHandlers.delete(handler);
+  };
+  const runBeforeClose = () => Promise.allSettled([...closeHandlers].map((handler) => handler()));
+
+  const shell = { invoke, listen, fileUrl, beforeClose };
   Object.defineProperty(shell, "__emit", { value: emit });
+  Object.defineProperty(shell, "__beforeClose", { value: runBeforeClose });
   Object.defineProperty(window, "__shell", { value: Object.freeze(shell) });
 })();

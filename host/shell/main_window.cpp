@@ -44,6 +44,34 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
+// The page may still hold changes it writes a moment later (the store's
+// debounced save): closing the window first asks it to write them, and waits
+// for that (at most kCloseGraceMs) before the window and the process go.
+constexpr guint kCloseGraceMs = 2000;
+
+void finish_close(Shell& shell) {
+  if (shell.window) gtk_widget_destroy(GTK_WIDGET(shell.window));
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  if (shell->closing) return TRUE;
+  shell->closing = true;
+  webkit_web_view_call_async_javascript_function(
+      shell->view, "return window.__shell?.__beforeClose();", -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer d) {
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        if (value) g_object_unref(value);
+        finish_close(*static_cast<Shell*>(d));
+      },
+      shell);
+  g_timeout_add(kCloseGraceMs, [](gpointer d) {
+    finish_close(*static_cast<Shell*>(d));
+    return G_SOURCE_REMOVE;
+  }, shell);
+  return TRUE;
+}
+
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   shell->fullscreen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
@@ -129,6 +157,11 @@ void create_main_window(Shell& shell) {
   gtk_window_set_position(shell.window, GTK_WIN_POS_CENTER);
   set_window_icon(shell.window);
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), &shell);
+  g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &shell);
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     static_cast<Shell*>(data)->window = nullptr;
+                   }),
+                   &shell);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
 
   gtk_widget_realize(window);

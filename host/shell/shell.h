@@ -36,6 +36,7 @@ struct Shell {
   LaunchPdf launch_pdf;
   std::unique_ptr<StoreFile> store;
   bool fullscreen = false;
+  bool closing = false;
 };
 
 // Sends an event to the page's listeners; a page that does not listen misses it.
