@@ -65,14 +65,14 @@ void CommandTable::add_sync(std::string name, std::vector<ArgSpec> args, std::fu
 
 std::string check_args(const std::string& command, const std::vector<ArgSpec>& shape, const Json& args) {
   if (!args.is_object()) return "invalid args for command " + command + ": arguments must be an object";
-  for (const auto& spec : shape) {
-    auto it = args.find(spec.name);
+  for (const auto& arg : shape) {
+    auto it = args.find(arg.name);
     if (it == args.end() || it->is_null()) {
-      if (spec.required) return "invalid args `" + spec.name + "` for command `" + command + "`: missing";
+      if (arg.required) return "invalid args `" + arg.name + "` for command `" + command + "`: missing";
       continue;
     }
-    if (!has_type(*it, spec.type)) {
-      return "invalid args `" + spec.name + "` for command `" + command + "`: expected " + type_name(spec.type);
+    if (!has_type(*it, arg.type)) {
+      return "invalid args `" + arg.name + "` for command `" + command + "`: expected " + type_name(arg.type);
     }
   }
   return {};
