@@ -1,6 +1,7 @@
 // Files dragged onto the window: the host reports the drag as events.
 import { listen } from './bridge.js';
 import { el } from './dom.js';
+import { isPdfName } from './file-read.js';
 import { t } from './i18n.js';
 import { showToast } from './messages.js';
 
@@ -12,7 +13,7 @@ export function droppedPaths(payload) {
 }
 
 /** The first path with a ".pdf" name, in any letter case. */
-export const firstPdfPath = (paths) => paths.find((path) => /\.pdf$/i.test(path)) ?? null;
+export const firstPdfPath = (paths) => paths.find(isPdfName) ?? null;
 
 export function bindDrop(openPath) {
   const mask = el('dropMask');

@@ -12,6 +12,9 @@ export function fileNameOf(path) {
   return name || 'document.pdf';
 }
 
+/** A name or path ending in ".pdf", in any letter case. */
+export const isPdfName = (name) => /\.pdf$/i.test(name);
+
 /** Whole megabytes, halves rounded up, as the size texts show them. */
 export const megabytes = (bytes) => Math.round(bytes / (1024 * 1024));
 

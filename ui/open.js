@@ -2,7 +2,7 @@
 import { openDialog, pdfFileSize } from './bridge.js';
 import { retireDocument, useDocument } from './doc-lifetime.js';
 import { el } from './dom.js';
-import { fileNameOf, INLINE_OPEN_MAX, loadPdfBytes, MAX_BYTES, megabytes } from './file-read.js';
+import { fileNameOf, INLINE_OPEN_MAX, isPdfName, loadPdfBytes, MAX_BYTES, megabytes } from './file-read.js';
 import { t } from './i18n.js';
 import { showToast } from './messages.js';
 import { openPdfDocument } from './pdf.js';
@@ -18,8 +18,6 @@ const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks
 // Documents become current one at a time, in the order their parsing finished,
 // so the fit, the first show and the key always belong to the same document.
 let commitChain = Promise.resolve();
-
-const isPdfName = (name) => /\.pdf$/i.test(name);
 
 function toastTooLarge(size) {
   showToast(t('fileTooLarge', { mb: megabytes(size) }));
@@ -194,4 +192,3 @@ export async function finishOpenSideEffects(saved, restoredPage) {
   });
 }
 
-export { isPdfName };
