@@ -159,7 +159,9 @@ void create_main_window(Shell& shell) {
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), &shell);
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &shell);
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     // The web view goes with the window; events after this have no page.
                      static_cast<Shell*>(data)->window = nullptr;
+                     static_cast<Shell*>(data)->view = nullptr;
                    }),
                    &shell);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
