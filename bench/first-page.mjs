@@ -2,14 +2,17 @@
 // yard-stick page (bench/yardstick/: PDF.js and page 1 fitted, nothing else)
 // in the same shell; then the web process's memory while paging through
 // 100 pages. README.md says how the two are made comparable.
-// Run: node bench/first-page.mjs   (after scripts/build.sh)
+// Run: node bench/first-page.mjs [--runs N]   (after scripts/build.sh)
 import { mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
+import { setTimeout as sleep } from "node:timers/promises";
 import { basename, join } from "node:path";
+import { parseArgs } from "node:util";
 import { PDFDocument } from "pdf-lib";
 import { ROOT, startReader } from "../tests/e2e/harness.mjs";
 import { makeFixtures } from "../tests/fixtures/make-fixtures.mjs";
 import { makeLargePdf } from "../tests/fixtures/large.mjs";
+import { watchScreen } from "../tests/e2e/screen.mjs";
 import {
   busyness,
   catToNull,
@@ -27,7 +30,8 @@ import {
   webProcessPids,
 } from "./lib.mjs";
 
-const RUNS = 5;
+// --runs N: fewer runs for a quick look (default 5).
+const RUNS = Number(parseArgs({ options: { runs: { type: "string", default: "5" } } }).values.runs);
 const LARGE_BYTES = 150 * MiB;
 const RATIO_TARGET = 1.1;
 const PAGED_PAGES = 100;
@@ -35,6 +39,7 @@ const BOOK_ROUNDS = 6; // text.pdf and images.pdf pages, six times over: 120 pag
 const PAGE_PAUSE_MS = 100; // between page turns, like a held arrow key
 const TITLES = { lirrow: "Lirrow", yardstick: "First-page yard-stick" };
 const FIRST_PAGE_TIMEOUT_MS = 60 * 1000;
+const SCREEN_SETTLE_MS = 1500;
 const SCRIPT_TIMEOUT_MS = 5 * 60 * 1000;
 // The yard-stick becomes the start page through GLib's resource overlay, so
 // both kinds of run are the same program started the same way.
@@ -56,9 +61,12 @@ const FIRST_PAGE = `const end = performance.now() + args.timeout;
   for (;;) {
     const [mark] = performance.getEntriesByName("first-page", "mark");
     if (mark) {
-      const canvas = document.querySelector("#pageHost canvas, body > canvas");
+      const canvas = document.querySelector("#pageHost canvas.page-layer.base, body > canvas");
+      const box = canvas?.getBoundingClientRect();
       return {
         ms: mark.startTime,
+        rect: box && { x: box.x * devicePixelRatio, y: box.y * devicePixelRatio,
+                       w: box.width * devicePixelRatio, h: box.height * devicePixelRatio },
         timeOrigin: performance.timeOrigin,
         title: document.title,
         bitmap: canvas ? canvas.width + "×" + canvas.height : "none",
@@ -87,15 +95,33 @@ const PAGE_THROUGH = `const { showPage } = await import("./render.js");
  * argument, showing the interface or, in its place, the yard-stick.
  */
 async function firstPageRun(kind, path) {
-  const reader = await startReader({ args: [path], env: kind === "yardstick" ? YARDSTICK_START : {} });
+  let screen;
+  const reader = await startReader({
+    args: [path],
+    env: kind === "yardstick" ? YARDSTICK_START : {},
+    beforeLaunch: async (env) => {
+      screen = await watchScreen(env);
+    },
+  });
   try {
     await reader.driver.manage().setTimeouts({ script: FIRST_PAGE_TIMEOUT_MS + 10000 });
     const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
     const processStart = processStartMs(hostPid);
     const result = await reader.run(FIRST_PAGE, { timeout: FIRST_PAGE_TIMEOUT_MS });
     if (result.title !== TITLES[kind]) throw new Error(`expected the ${kind} page, got "${result.title}"`);
-    return { ...result, startToNavigation: result.timeOrigin - processStart, otherReaders: otherReaders(hostPid) };
+    // Let the screen settle on the page, then find when it first showed it.
+    await sleep(SCREEN_SETTLE_MS);
+    const shown = await screen.pageShownAt(result.rect);
+    if (shown.finalInk === 0) throw new Error(`the ${kind} page has no ink on the screen`);
+    return {
+      ...result,
+      startToNavigation: result.timeOrigin - processStart,
+      startToMapped: shown.mappedMs - processStart,
+      startToScreen: shown.pageMs - processStart,
+      otherReaders: otherReaders(hostPid),
+    };
   } finally {
+    screen?.stop();
     await reader.quit();
   }
 }
@@ -161,41 +187,47 @@ async function measurePaging(path) {
 const ms = (value) => value.toFixed(0);
 
 const medianOf = (runs, value) => median(runs.map(value));
-const navigationToPage = (run) => run.ms;
-const startToPage = (run) => run.startToNavigation + run.ms;
+const startToPaint = (run) => run.startToNavigation + run.ms;
+const startToScreen = (run) => run.startToScreen;
+const pair = (runs, value) => [runs.lirrow, runs.yardstick].map((list) => medianOf(list, value));
 
 function printFirstPage(results) {
   const rows = [[
-    "file", "size", "Lirrow ms", "yard-stick ms", "ratio", `target ≤ ${RATIO_TARGET}×`,
-    "start→nav L / Y", "start→page L / Y", "ratio", "bitmap L / Y",
+    "file", "size", "on screen L / Y", "ratio", `target ≤ ${RATIO_TARGET}×`,
+    "paint mark L / Y", "ratio", "start→window L / Y", "start→nav L / Y", "bitmap L / Y",
   ]];
   for (const { name, size, runs } of results) {
-    const [lirrow, yardstick] = [runs.lirrow, runs.yardstick].map((list) => medianOf(list, navigationToPage));
-    const [lirrowTotal, yardstickTotal] = [runs.lirrow, runs.yardstick].map((list) => medianOf(list, startToPage));
-    const ratio = lirrow / yardstick;
+    const [lirrowScreen, yardstickScreen] = pair(runs, startToScreen);
+    const [lirrowPaint, yardstickPaint] = pair(runs, startToPaint);
+    const ratio = lirrowScreen / yardstickScreen;
     rows.push([
       name,
       mib(size),
-      ms(lirrow),
-      ms(yardstick),
+      `${ms(lirrowScreen)} / ${ms(yardstickScreen)}`,
       `${ratio.toFixed(2)}×`,
       ratio <= RATIO_TARGET ? "met" : "MISSED",
-      `${ms(medianOf(runs.lirrow, (run) => run.startToNavigation))} / ${ms(medianOf(runs.yardstick, (run) => run.startToNavigation))}`,
-      `${ms(lirrowTotal)} / ${ms(yardstickTotal)}`,
-      `${(lirrowTotal / yardstickTotal).toFixed(2)}×`,
+      `${ms(lirrowPaint)} / ${ms(yardstickPaint)}`,
+      `${(lirrowPaint / yardstickPaint).toFixed(2)}×`,
+      pair(runs, (run) => run.startToMapped).map(ms).join(" / "),
+      pair(runs, (run) => run.startToNavigation).map(ms).join(" / "),
       `${runs.lirrow[0].bitmap} / ${runs.yardstick[0].bitmap}`,
     ]);
   }
   console.log(table(rows));
-  console.log(`Medians of ${RUNS} runs in ms, each a fresh program with its own data folder and the file as its`);
-  console.log("launch argument. Lirrow ms / yard-stick ms: from the page's navigation start (performance.timeOrigin)");
-  console.log("to the frame that first shows page 1 (the first-page mark); the target is judged on these.");
-  console.log("start→nav: process start to navigation start (the same shell for both; ±20 ms, from /proc);");
-  console.log("start→page: process start to the first-page mark. bitmap: page 1's canvas in device pixels.");
+  console.log(`Medians of ${RUNS} runs in ms from the process start (/proc, good to about ±20 ms), each a fresh`);
+  console.log("program with its own data folder and the file as its launch argument. L = Lirrow, Y = the yard-stick.");
+  console.log("on screen: the first moment from which the X display showed the page's ink in the program's window");
+  console.log("(build/tests/screen-watch, read on every damage report); the target is judged on it.");
+  console.log("paint mark: the page's own first-page mark, the frame in which the page put page 1 up.");
+  console.log("start→window: the window mapped; start→nav: the page's navigation start. bitmap: page 1's canvas.");
   console.log("");
-  const runRows = [["file", "Lirrow runs (nav→page ms)", "yard-stick runs (nav→page ms)"]];
+  const runRows = [["file", "Lirrow runs (on screen / paint ms)", "yard-stick runs (on screen / paint ms)"]];
   for (const { name, runs } of results) {
-    runRows.push([name, ...[runs.lirrow, runs.yardstick].map((list) => list.map((run) => ms(run.ms)).join(" "))]);
+    runRows.push([
+      name,
+      ...[runs.lirrow, runs.yardstick].map((list) =>
+        list.map((run) => `${ms(startToScreen(run))}/${ms(startToPaint(run))}`).join(" ")),
+    ]);
   }
   console.log(table(runRows));
   const others = Math.max(...results.flatMap(({ runs }) => [...runs.lirrow, ...runs.yardstick].map((run) => run.otherReaders)));

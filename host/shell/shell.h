@@ -56,7 +56,7 @@ void register_shell_commands(Shell& shell);
 void connect_drag_and_drop(Shell& shell);
 
 // Whether the display's GL is a software rasteriser (no GPU).
-bool display_gl_is_software(GtkWidget* realized_window);
+bool display_gl_is_software(GdkScreen* screen);
 
 // Hands a URL to the system's default handler when it lies in the open scope.
 bool open_in_default_handler(const std::string& url, std::string* error);

@@ -126,9 +126,12 @@ async function stop(child) {
  * Starts the reader with `args` and returns a handle with the WebDriver `driver`
  * and helpers. Options: `env` (extra variables, e.g. GDK_SCALE), `screen`
  * ([width, height] of the virtual display), `home` (reuse a data folder from an
- * earlier run), `cwd` (the program's working directory), `waitForPage` (default true).
+ * earlier run), `cwd` (the program's working directory), `waitForPage` (default true),
+ * `beforeLaunch(env)` (runs on the display and bus before the program starts).
  */
-export async function startReader({ args = [], env = {}, screen = [1600, 1000], home, cwd, waitForPage = true } = {}) {
+export async function startReader({
+  args = [], env = {}, screen = [1600, 1000], home, cwd, waitForPage = true, beforeLaunch,
+} = {}) {
   const ownHome = !home;
   home ??= await mkdtemp(join(tmpdir(), "lirrow-e2e-"));
   const processes = [];
@@ -155,6 +158,7 @@ export async function startReader({ args = [], env = {}, screen = [1600, 1000], 
     const bus = await startBus(baseEnv);
     processes.push(bus.child);
     const childEnv = { ...baseEnv, DBUS_SESSION_BUS_ADDRESS: bus.address };
+    await beforeLaunch?.(childEnv);
     const webDriver = await startDriver(childEnv, cwd);
     processes.push(webDriver.child);
 
@@ -253,23 +257,7 @@ class Reader {
 
   async screenshot(path) {
     const { writeFile } = await import("node:fs/promises");
-    // Without compositing (software GL), WebKit takes the screenshot at its next
-    // paint, which an idle page never has: keep one tiny transparent spot changing.
-    await this.run(`
-      const spot = document.createElement('div');
-      spot.id = '__screenshotNudge';
-      spot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
-      document.documentElement.append(spot);
-      let on = false;
-      window.__screenshotNudge = setInterval(() => {
-        on = !on;
-        spot.style.background = on ? 'rgba(0,0,0,0.004)' : 'transparent';
-      }, 30);`);
-    try {
-      await writeFile(path, await this.driver.takeScreenshot(), "base64");
-    } finally {
-      await this.run("clearInterval(window.__screenshotNudge); document.getElementById('__screenshotNudge')?.remove();");
-    }
+    await writeFile(path, await this.driver.takeScreenshot(), "base64");
   }
 
   async quit() {

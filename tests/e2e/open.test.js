@@ -10,6 +10,7 @@ import { startReader } from "./harness.mjs";
 import {
   answerOpenDialog, dragFilesOnto, eventually, expectedSizes, fixture, recordToasts, toasts, view, waitForToast, waitForView,
 } from "./reader-helpers.mjs";
+import { waitForInkOnScreen } from "./screen.mjs";
 import { makeLargePdf, makeSparseFile } from "../fixtures/large.mjs";
 
 const A4 = [595, 842];
@@ -73,6 +74,7 @@ test("a running reader opens later launches and refuses what it cannot read", as
 
       assert.equal(await reader.launchAgain([fixture("outline.pdf")]), 0);
       await waitForView(reader, "outline.pdf", "1 / 10");
+      await waitForInkOnScreen(reader, "#pageIndicator");
 
       const refusals = [
         ["encrypted.pdf", "Encrypted PDFs are not supported yet"],
@@ -83,6 +85,7 @@ test("a running reader opens later launches and refuses what it cannot read", as
       for (const [name, message] of refusals) {
         await reader.launchAgain([fixture(name)]);
         await waitForToast(reader, message);
+        await waitForInkOnScreen(reader, "#toast");
         const v = await view(reader);
         assert.equal(v.title, "outline.pdf", `${name} leaves the document`);
         assert.equal(v.indicator, "1 / 10");
@@ -206,6 +209,7 @@ test("files dropped on the window: the mask, the first PDF, and refusals", async
       let maskDuringDrag;
       await dragFilesOnto(reader, [fixture("notes.txt"), capitals, fixture("text.pdf")], async () => {
         maskDuringDrag = await eventually(async () => !(await view(reader)).dropMaskClosed, 3000, "the drop mask");
+        await waitForInkOnScreen(reader, "#dropMask span");
       });
       assert.ok(maskDuringDrag);
       const v = await waitForView(reader, "Book.PDF", "1 / 10");
