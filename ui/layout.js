@@ -2,6 +2,12 @@
 // composition of a spread. Pure arithmetic; sizes in layout pixels unless
 // named bitmap (device pixels).
 
+/** The user zoom's limits: half the fitted size to four times it. */
+export const ZOOM_MIN = 0.5;
+export const ZOOM_MAX = 4;
+
+export const clampZoom = (zoom) => Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, zoom));
+
 /** Space kept free around the fitted page: 24 layout pixels on each side. */
 export const FIT_MARGIN = 48;
 
@@ -21,16 +27,19 @@ export function fitScale({ pageWidth, pageHeight, stageWidth, stageHeight, colum
   return Math.min(byHeight, byWidth);
 }
 
+// A whole number of pixels, and at least one: a hair-thin page still shows.
+const wholePixels = (length) => Math.max(1, Math.floor(length));
+
 /**
  * Sizes of a picture drawn at `device` (the page's size at render scale ×
  * device pixel ratio): whole bitmap pixels, and whole layout pixels to show it at.
  */
 export function pictureSize(device, dpr) {
   return {
-    bitmapWidth: Math.floor(device.width),
-    bitmapHeight: Math.floor(device.height),
-    displayWidth: Math.floor(device.width / dpr),
-    displayHeight: Math.floor(device.height / dpr),
+    bitmapWidth: wholePixels(device.width),
+    bitmapHeight: wholePixels(device.height),
+    displayWidth: wholePixels(device.width / dpr),
+    displayHeight: wholePixels(device.height / dpr),
   };
 }
 

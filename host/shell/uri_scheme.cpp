@@ -41,6 +41,16 @@ const char* content_type_for(const std::string& path) {
 
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// Every response carries the interface's content policy; it binds the
+// interface document and its PDF worker. Scripts, workers, styles, fonts and
+// connections stay within the program's own origin; no inline script, no
+// eval. WebAssembly may compile (PDF.js's image decoders), and pictures may be
+// data or blob URLs (thumbnails, decoded images).
+constexpr const char* kContentPolicy =
+    "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'; style-src 'self'; "
+    "font-src 'self' data:; img-src 'self' data: blob:; connect-src 'self'; object-src 'none'; "
+    "base-uri 'none'; form-action 'none'; frame-src 'none'";
+
 void finish(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length, int status,
             const char* content_type) {
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
@@ -50,6 +60,7 @@ void finish(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", content_type);
   soup_message_headers_append(headers, "Cache-Control", "no-store");
+  soup_message_headers_append(headers, "Content-Security-Policy", kContentPolicy);
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);

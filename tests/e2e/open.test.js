@@ -109,10 +109,12 @@ test("a stored position resumes with its zoom, and unknown store members survive
   await withTempDir(async (home) => {
     const text = fixture("text.pdf");
     const mixed = fixture("mixed-sizes.pdf");
+    const outline = fixture("outline.pdf");
     const stored = {
       progress: {
         [keyOf(text)]: { page: 5, zoom: 1.5, ts: 1 },
         [keyOf(mixed)]: { page: 99, zoom: 0, ts: 1 },
+        [keyOf(outline)]: { page: 2, zoom: 5000, ts: 1 },
       },
       recents: [],
       settings: {},
@@ -142,6 +144,14 @@ test("a stored position resumes with its zoom, and unknown store members survive
       }, 5000, "the store write");
       assert.deepEqual(saved.futureMember, stored.futureMember);
       assert.equal(saved.progress[keyOf(text)].page, 5);
+
+      // A damaged zoom is brought within the zoom limits, shown and saved so.
+      await reader.launchAgain([outline]);
+      const o = await waitForView(reader, "outline.pdf", "2 / 10");
+      assert.equal(o.zoomLabel, "Zoom 400%");
+      // Four times the fitted A4 page of mixed-sizes.pdf (the stage now scrolls, so its size differs).
+      o.display.forEach((length, i) => assert.ok(Math.abs(length - 4 * m.display[i]) <= 4, `${o.display} ≈ 4 × ${m.display}`));
+      await eventually(async () => (await storeDocument(reader)).progress[keyOf(outline)].zoom === 4, 5000, "zoom 4 saved");
     } finally {
       await reader.quit();
     }

@@ -71,6 +71,12 @@ describe('picture sizes', () => {
   }
 });
 
+test('a hair-thin page still gets a picture one pixel wide', () => {
+  assert.deepEqual(pictureSize({ width: 0.4, height: 900 }, 2), {
+    bitmapWidth: 1, bitmapHeight: 900, displayWidth: 1, displayHeight: 450,
+  });
+});
+
 describe('spread composition', () => {
   const page = pictureSize(deviceSize(0.8, 2), 2);
 

@@ -130,7 +130,11 @@ test('resumed position', () => {
     [{ page: '3', zoom: '2' }, 10, { page: 1, zoom: 1 }],
     [{ page: 2.5 }, 10, { page: 1, zoom: 1 }],
     [null, 10, { page: 1, zoom: 1 }],
-    [{ page: 10, zoom: 9 }, 10, { page: 10, zoom: 9 }],
+    // A damaged or hand-edited zoom is brought within the zoom limits.
+    [{ page: 10, zoom: 9 }, 10, { page: 10, zoom: 4 }],
+    [{ page: 2, zoom: 1e300 }, 10, { page: 2, zoom: 4 }],
+    [{ page: 2, zoom: 0.001 }, 10, { page: 2, zoom: 0.5 }],
+    [{ page: 2, zoom: -3 }, 10, { page: 2, zoom: 0.5 }],
   ];
   for (const [saved, numPages, expected] of cases) {
     assert.deepEqual(restoredPosition(saved, numPages), expected, JSON.stringify(saved));
