@@ -2,8 +2,9 @@
 import { beforeClose, listen, takeLaunchPdf } from './bridge.js';
 import { el } from './dom.js';
 import { bindDrop } from './drop.js';
-import { applyI18n, initI18n } from './i18n.js';
+import { applyI18n, initI18n, t } from './i18n.js';
 import { createLaunchQueue } from './launch-queue.js';
+import { showToast } from './messages.js';
 import { openFile, openPath, pickAndOpen } from './open.js';
 import { onWindowResize } from './render.js';
 import { bindStoreFlush, store } from './store.js';
@@ -42,10 +43,14 @@ function refreshDynamicLabels() {
   updateZoomLabel();
 }
 
+// The host loads the interface again with this mark after its web process ended.
+const recoveredFromCrash = () => new URLSearchParams(location.search).has('recovered');
+
 async function start() {
   await store.init();
   await initI18n();
   refreshDynamicLabels();
+  if (recoveredFromCrash()) showToast(t('interfaceRecovered'));
   try {
     launchQueue.queue(await takeLaunchPdf());
   } catch (error) {

@@ -38,12 +38,14 @@ void start_primary(Shell& shell, std::vector<std::string> args) {
   create_main_window(shell);
 }
 
-// A later launch handed over its arguments: open its first PDF here.
+// A later launch handed over its arguments: open its first PDF here, by event,
+// or as the launch path while the page is still (re)loading.
 void hand_over(Shell& shell, GApplicationCommandLine* command_line) {
   const gchar* cwd = g_application_command_line_get_cwd(command_line);
   auto accepted = accepted_pdf_paths(arguments_of(command_line), cwd ? cwd : "");
   if (accepted.empty()) return;
-  emit_event(shell, "open-pdf", path_to_text(accepted.front()));
+  std::string path = path_to_text(accepted.front());
+  if (!shell.launch_pdf.hold_until_page_ready(path)) emit_event(shell, "open-pdf", path);
   if (shell.window) {
     gtk_widget_show(GTK_WIDGET(shell.window));
     gtk_window_deiconify(shell.window);

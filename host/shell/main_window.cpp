@@ -108,8 +108,18 @@ void set_window_icon(GtkWindow* window) {
   g_object_unref(icon);
 }
 
+// Past this much memory the page's web process is ended, and the interface
+// comes back fresh (on_web_process_terminated), instead of the machine
+// swapping for a document built to exhaust it. Half of it already makes WebKit
+// drop its caches.
+constexpr guint kWebProcessMemoryLimitMb = 3072;
+
 WebKitWebContext* create_context(Shell& shell) {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMb);
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
   register_uri_scheme(shell, context);
   if (shell.options.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
@@ -130,6 +140,21 @@ WebKitWebContext* create_context(Shell& shell) {
   return context;
 }
 
+// The page's web process ended (it crashed, or a document drove it past its
+// memory limit): the window would freeze on its last frame. Load the interface
+// afresh instead; it tells the user, and later launches wait for it.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || shell->closing) return;
+  g_warning("the interface's web process %s; reloading the interface",
+            reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit" : "crashed");
+  webkit_web_view_load_uri(view, kRecoveredIndexUrl);
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_STARTED) static_cast<Shell*>(data)->launch_pdf.page_loading();
+}
+
 }  // namespace
 
 void create_main_window(Shell& shell) {
@@ -139,8 +164,11 @@ void create_main_window(Shell& shell) {
                                             content, "is-controlled-by-automation", shell.options.automation,
                                             nullptr));
   g_object_unref(content);
+  g_object_unref(context);
   configure_settings(shell.view, shell.options);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+  g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &shell);
+  g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
   if (!shell.options.devtools) {
     g_signal_connect(shell.view, "context-menu", G_CALLBACK(+[]() { return TRUE; }), nullptr);
   }

@@ -20,6 +20,8 @@ inline constexpr const char* kScheme = "lirrow";
 // The page's origin; every command and file request must come from it.
 inline constexpr const char* kPageOrigin = "lirrow://app";
 inline constexpr const char* kIndexUrl = "lirrow://app/index.html";
+// The interface loaded again after its web process ended; it says so to the user.
+inline constexpr const char* kRecoveredIndexUrl = "lirrow://app/index.html?recovered";
 inline constexpr const char* kResourceRoot = "/com/quenby/app";
 
 struct ShellOptions {

@@ -36,9 +36,12 @@ test("later launches hand their PDF to the running program", async (t) => {
   assert.deepEqual(others, []);
 
   // Only the test listens from here on, and nothing in the page moves the window.
+  // Like the interface, the page takes the launch path once it listens: until
+  // then the program holds later launches as the launch path instead.
   await reader.showBlankPage();
   await reader.run(`window.__opened = [];
     await window.__shell.listen("open-pdf", (event) => window.__opened.push(event));`);
+  assert.deepEqual(await reader.invoke("take_launch_pdf"), { value: null });
 
   let seen = 0;
   const durations = [];

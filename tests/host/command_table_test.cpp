@@ -84,6 +84,22 @@ TEST(CommandTable, TakesTheLaunchPathOnce) {
   EXPECT_TRUE(call(h.table, "take_launch_pdf", Json::object()).value.is_null());
 }
 
+TEST(CommandTable, HoldsLaterLaunchesUntilThePageTakesTheLaunchPath) {
+  HostTable h;
+  // Still starting: a later launch becomes the launch path, the newest winning.
+  EXPECT_TRUE(h.launch.hold_until_page_ready("/books/b.pdf"));
+  EXPECT_TRUE(h.launch.hold_until_page_ready("/books/c.pdf"));
+  EXPECT_EQ(call(h.table, "take_launch_pdf", Json::object()).value, "/books/c.pdf");
+  // Ready: later launches go to the page as events.
+  EXPECT_FALSE(h.launch.hold_until_page_ready("/books/d.pdf"));
+  EXPECT_TRUE(call(h.table, "take_launch_pdf", Json::object()).value.is_null());
+  // Reloading: held again until the new page takes it.
+  h.launch.page_loading();
+  EXPECT_TRUE(h.launch.hold_until_page_ready("/books/e.pdf"));
+  EXPECT_EQ(call(h.table, "take_launch_pdf", Json::object()).value, "/books/e.pdf");
+  EXPECT_FALSE(h.launch.hold_until_page_ready("/books/f.pdf"));
+}
+
 TEST(CommandTable, SavesAndLoadsTheStore) {
   HostTable h;
   EXPECT_EQ(call(h.table, "load_data", Json::object()).value, "");

@@ -4,7 +4,7 @@ import { readFileSync, existsSync } from 'node:fs';
 
 const UI = new URL('../../ui/', import.meta.url);
 const FULL_LOCALES = ['en', 'zh'];
-const FULL_KEY_COUNT = 109;
+const FULL_KEY_COUNT = 111;
 
 function readCatalogueFile(id) {
   return readFileSync(new URL(`locales/${id}.json`, UI));
@@ -62,6 +62,7 @@ describe('catalogue files', () => {
       resumedPage: ['page'],
       fileTooLarge: ['mb'],
       openFailed: ['name'],
+      pageTooComplex: ['page'],
       partZoomToast: ['key', 'zone'],
       portraitToast: ['side', 'way'],
       langRequestMailSubject: ['lang'],
