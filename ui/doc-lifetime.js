@@ -1,15 +1,24 @@
 // A replaced document keeps its library resources until the last piece of work
 // still running for it (a render, the follow-up steps of its open, a thumbnail)
-// has finished; then it is destroyed.
+// has finished; then it is destroyed. Work that is still running a moment after
+// the document was replaced (a page that takes minutes to draw) is not waited
+// for: the document and its worker are destroyed anyway.
+import { destroyPdfDocument } from './pdf.js';
+
+const RETIRED_WORK_GRACE_MS = 1500;
+
 const users = new WeakMap();
 const retired = new WeakSet();
+const destroyed = new WeakSet();
+
+function destroy(doc) {
+  if (destroyed.has(doc)) return;
+  destroyed.add(doc);
+  destroyPdfDocument(doc);
+}
 
 function releaseIfIdle(doc) {
-  if (retired.has(doc) && !users.get(doc)) {
-    retired.delete(doc);
-    // Destroying the loading task frees the document in the worker too.
-    Promise.resolve(doc.loadingTask?.destroy()).catch(() => {});
-  }
+  if (retired.has(doc) && !users.get(doc)) destroy(doc);
 }
 
 /** Runs `work(doc)` while keeping the document alive. */
@@ -23,9 +32,10 @@ export async function useDocument(doc, work) {
   }
 }
 
-/** The document is no longer current: destroy it once nothing runs for it. */
+/** The document is no longer current: destroy it once nothing runs for it, or after a grace. */
 export function retireDocument(doc) {
-  if (!doc) return;
+  if (!doc || retired.has(doc)) return;
   retired.add(doc);
   releaseIfIdle(doc);
+  setTimeout(() => destroy(doc), RETIRED_WORK_GRACE_MS);
 }

@@ -27,6 +27,16 @@ export function fitScale({ pageWidth, pageHeight, stageWidth, stageHeight, colum
   return Math.min(byHeight, byWidth);
 }
 
+/** The most pixels one page picture may hold: 256 MiB of bitmap. */
+export const MAX_PICTURE_PIXELS = 64 * 1024 * 1024;
+
+/**
+ * The factor (at most 1) by which a bitmap of `width` × `height` device
+ * pixels shrinks to stay within MAX_PICTURE_PIXELS; it is then shown
+ * stretched to its display size.
+ */
+export const bitmapShrink = ({ width, height }) => Math.min(1, Math.sqrt(MAX_PICTURE_PIXELS / (width * height)));
+
 // A whole number of pixels, and at least one: a hair-thin page still shows.
 const wholePixels = (length) => Math.max(1, Math.floor(length));
 

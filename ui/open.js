@@ -18,6 +18,9 @@ const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks
 // Documents become current one at a time, in the order their parsing finished,
 // so the fit, the first show and the key always belong to the same document.
 let commitChain = Promise.resolve();
+// The newest parsed document's number: a document still waiting for its first
+// page gives up showing it once a newer one is parsed.
+let latestParsed = 0;
 
 function toastTooLarge(size) {
   showToast(t('fileTooLarge', { mb: megabytes(size) }));
@@ -57,14 +60,15 @@ function enterReading() {
 // must still end up on screen.
 const FIRST_SHOW_ATTEMPTS = 3;
 
-async function fitAndShow(doc) {
-  for (let attempt = 0; attempt < FIRST_SHOW_ATTEMPTS && reader.pdfDoc === doc; attempt++) {
+async function fitAndShow(doc, parsed) {
+  const wanted = () => reader.pdfDoc === doc && parsed === latestParsed;
+  for (let attempt = 0; attempt < FIRST_SHOW_ATTEMPTS && wanted(); attempt++) {
     await computeBaseScale();
     if (await showPage(reader.currentPage)) return;
   }
 }
 
-async function makeCurrent(doc, name, size) {
+async function makeCurrent(doc, name, size, parsed) {
   const previous = snapshotReader();
   bumpGeneration();
   reader.pdfDoc = doc;
@@ -77,7 +81,7 @@ async function makeCurrent(doc, name, size) {
   reader.userZoom = zoom;
   updateZoomLabel();
   try {
-    await fitAndShow(doc);
+    await fitAndShow(doc, parsed);
     enterReading();
   } catch (error) {
     // The library took the file but could not show it: back to what was read before.
@@ -106,7 +110,11 @@ export async function openData(bytes, name, size) {
     reportOpenFailure(error);
     return false;
   }
-  const opened = commitChain.then(() => makeCurrent(doc, name, size));
+  // A document before this one that is still drawing its first page (one built
+  // to take minutes, say) stops: its render is cancelled, and this one follows at once.
+  const parsed = ++latestParsed;
+  bumpGeneration();
+  const opened = commitChain.then(() => makeCurrent(doc, name, size, parsed));
   commitChain = opened.catch(() => {});
   return opened;
 }

@@ -1,11 +1,14 @@
-// PDF.js, loaded from the built-in assets. The worker starts as soon as this
-// module loads, so it is ready by the time the first document arrives.
+// PDF.js, loaded from the built-in assets. Each document has a worker of its
+// own, so that a document that keeps its worker busy (a page built to take
+// minutes) neither delays the next one nor outlives it: destroying the
+// document ends its worker. A spare worker is started ahead, the first as
+// soon as this module loads, so a document never waits for one to start.
 import { getDocument, GlobalWorkerOptions, PDFWorker } from './vendor/pdfjs/pdf.min.mjs';
 
 GlobalWorkerOptions.workerSrc = './vendor/pdfjs/pdf.worker.min.mjs';
 
-/** 100 megapixels: a 1,200 dpi scan of an A4 page has 140; 600 dpi of A3, 70. */
-export const MAX_IMAGE_PIXELS = 100_000_000;
+/** 70 megapixels: a 600 dpi scan of an A3 page (69.6) still shows; decoding takes about 1.3 GB. */
+export const MAX_IMAGE_PIXELS = 70_000_000;
 
 // Absolute, because the worker resolves them against its own address: the image
 // decoders' JavaScript fallbacks are imported there.
@@ -22,10 +25,46 @@ export const PDF_OPTIONS = Object.freeze({
   maxImageSize: MAX_IMAGE_PIXELS,
 });
 
-// One worker for every document: destroying a document leaves it running.
-const worker = new PDFWorker({ name: 'lirrow' });
+// Starting the next spare waits until the document that took the last one is
+// likely on screen, so the two do not compete for the processor.
+const SPARE_WORKER_DELAY_MS = 2000;
+// A document's worker gets this long to end its work cleanly; then it is ended.
+const WORKER_END_GRACE_MS = 1000;
 
-/** Parses a document from its bytes (the buffer is handed to the worker). */
-export function openPdfDocument(bytes) {
-  return getDocument({ data: bytes, ...PDF_OPTIONS, worker }).promise;
+let spare = new PDFWorker({ name: 'lirrow' });
+const workers = new WeakMap();
+
+function takeWorker() {
+  const worker = spare ?? new PDFWorker({ name: 'lirrow' });
+  spare = null;
+  setTimeout(() => {
+    spare ??= new PDFWorker({ name: 'lirrow' });
+  }, SPARE_WORKER_DELAY_MS);
+  return worker;
+}
+
+/** Parses a document from its bytes (the buffer is handed to the document's worker). */
+export async function openPdfDocument(bytes) {
+  const worker = takeWorker();
+  try {
+    const doc = await getDocument({ data: bytes, ...PDF_OPTIONS, worker }).promise;
+    workers.set(doc, worker);
+    return doc;
+  } catch (error) {
+    worker.destroy();
+    throw error;
+  }
+}
+
+/**
+ * Releases a document and ends its worker; a worker busy with work that does
+ * not end (a page built to take minutes) is ended after a short grace, and
+ * the document's pending work then never finishes.
+ */
+export function destroyPdfDocument(doc) {
+  const worker = workers.get(doc);
+  workers.delete(doc);
+  const released = Promise.resolve(doc.loadingTask?.destroy()).catch(() => {});
+  const grace = new Promise((wake) => setTimeout(wake, WORKER_END_GRACE_MS));
+  Promise.race([released, grace]).then(() => worker?.destroy());
 }

@@ -3,8 +3,9 @@
 // neighbours ahead, and re-fitting after a window resize.
 import { useDocument } from './doc-lifetime.js';
 import { el } from './dom.js';
-import { fitColumns, fitScale, gutterBands, pictureSize, spreadSize } from './layout.js';
-import { showIndicator } from './messages.js';
+import { t } from './i18n.js';
+import { bitmapShrink, fitColumns, fitScale, gutterBands, pictureSize, spreadSize } from './layout.js';
+import { showIndicator, showToast } from './messages.js';
 import { hasDocument, pageCount, reader } from './reader.js';
 import { createRenderCache, spreadKey } from './render-cache.js';
 import { spreadActive, spreadStart } from './spread.js';
@@ -12,6 +13,9 @@ import { saveProgress } from './store.js';
 import { clearZoneLayout, endZoneZoom } from './zone-zoom.js';
 
 const PRERENDER_DELAY_MS = 60;
+// A page still not drawn after this long is given up and shown blank, with a
+// message: a page built to take minutes must not hold the reader.
+const RENDER_BOUND_MS = 10000;
 const RESIZE_SETTLE_MS = 200;
 const GUTTER_SHADE = 'rgba(60,45,25,0.18)';
 const GUTTER_CLEAR = 'rgba(60,45,25,0)';
@@ -41,10 +45,33 @@ export function pinPicture(picture) {
   return () => pinned.delete(picture);
 }
 
-/** Starts a new generation: renders under way are dropped and the cache is emptied. */
+// Renders under way, with the generation each belongs to.
+const runningRenders = new Map();
+
+/** Starts a new generation: renders under way are cancelled and the cache is emptied. */
 export function bumpGeneration() {
   renderSeq += 1;
   renderCache.clear();
+  for (const [task, seq] of runningRenders) if (seq !== renderSeq) task.cancel();
+}
+
+// Pages of a document that could not be drawn within the bound; they are
+// shown blank from then on instead of being tried again.
+const unrenderable = new WeakMap();
+
+function markUnrenderable(doc, n) {
+  if (!unrenderable.has(doc)) unrenderable.set(doc, new Set());
+  unrenderable.get(doc).add(n);
+}
+
+/** A blank page of the given sizes, marked with the page it stands for. */
+function blankPicture(size, n) {
+  const picture = createPicture(size);
+  const ctx = picture.getContext('2d');
+  ctx.fillStyle = '#fff';
+  ctx.fillRect(0, 0, picture.width, picture.height);
+  picture.dataset.unrenderable = String(n);
+  return picture;
 }
 
 const devicePixelRatio = () => globalThis.devicePixelRatio || 1;
@@ -84,20 +111,55 @@ export async function computeBaseScale() {
   });
 }
 
+/**
+ * Draws page n of `doc` at `scale`, for generation `seq`: within the bitmap
+ * limit, and blank (marked) if it cannot be drawn within the render bound.
+ */
+async function drawPage(doc, n, scale, seq) {
+  const page = await doc.getPage(n);
+  const dpr = devicePixelRatio();
+  const full = page.getViewport({ scale: scale * dpr });
+  const shrink = bitmapShrink(full);
+  const viewport = shrink < 1 ? page.getViewport({ scale: scale * dpr * shrink }) : full;
+  const size = pictureSize(viewport, dpr * shrink);
+  if (unrenderable.get(doc)?.has(n)) return blankPicture(size, n);
+
+  const canvas = createPicture(size);
+  const task = page.render({ canvasContext: canvas.getContext('2d'), viewport });
+  runningRenders.set(task, seq);
+  let overdue = false;
+  const bound = setTimeout(() => {
+    overdue = true;
+    task.cancel();
+  }, RENDER_BOUND_MS);
+  try {
+    await task.promise;
+    return canvas;
+  } catch (error) {
+    if (!overdue) throw error;
+    canvas.width = 0;
+    markUnrenderable(doc, n);
+    return blankPicture(size, n);
+  } finally {
+    clearTimeout(bound);
+    runningRenders.delete(task);
+  }
+}
+
 /** Page n's picture at the render scale; null when the generation changed meanwhile. */
 export async function renderPage(n) {
   const scale = renderScale();
   const hit = renderCache.get(n, scale);
   if (hit) return hit;
   const seq = renderSeq;
-  const picture = await useDocument(reader.pdfDoc, async (doc) => {
-    const page = await doc.getPage(n);
-    const dpr = devicePixelRatio();
-    const viewport = page.getViewport({ scale: scale * dpr });
-    const canvas = createPicture(pictureSize(viewport, dpr));
-    await page.render({ canvasContext: canvas.getContext('2d'), viewport }).promise;
-    return canvas;
-  });
+  let picture;
+  try {
+    picture = await useDocument(reader.pdfDoc, (doc) => drawPage(doc, n, scale, seq));
+  } catch (error) {
+    // A render cancelled by a newer generation ends here.
+    if (seq !== renderSeq) return null;
+    throw error;
+  }
   if (seq !== renderSeq) {
     releasePicture(picture);
     return null;
@@ -121,6 +183,8 @@ function composeSpread(left, right) {
     ctx.fillStyle = shade;
     ctx.fillRect(band.x, 0, band.width, height);
   }
+  const blank = left.dataset.unrenderable ?? right.dataset.unrenderable;
+  if (blank) composite.dataset.unrenderable = blank;
   return composite;
 }
 
@@ -189,6 +253,7 @@ export async function showPage(n) {
     requestAnimationFrame(() => performance.mark('first-page'));
   }
   showIndicator();
+  if (picture.dataset.unrenderable) showToast(t('pageTooComplex', { page: picture.dataset.unrenderable }));
   saveProgress();
   prerenderNeighbors();
   focusReader();

@@ -7,6 +7,8 @@ import {
   fitScale,
   gutterBands,
   gutterWidth,
+  bitmapShrink,
+  MAX_PICTURE_PIXELS,
   pictureSize,
   spreadSize,
 } from '../../ui/layout.js';
@@ -69,6 +71,13 @@ describe('picture sizes', () => {
       );
     });
   }
+});
+
+test('a picture beyond the bitmap limit shrinks to it, keeping its proportions', () => {
+  assert.equal(bitmapShrink(deviceSize(fitScale({ ...A4, ...STAGE }) * 4, 2)), 1);
+  const shrink = bitmapShrink({ width: 20000, height: 20000 });
+  assert.ok(Math.abs(shrink - 0.4096) < 1e-4, String(shrink));
+  assert.ok((20000 * shrink) ** 2 <= MAX_PICTURE_PIXELS);
 });
 
 test('a hair-thin page still gets a picture one pixel wide', () => {
