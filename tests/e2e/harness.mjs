@@ -257,7 +257,24 @@ class Reader {
 
   async screenshot(path) {
     const { writeFile } = await import("node:fs/promises");
-    await writeFile(path, await this.driver.takeScreenshot(), "base64");
+    // Without compositing (software GL), WebKit takes the screenshot at its next
+    // paint, which an idle page never has: keep one tiny transparent spot
+    // changing. (Still so with the window drawing on screen.)
+    await this.run(`
+      const spot = document.createElement('div');
+      spot.id = '__screenshotNudge';
+      spot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
+      document.documentElement.append(spot);
+      let on = false;
+      window.__screenshotNudge = setInterval(() => {
+        on = !on;
+        spot.style.background = on ? 'rgba(0,0,0,0.004)' : 'transparent';
+      }, 30);`);
+    try {
+      await writeFile(path, await this.driver.takeScreenshot(), "base64");
+    } finally {
+      await this.run("clearInterval(window.__screenshotNudge); document.getElementById('__screenshotNudge')?.remove();");
+    }
   }
 
   async quit() {

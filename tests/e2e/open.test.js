@@ -198,10 +198,14 @@ test("two opens started together end on one consistent document", async () => {
       const now = await view(reader);
       return now.bitmap && pages[now.title] ? now : null;
     }, 20000, "a document on screen");
-    await sleep(2000);
+    // The later document may still be drawing its first page (in a worker just
+    // started for it); the reader must end consistent, and stay so.
+    const consistent = (now) => now.bitmap && now.indicator === `1 / ${pages[now.title]}`;
+    await eventually(async () => consistent(await view(reader)), 10000, "the page count of the titled document");
+    await sleep(1000);
     const settled = await view(reader);
     const errors = await reader.run("return window.__errors;");
-    assert.equal(settled.indicator, `1 / ${pages[settled.title]}`, `the page count belongs to the titled document ${errors}`);
+    assert.ok(consistent(settled), `the page count belongs to the titled document: ${settled.title} ${settled.indicator} ${errors}`);
     assert.deepEqual(settled.display, expectedSizes(settled, A4).display);
     assert.ok(v.title in pages);
   } finally {
