@@ -1,11 +1,19 @@
 #include "command_table.h"
 
+#include "path_text.h"
+
 namespace lirrow {
 namespace {
+
+bool is_text(const Json& value) {
+  return value.is_string() && value.get_ref<const std::string&>().find('\0') == std::string::npos;
+}
 
 bool has_type(const Json& value, ArgType type) {
   switch (type) {
     case ArgType::String: return value.is_string();
+    case ArgType::Text: return is_text(value);
+    case ArgType::Path: return is_text(value) && path_from_text(value.get_ref<const std::string&>()).has_value();
     case ArgType::UInt64: return value.is_number_unsigned() || (value.is_number_integer() && value.get<int64_t>() >= 0);
     case ArgType::Int64: return value.is_number_integer();
     case ArgType::Number: return value.is_number();
@@ -19,6 +27,8 @@ bool has_type(const Json& value, ArgType type) {
 const char* type_name(ArgType type) {
   switch (type) {
     case ArgType::String: return "a string";
+    case ArgType::Text: return "a string without NUL characters";
+    case ArgType::Path: return "a local path or file URL without NUL characters";
     case ArgType::UInt64: return "a non-negative integer";
     case ArgType::Int64: return "an integer";
     case ArgType::Number: return "a number";

@@ -14,7 +14,10 @@ namespace lirrow {
 
 using Json = nlohmann::json;
 
-enum class ArgType { String, UInt64, Int64, Number, Bool, Array, Object };
+// Text handed on to the system (a title, a URL) is `Text`: the system reads a
+// string only up to a NUL character, so text holding one is refused. `Path` is
+// such a text that names a local file: a path, or a file URL (path_from_text).
+enum class ArgType { String, Text, Path, UInt64, Int64, Number, Bool, Array, Object };
 
 struct ArgSpec {
   std::string name;

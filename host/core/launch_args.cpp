@@ -9,6 +9,7 @@
 #include <glib.h>
 
 #include "fs_util.h"
+#include "path_text.h"
 
 namespace lirrow {
 namespace {
@@ -36,18 +37,6 @@ std::optional<std::string> url_scheme(const std::string& text) {
   g_uri_unref(uri);
   for (char& c : scheme) c = g_ascii_tolower(c);
   return scheme;
-}
-
-// A file URL to a local path. Only URLs without a host, or with "localhost", name a
-// file on this machine.
-std::optional<std::string> file_url_to_path(const std::string& url) {
-  gchar* host = nullptr;
-  gchar* path = g_filename_from_uri(url.c_str(), &host, nullptr);
-  std::optional<std::string> result;
-  if (path && (!host || !*host || g_ascii_strcasecmp(host, "localhost") == 0)) result = path;
-  g_free(host);
-  g_free(path);
-  return result;
 }
 
 bool is_windows_style(const std::string& text) {
@@ -96,7 +85,8 @@ std::optional<std::string> arg_to_path(std::string_view arg) {
 }
 
 bool is_pdf_file(const std::string& path) {
-  if (!is_regular_file(path)) return false;
+  // The name test would see all of the text, the system only the part before a NUL.
+  if (path.find('\0') != std::string::npos || !is_regular_file(path)) return false;
   return has_pdf_extension(path) || starts_with_pdf_signature(path);
 }
 
@@ -115,13 +105,6 @@ std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args
     if (is_pdf_file(*path)) accepted.push_back(*path);
   }
   return accepted;
-}
-
-std::string path_to_text(const std::string& path) {
-  gchar* valid = g_utf8_make_valid(path.data(), static_cast<gssize>(path.size()));
-  std::string text = valid;
-  g_free(valid);
-  return text;
 }
 
 }  // namespace lirrow

@@ -23,7 +23,4 @@ bool is_pdf_file(const std::string& path);
 std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args,
                                             const std::string& base_dir = {});
 
-// A path as text for the interface: invalid UTF-8 becomes U+FFFD.
-std::string path_to_text(const std::string& path);
-
 }  // namespace lirrow

@@ -18,6 +18,7 @@ std::string os_error_text(int err) {
 
 Result<uint64_t> pdf_file_size(const std::string& path) {
   struct stat st;
+  if (path.find('\0') != std::string::npos) return Error{kFileNotFound};
   if (stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return Error{kFileNotFound};
     return os_error(errno);

@@ -113,7 +113,7 @@ void register_shell_commands(Shell& shell) {
   auto ok = [] { return Reply::json(nullptr); };
 
   table.add({"dialog_open",
-             {{"title", ArgType::String, false}, {"filters", ArgType::Array, false}, {"multiple", ArgType::Bool, false},
+             {{"title", ArgType::Text, false}, {"filters", ArgType::Array, false}, {"multiple", ArgType::Bool, false},
               {"directory", ArgType::Bool, false}},
              [s](const Json& a, Responder respond) { open_dialog(*s, a, std::move(respond)); }});
 
@@ -165,7 +165,7 @@ void register_shell_commands(Shell& shell) {
     return Reply::json(monitor_or_null(window ? gdk_display_get_monitor_at_window(display, window) : nullptr));
   });
 
-  table.add_sync("open_url", {{"url", ArgType::String}}, [](const Json& a) {
+  table.add_sync("open_url", {{"url", ArgType::Text}}, [](const Json& a) {
     std::string error;
     std::string url = a["url"].get<std::string>();
     if (open_in_default_handler(url, &error)) return Reply::json(nullptr);

@@ -1,7 +1,8 @@
 // lirrow://app/… serves three things to the page:
 //   /.ipc/<command>  a command call: JSON arguments in the POST body; the reply is
 //                    JSON, raw bytes, or {"error": text} with a failure status
-//   /.file/<path>    a PDF file, streamed; only paths that pass is_pdf_file
+//   /.file/<path>    a PDF file, streamed; only paths that pass is_pdf_file. The
+//                    path is the interface's text for it (path_from_text).
 //   anything else    the interface's built-in assets
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 #include <libsoup/soup.h>
 
 #include "launch_args.h"
+#include "path_text.h"
 #include "shell.h"
 
 namespace lirrow {
@@ -150,11 +152,17 @@ void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::str
   });
 }
 
-void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string& path) {
+void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string& text) {
   if (!from_main_page(shell, request)) {
     finish_error(request, 403, "permission denied");
     return;
   }
+  auto named = path_from_text(text);
+  if (!named) {
+    finish_error(request, 400, "bad file path");
+    return;
+  }
+  const std::string& path = *named;
   if (!is_pdf_file(path)) {
     struct stat st;
     bool exists = stat(path.c_str(), &st) == 0;

@@ -126,6 +126,13 @@ test("the page bridge", async (t) => {
       ["save_data", {}, "content"],
       ["save_data", { content: { nested: true } }, "content"],
       ["window_set_fullscreen", { fullscreen: "yes" }, "fullscreen"],
+      // The PDF test would see the whole text, the system only the part before the NUL.
+      ["read_pdf_chunk", { path: "/etc/passwd\u0000.pdf", offset: 0, len: 10 }, "path"],
+      ["read_pdf_bytes", { path: `${files.notes}\u0000.pdf` }, "path"],
+      ["pdf_file_size", { path: `${path}\u0000anything` }, "path"],
+      ["read_pdf_chunk", { path: "file:///etc/passwd%00.pdf", offset: 0, len: 10 }, "path"],
+      ["dialog_open", { title: "Open\u0000 PDF" }, "title"],
+      ["open_url", { url: "mailto:a@example.org\u0000file:///etc/passwd" }, "url"],
     ];
     for (const [name, args, argument] of cases) {
       const result = await reader.invoke(name, args);
@@ -161,6 +168,8 @@ test("the page bridge", async (t) => {
       [files.notes, 403],
       [files.folder, 403],
       [files.missing, 404],
+      [`${files.notes}\u0000.pdf`, 400],
+      [`file://${files.notes}%00.pdf`, 400],
     ];
     for (const [path, status] of cases) {
       const result = await reader.run(

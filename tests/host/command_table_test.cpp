@@ -6,6 +6,7 @@
 #include "test_dir.h"
 
 using namespace lirrow;
+using namespace std::string_literals;
 
 namespace {
 
@@ -39,6 +40,7 @@ TEST(CommandTable, RegistersTheSixHostCommands) {
 TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
   HostTable h;
   std::string pdf = h.dir.write("a.pdf", "%PDF-1.4");
+  std::string notes = h.dir.write("notes.txt", "plain text");
   struct Case {
     const char* name;
     Json args;
@@ -53,6 +55,12 @@ TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
       {"save_data", {{"content", {{"a", 1}}}}, Reply::ErrorKind::Argument},
       {"load_data", Json::array(), Reply::ErrorKind::Argument},
       {"no_such_command", Json::object(), Reply::ErrorKind::UnknownCommand},
+      // A NUL would end the path for the system but not for the PDF test.
+      {"read_pdf_chunk", {{"path", notes + "\0.pdf"s}, {"offset", 0}, {"len", 10}}, Reply::ErrorKind::Argument},
+      {"read_pdf_bytes", {{"path", notes + "\0.pdf"s}}, Reply::ErrorKind::Argument},
+      {"pdf_file_size", {{"path", pdf + "\0anything"s}}, Reply::ErrorKind::Argument},
+      {"read_pdf_bytes", {{"path", "file:///etc/passwd%00.pdf"}}, Reply::ErrorKind::Argument},
+      {"pdf_file_size", {{"path", "file://server/share/a.pdf"}}, Reply::ErrorKind::Argument},
   };
   for (const auto& c : cases) {
     Reply reply = call(h.table, c.name, c.args);
@@ -60,6 +68,8 @@ TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
     EXPECT_EQ(reply.error_kind, c.kind) << c.args << " " << reply.error;
   }
   EXPECT_NE(call(h.table, "read_pdf_chunk", cases[0].args).error.find("offset"), std::string::npos);
+  EXPECT_EQ(call(h.table, "pdf_file_size", {{"path", pdf + "\0"s}}).error,
+            "invalid args `path` for command `pdf_file_size`: expected a local path or file URL without NUL characters");
 }
 
 TEST(CommandTable, CarriesResultsAndErrorTexts) {
@@ -74,6 +84,8 @@ TEST(CommandTable, CarriesResultsAndErrorTexts) {
   EXPECT_EQ(missing.error, "file not found");
   EXPECT_EQ(missing.error_kind, Reply::ErrorKind::Command);
   EXPECT_EQ(call(h.table, "read_pdf_chunk", {{"path", pdf}, {"offset", 0}, {"len", 0}}).error, "bad chunk length");
+  Reply by_url = call(h.table, "read_pdf_chunk", {{"path", "file://" + pdf}, {"offset", 0}, {"len", 5}});
+  EXPECT_EQ(std::string(by_url.bytes.begin(), by_url.bytes.end()), "%PDF-");
 }
 
 TEST(CommandTable, TakesTheLaunchPathOnce) {

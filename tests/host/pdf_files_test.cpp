@@ -5,6 +5,7 @@
 #include "test_dir.h"
 
 using namespace lirrow;
+using namespace std::string_literals;
 
 namespace {
 
@@ -27,6 +28,7 @@ TEST(PdfFileSize, SizesRegularFilesOnly) {
   EXPECT_EQ(pdf_file_size(dir / "missing.pdf").error(), "file not found");
   EXPECT_EQ(pdf_file_size(dir.mkdir("book.pdf")).error(), "file not found");
   EXPECT_EQ(pdf_file_size(dir / "notes.txt/inside.pdf").error(), "file not found");
+  EXPECT_EQ(pdf_file_size(dir / "notes.txt" + "\0.pdf"s).error(), "file not found");
 }
 
 TEST(ReadPdfChunk, ReadsRangesOfA1000BytePdf) {
@@ -59,6 +61,7 @@ TEST(ReadPdfChunk, ChecksPdfBeforeLength) {
   EXPECT_EQ(read_pdf_chunk(text, 0, 0).error(), "not a pdf file");
   EXPECT_EQ(read_pdf_chunk(dir / "missing.pdf", 0, 10).error(), "not a pdf file");
   EXPECT_EQ(read_pdf_chunk(dir.mkdir("book.pdf"), 0, 10).error(), "not a pdf file");
+  EXPECT_EQ(read_pdf_chunk(text + "\0.pdf"s, 0, 10).error(), "not a pdf file");
 }
 
 TEST(ReadPdfChunk, ReportsOsErrorsInTheirForm) {
