@@ -1,7 +1,5 @@
 #include "launch_args.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -55,8 +53,8 @@ bool has_pdf_extension(const std::string& path) {
   return ext.size() == 3 && g_ascii_strncasecmp(ext.data(), "pdf", 3) == 0;
 }
 
-bool starts_with_pdf_signature(const std::string& path) {
-  FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+bool starts_with_pdf_signature(const FoundFile& found) {
+  FileHandle file = found.open_for_reading();
   if (!file) return false;
   char head[5];
   size_t filled = 0;
@@ -84,11 +82,11 @@ std::optional<std::string> arg_to_path(std::string_view arg) {
   return text;
 }
 
-bool is_pdf_file(const std::string& path) {
-  // The name test would see all of the text, the system only the part before a NUL.
-  if (path.find('\0') != std::string::npos || !is_regular_file(path)) return false;
-  return has_pdf_extension(path) || starts_with_pdf_signature(path);
+bool is_pdf_file(const FoundFile& file, const std::string& path) {
+  return file.is_regular() && (has_pdf_extension(path) || starts_with_pdf_signature(file));
 }
+
+bool is_pdf_file(const std::string& path) { return is_pdf_file(FoundFile::at(path), path); }
 
 std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args, const std::string& base_dir) {
   std::vector<std::string> accepted;

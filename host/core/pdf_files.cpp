@@ -1,7 +1,5 @@
 #include "pdf_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,22 +14,28 @@ std::string os_error_text(int err) {
   return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
 }
 
+namespace {
+
+// Lookup failures that mean the path names no file at all.
+bool names_no_file(int err) {
+  return err == ENOENT || err == ENOTDIR || err == ELOOP || err == ENAMETOOLONG || err == EINVAL;
+}
+
+}  // namespace
+
 Result<uint64_t> pdf_file_size(const std::string& path) {
-  struct stat st;
-  if (path.find('\0') != std::string::npos) return Error{kFileNotFound};
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return Error{kFileNotFound};
-    return os_error(errno);
-  }
-  if (!S_ISREG(st.st_mode)) return Error{kFileNotFound};
-  return static_cast<uint64_t>(st.st_size);
+  FoundFile file = FoundFile::at(path);
+  if (file.error() && !names_no_file(file.error())) return os_error(file.error());
+  if (!file.is_regular()) return Error{kFileNotFound};
+  return file.size();
 }
 
 Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len) {
-  if (!is_pdf_file(path)) return Error{kNotAPdfFile};
+  FoundFile found = FoundFile::at(path);
+  if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
   if (len == 0 || len > kChunkCap) return Error{kBadChunkLength};
 
-  FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  FileHandle file = found.open_for_reading();
   if (!file) return os_error(errno);
   // No file reaches beyond what off_t can address.
   if (offset > static_cast<uint64_t>(INT64_MAX) - len) return Bytes{};
@@ -50,9 +54,11 @@ Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t 
 }
 
 Result<Bytes> read_pdf_bytes(const std::string& path) {
-  if (!is_pdf_file(path)) return Error{kNotAPdfFile};
+  FoundFile found = FoundFile::at(path);
+  if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
+  FileHandle file = found.open_for_reading();
   std::string content;
-  if (!read_whole_file(path, content)) return os_error(errno);
+  if (!file || !read_to_end(file.get(), content)) return os_error(errno);
   return Bytes(content.begin(), content.end());
 }
 

@@ -4,10 +4,10 @@
 //   /.file/<path>    a PDF file, streamed; only paths that pass is_pdf_file. The
 //                    path is the interface's text for it (path_from_text).
 //   anything else    the interface's built-in assets
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstring>
 
+#include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
 
 #include "launch_args.h"
@@ -163,26 +163,20 @@ void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string
     return;
   }
   const std::string& path = *named;
-  if (!is_pdf_file(path)) {
-    struct stat st;
-    bool exists = stat(path.c_str(), &st) == 0;
+  FoundFile found = FoundFile::at(path);
+  if (!is_pdf_file(found, path)) {
+    bool exists = found.error() == 0;
     finish_error(request, exists ? 403 : 404, exists ? "not a pdf file" : "file not found");
     return;
   }
-  GFile* file = g_file_new_for_path(path.c_str());
-  GError* error = nullptr;
-  GFileInputStream* stream = g_file_read(file, nullptr, &error);
-  GFileInfo* info = stream ? g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, &error)
-                           : nullptr;
-  if (info) {
-    finish(request, G_INPUT_STREAM(stream), g_file_info_get_size(info), 200, "application/pdf");
-  } else {
-    finish_error(request, 500, error ? error->message : "cannot read file");
+  FileHandle file = found.open_for_reading();
+  if (!file) {
+    finish_error(request, 500, os_error_text(errno));
+    return;
   }
-  g_clear_error(&error);
-  g_clear_object(&info);
-  g_clear_object(&stream);
-  g_object_unref(file);
+  GInputStream* stream = g_unix_input_stream_new(file.release(), TRUE);
+  finish(request, stream, static_cast<gint64>(found.size()), 200, "application/pdf");
+  g_object_unref(stream);
 }
 
 void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {

@@ -31,6 +31,17 @@ TEST(PdfFileSize, SizesRegularFilesOnly) {
   EXPECT_EQ(pdf_file_size(dir / "notes.txt" + "\0.pdf"s).error(), "file not found");
 }
 
+TEST(PdfFileSize, AnswersFileNotFoundForPathsThatCannotNameAFile) {
+  TestDir dir;
+  ASSERT_EQ(symlink((dir / "loop-b.pdf").c_str(), (dir / "loop-a.pdf").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "loop-a.pdf").c_str(), (dir / "loop-b.pdf").c_str()), 0);
+  EXPECT_EQ(pdf_file_size(dir / "loop-a.pdf").error(), "file not found");
+  EXPECT_EQ(pdf_file_size(dir / (std::string(300, 'n') + ".pdf")).error(), "file not found");
+  std::string deep = dir.path();
+  while (deep.size() <= PATH_MAX) deep += "/" + std::string(200, 'd');
+  EXPECT_EQ(pdf_file_size(deep + "/a.pdf").error(), "file not found");
+}
+
 TEST(ReadPdfChunk, ReadsRangesOfA1000BytePdf) {
   TestDir dir;
   std::string content = pattern(1000);
