@@ -23,7 +23,25 @@ struct ArgSpec {
   std::string name;
   ArgType type;
   bool required = true;
+  // An object's members, checked like the arguments themselves.
+  std::vector<ArgSpec> members = {};
+  // An array's element shape (one spec, its name unused); empty: any elements.
+  std::vector<ArgSpec> element = {};
 };
+
+// An array argument each of whose elements fits `element`.
+ArgSpec array_of(std::string name, ArgSpec element, bool required = true);
+
+// An object argument whose members fit `members`; other members are ignored.
+ArgSpec object_with(std::string name, std::vector<ArgSpec> members, bool required = true);
+
+// A member of an object the argument check has passed, or `fallback` when it is
+// missing or null (which the check lets through for optional members).
+template <class T>
+T member_or(const Json& object, const std::string& name, T fallback) {
+  auto it = object.find(name);
+  return it == object.end() || it->is_null() ? fallback : it->template get<T>();
+}
 
 struct Reply {
   enum class Kind { Json, Bytes, Error };

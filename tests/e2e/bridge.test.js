@@ -147,6 +147,23 @@ test("the page bridge", async (t) => {
     }
   });
 
+  await t.test("dialog_open checks its filters like its top-level arguments, before any dialog opens", async () => {
+    const cases = [
+      [{ filters: [{ name: 5, extensions: ["pdf"] }] }, "filters[0].name"],
+      [{ filters: [{ name: "PDF", extensions: ["pdf", null, 7] }] }, "filters[0].extensions[1]"],
+      [{ filters: [{ name: "PDF", extensions: "pdf" }] }, "filters[0].extensions"],
+      [{ filters: ["PDF"] }, "filters[0]"],
+      [{ filters: [{ name: "PDF\u0000" }] }, "filters[0].name"],
+      [{ title: 7 }, "title"],
+    ];
+    for (const [args, member] of cases) {
+      const result = await reader.invoke("dialog_open", args, { timeout: 5000 });
+      assert.deepEqual(Object.keys(result), ["error"], JSON.stringify(args));
+      assert.ok(result.error.startsWith(`invalid args \`${member}\` for command \`dialog_open\``), result.error);
+      assert.doesNotMatch(result.error, /exception/, JSON.stringify(args));
+    }
+  });
+
   await t.test("an unknown command is answered with an error", async () => {
     for (const name of ["no_such_command", "READ_PDF_CHUNK", "load_data ", "../load_data", "__proto__", ""]) {
       const result = await reader.invoke(name, {}, { timeout: 5000 });

@@ -103,10 +103,56 @@ TEST(CommandTable, SavesAndLoadsTheStore) {
   EXPECT_EQ(call(h.table, "load_data", Json::object()).value, "{\"t\":\"书\"}");
 }
 
-TEST(CommandTable, AnswersAThrowingHandlerWithAnError) {
+TEST(CommandTable, AnswersAThrowingHandlerWithAnErrorThatKeepsTheExceptionToItself) {
   CommandTable table;
   table.add_sync("explode", {}, [](const Json&) -> Reply { throw std::runtime_error("boom"); });
-  Reply reply = call(table, "explode", Json::object());
-  EXPECT_EQ(reply.kind, Reply::Kind::Error);
-  EXPECT_NE(reply.error.find("boom"), std::string::npos);
+  table.add_sync("misread", {}, [](const Json&) { return Reply::json(Json(5).get<std::string>()); });
+  for (const char* name : {"explode", "misread"}) {
+    Reply reply = call(table, name, Json::object());
+    EXPECT_EQ(reply.kind, Reply::Kind::Error);
+    EXPECT_EQ(reply.error, "command `" + std::string(name) + "` failed");
+  }
+}
+
+TEST(CommandTable, ChecksNestedArgumentsAndNamesTheMember) {
+  CommandTable table;
+  std::vector<Json> seen;
+  table.add_sync("choose",
+                 {{"title", ArgType::Text, false},
+                  array_of("filters", object_with("", {{"name", ArgType::Text, false},
+                                                       array_of("extensions", {"", ArgType::Text}, false)}),
+                           false),
+                  object_with("window", {{"x", ArgType::Int64}}, false)},
+                 [&seen](const Json& a) {
+                   seen.push_back(a);
+                   return Reply::json(member_or<std::string>(a, "title", "untitled"));
+                 });
+  struct Case {
+    Json args;
+    std::string problem;  // empty when the call passes the check
+  } cases[] = {
+      {{{"filters", {{{"name", 5}}}}}, "`filters[0].name` for command `choose`: expected a string without NUL"},
+      {{{"filters", {{{"name", "PDF"}, {"extensions", {"pdf", 7}}}}}}, "`filters[0].extensions[1]`"},
+      {{{"filters", {{{"name", "A"}}, {{"extensions", "pdf"}}}}}, "`filters[1].extensions` for command `choose`: expected an array"},
+      {{{"filters", {"PDF"}}}, "`filters[0]` for command `choose`: expected an object"},
+      {{{"filters", {nullptr}}}, "`filters[0]`"},
+      {{{"filters", {{{"name", "P\0DF"s}}}}}, "`filters[0].name`"},
+      {{{"filters", Json::object()}}, "`filters` for command `choose`: expected an array"},
+      {{{"window", Json::object()}}, "`window.x` for command `choose`: missing"},
+      {{{"window", {{"x", "left"}}}}, "`window.x`"},
+      {{{"title", nullptr}, {"filters", {{{"name", nullptr}}, Json::object()}}}, ""},
+      {{{"filters", {{{"name", "PDF"}, {"extensions", {"pdf"}}}}}, {"window", {{"x", -3}}}}, ""},
+      {{{"filters", Json::array()}}, ""},
+  };
+  for (const auto& c : cases) {
+    Reply reply = call(table, "choose", c.args);
+    if (c.problem.empty()) {
+      EXPECT_EQ(reply.kind, Reply::Kind::Json) << c.args << " " << reply.error;
+      continue;
+    }
+    EXPECT_EQ(reply.error_kind, Reply::ErrorKind::Argument) << c.args;
+    EXPECT_NE(reply.error.find(c.problem), std::string::npos) << c.args << ": " << reply.error;
+  }
+  EXPECT_EQ(seen.size(), 3u) << "only calls that fit the shape reach the handler";
+  EXPECT_EQ(call(table, "choose", {{"title", nullptr}}).value, "untitled");
 }
