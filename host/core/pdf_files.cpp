@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -37,19 +38,24 @@ Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t 
 
   FileHandle file = found.open_for_reading();
   if (!file) return os_error(errno);
-  // No file reaches beyond what off_t can address.
-  if (offset > static_cast<uint64_t>(INT64_MAX) - len) return Bytes{};
 
-  Bytes buffer(len);
-  uint64_t filled = 0;
-  while (filled < len) {
-    ssize_t n = pread(file.get(), buffer.data() + filled, len - filled, static_cast<off_t>(offset + filled));
+  // The reply keeps its buffer until the page has it: size it to what the file
+  // holds there, not to the length asked for.
+  uint64_t available = offset < found.size() ? found.size() - offset : 0;
+  Bytes buffer(std::min(len, available));
+  size_t filled = 0;
+  while (filled < buffer.size()) {
+    ssize_t n = pread(file.get(), buffer.data() + filled, buffer.size() - filled, static_cast<off_t>(offset + filled));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return os_error(errno);
     if (n == 0) break;
-    filled += static_cast<uint64_t>(n);
+    filled += static_cast<size_t>(n);
   }
-  buffer.resize(filled);
+  if (filled < buffer.size()) {
+    // Shortened meanwhile: give the rest of the buffer back as well.
+    buffer.resize(filled);
+    buffer.shrink_to_fit();
+  }
   return buffer;
 }
 

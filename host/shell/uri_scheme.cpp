@@ -20,6 +20,12 @@ namespace {
 constexpr const char* kIpcPrefix = "/.ipc/";
 constexpr const char* kFilePrefix = "/.file/";
 
+// WebKit reads a file stream to its end as fast as the disk gives it, and what
+// the web process has not taken in yet waits in front of every later reply. So
+// only this many file streams run at once; a request beyond them is refused
+// with 503 (the interface then reads the file in chunks).
+constexpr int kMaxFileStreams = 1;
+
 struct ContentType {
   const char* extension;
   const char* type;
@@ -152,6 +158,13 @@ void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::str
   });
 }
 
+// Counts the stream among the running ones until WebKit lets it go.
+void count_file_stream(Shell& shell, GInputStream* stream) {
+  ++shell.file_streams;
+  g_object_weak_ref(G_OBJECT(stream), [](gpointer data, GObject*) { --static_cast<Shell*>(data)->file_streams; },
+                    &shell);
+}
+
 void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string& text) {
   if (!from_main_page(shell, request)) {
     finish_error(request, 403, "permission denied");
@@ -160,6 +173,10 @@ void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string
   auto named = path_from_text(text);
   if (!named) {
     finish_error(request, 400, "bad file path");
+    return;
+  }
+  if (shell.file_streams >= kMaxFileStreams) {
+    finish_error(request, 503, "too many file streams");
     return;
   }
   const std::string& path = *named;
@@ -175,6 +192,7 @@ void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string
     return;
   }
   GInputStream* stream = g_unix_input_stream_new(file.release(), TRUE);
+  count_file_stream(shell, stream);
   finish(request, stream, static_cast<gint64>(found.size()), 200, "application/pdf");
   g_object_unref(stream);
 }

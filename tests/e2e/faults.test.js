@@ -8,8 +8,16 @@ import { closeSync, constants, openSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { once } from "node:events";
 import { join } from "node:path";
-import { startReader } from "./harness.mjs";
+import { startReader, waitFor } from "./harness.mjs";
 import { makeTestFiles } from "./files.mjs";
+import { makeSparseFile } from "../fixtures/large.mjs";
+
+// The host runs this many file-URL streams at once.
+const MAX_FILE_STREAMS = 1;
+const HELD_STREAMS = 12;
+// Large enough that the host is still reading the first stream when the last
+// request comes; a sparse file takes no room on the disk.
+const HELD_FILE_BYTES = 512 * 1024 * 1024;
 
 // Page code: `answered(promise)` resolves with the promise's outcome, or with
 // "stuck" once `args.stuckMs` have passed without one.
@@ -124,5 +132,32 @@ test("faults the host survives", async (t) => {
     assert.deepEqual(tally.wrong, []);
     assert.ok(tally.read > 0 && tally.refused > 0, "the swap should let some reads through and refuse others");
     assert.deepEqual(await reader.invoke("pdf_file_size", { path: files.text }), { value: content.length });
+  });
+
+  await t.test("file streams past the bound are refused with 503, and commands are answered meanwhile", async () => {
+    const big = join(files.dir, "held.pdf");
+    makeSparseFile(big, HELD_FILE_BYTES);
+    const outcome = await reader.run(
+      `const held = new AbortController();
+       window.__held = held;
+       const statuses = await Promise.all(Array.from({ length: args.count }, async () => {
+         const response = await fetch(window.__shell.fileUrl(args.path), { signal: held.signal });
+         // The body stays unread.
+         return response.ok ? response.status : \`\${response.status} \${(await response.json()).error}\`;
+       }));
+       const reply = await window.__shell.invoke("pdf_file_size", { path: args.path });
+       return { statuses, reply };`,
+      { path: big, count: HELD_STREAMS },
+    );
+    const refused = Array(HELD_STREAMS - MAX_FILE_STREAMS).fill("503 too many file streams");
+    assert.deepEqual(outcome.statuses.toSorted(), [...Array(MAX_FILE_STREAMS).fill(200), ...refused]);
+    assert.equal(outcome.reply, HELD_FILE_BYTES);
+    // The bound is on streams running at once: once the held one is let go,
+    // the file URL serves again.
+    await reader.run("window.__held.abort();");
+    await waitFor(
+      () => reader.run("return fetch(window.__shell.fileUrl(args.path)).then((r) => r.status === 200);", { path: files.text }),
+      { timeout: 30000, message: "the file URL did not serve again" },
+    );
   });
 });

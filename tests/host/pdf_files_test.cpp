@@ -50,13 +50,15 @@ TEST(ReadPdfChunk, ReadsRangesOfA1000BytePdf) {
     uint64_t offset, len;
     size_t expected_size;
   } cases[] = {
-      {0, 4096, 1000}, {900, 500, 100}, {0, 1, 1}, {999, 10, 1}, {1000, 10, 0}, {5000, 10, 0},
+      {0, 4096, 1000}, {0, kChunkCap, 1000}, {900, 500, 100}, {0, 1, 1}, {999, 10, 1}, {1000, 10, 0}, {5000, 10, 0},
       {UINT64_MAX - 5, 4, 0},
   };
   for (const auto& c : cases) {
     auto result = read_pdf_chunk(path, c.offset, c.len);
     ASSERT_TRUE(result.ok()) << c.offset << " " << result.error();
     ASSERT_EQ(result.value().size(), c.expected_size) << c.offset;
+    // A reply holds its buffer until the page has it: no room beyond the bytes.
+    EXPECT_EQ(result.value().capacity(), c.expected_size) << c.offset;
     if (c.expected_size) EXPECT_EQ(as_string(result.value()), content.substr(c.offset, c.expected_size));
   }
 }
