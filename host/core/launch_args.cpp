@@ -28,8 +28,9 @@ std::string_view trim_quotes(std::string_view s) {
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Whether the text parses as an absolute URL; its lower-cased scheme if so.
+// Escapes stay encoded: a file URL may name bytes that are not UTF-8.
 std::optional<std::string> url_scheme(const std::string& text) {
-  GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+  GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
   if (!uri) return std::nullopt;
   std::string scheme = g_uri_get_scheme(uri);
   g_uri_unref(uri);

@@ -18,6 +18,9 @@ std::string take_gstring(gchar* text) {
 }  // namespace
 
 std::string path_to_text(const std::string& path) {
+  if (g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) return path;
+  if (gchar* url = g_filename_to_uri(path.c_str(), nullptr, nullptr)) return take_gstring(url);
+  // Only an absolute path has a file URL; a relative one keeps a readable text.
   return take_gstring(g_utf8_make_valid(path.data(), static_cast<gssize>(path.size())));
 }
 

@@ -1,4 +1,8 @@
-// Paths as the interface holds them: texts, or file URLs.
+// Paths as the interface holds them. A path that is valid UTF-8 travels as
+// itself; any other path (a name in Latin-1 from an old archive, say) travels
+// as its file URL, so that no byte of it is lost on the way to the page and
+// back. The page shows such a name with each invalid byte as U+FFFD, as GLib's
+// display names do.
 #pragma once
 
 #include <optional>
@@ -7,7 +11,7 @@
 
 namespace lirrow {
 
-// The text the interface gets for a path: invalid UTF-8 becomes U+FFFD.
+// The text the interface gets for a path: the path, or its file URL.
 std::string path_to_text(const std::string& path);
 
 // The path that a text from the interface names: the text itself, or the local

@@ -1,5 +1,6 @@
 // Operations of the window, the displays, the open-file dialog and the URL opener,
 // offered to the page as commands beside the host's own.
+#include "path_text.h"
 #include "shell.h"
 #include "url_scope.h"
 
@@ -84,7 +85,9 @@ void open_dialog(Shell& shell, const Json& args, Responder respond) {
                        bool many = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(native), "multiple"));
                        GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
                        Json paths = Json::array();
-                       for (GSList* f = files; f; f = f->next) paths.push_back(static_cast<char*>(f->data));
+                       for (GSList* f = files; f; f = f->next) {
+                         paths.push_back(path_to_text(static_cast<char*>(f->data)));
+                       }
                        g_slist_free_full(files, g_free);
                        if (many) result = paths;
                        else if (!paths.empty()) result = paths.front();

@@ -25,6 +25,8 @@ TEST(ArgToPath, TurnsArgumentsIntoPaths) {
       {"\\\\server\\share\\a.pdf", "\\\\server\\share\\a.pdf"},
       {"file:///books/My%20Book.pdf", "/books/My Book.pdf"},
       {"file:///books/%E4%B9%A6.pdf", "/books/书.pdf"},
+      {"file:///books/caf%E9.pdf", "/books/caf\xe9.pdf"},
+      {"FILE:///books/caf%E9.pdf", "/books/caf\xe9.pdf"},
       {"FILE:///books/a.pdf", "/books/a.pdf"},
       {"file://localhost/books/a.pdf", "/books/a.pdf"},
       {"file://server/share/a.pdf", std::nullopt},

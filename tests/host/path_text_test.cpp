@@ -31,7 +31,27 @@ TEST(PathFromText, TakesPathsAndLocalFileUrlsAndRefusesNul) {
   }
 }
 
-TEST(PathToText, ReplacesInvalidUtf8) {
-  EXPECT_EQ(lirrow::path_to_text("/b/\xe4\xb9\xa6.pdf"), "/b/书.pdf");
-  EXPECT_EQ(lirrow::path_to_text("/b/\xff.pdf"), "/b/\xef\xbf\xbd.pdf");
+TEST(PathToText, KeepsUtf8PathsAndGivesOthersAsFileUrls) {
+  struct Case {
+    std::string path, text;
+  } cases[] = {
+      {"/b/\xe4\xb9\xa6.pdf", "/b/书.pdf"},
+      {"/b/100% #1?.pdf", "/b/100% #1?.pdf"},
+      {"/b/caf\xe9.pdf", "file:///b/caf%E9.pdf"},
+      {"/b/caf\xe9 #1?%.pdf", "file:///b/caf%E9%20%231%3F%25.pdf"},
+      {"/b/\xff\xfe/\xe4\xb9\xa6.pdf", "file:///b/%FF%FE/%E4%B9%A6.pdf"},
+      // A relative path has no file URL: the text is only for reading.
+      {"caf\xe9.pdf", "caf\xef\xbf\xbd.pdf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lirrow::path_to_text(c.path), c.text) << c.path;
+}
+
+TEST(PathToText, ComesBackAsTheSamePath) {
+  const std::string paths[] = {
+      "/b/caf\xe9.pdf", "/b/caf\xef\xbf\xbd.pdf", "/b/\xe4\xb9\xa6.pdf", "/b/caf\xe9 #1?%25.pdf",
+      "/file:/caf\xe9.pdf", "/b/\x80\x81\xc0\xaf.pdf", "/b/ok.pdf",
+  };
+  for (const auto& path : paths) EXPECT_EQ(path_from_text(lirrow::path_to_text(path)), path) << path;
+  // The Latin-1 name and the name with U+FFFD in its place stay two files.
+  EXPECT_NE(lirrow::path_to_text("/b/caf\xe9.pdf"), lirrow::path_to_text("/b/caf\xef\xbf\xbd.pdf"));
 }
