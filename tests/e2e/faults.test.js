@@ -1,11 +1,12 @@
 // Faults the host must survive while it keeps answering the page: a file
-// swapped for a FIFO while the page reads it, and a page that holds many
-// file-URL streams.
+// swapped for a FIFO while the page reads it, a FIFO where the earlier
+// release's store should be, and a page that holds many file-URL streams.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { closeSync, constants, openSync } from "node:fs";
-import { readFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { once } from "node:events";
 import { join } from "node:path";
 import { startReader, waitFor } from "./harness.mjs";
@@ -160,4 +161,25 @@ test("faults the host survives", async (t) => {
       { timeout: 30000, message: "the file URL did not serve again" },
     );
   });
+});
+
+test("a FIFO at the earlier release's store path does not hold up the start", async (t) => {
+  const appData = await mkdtemp(join(tmpdir(), "lirrow-appdata-"));
+  const legacy = join(appData, "Quenby", "data.json");
+  await mkdir(join(appData, "Quenby"));
+  await mkfifo(legacy);
+  // Should the program wait for a writer after all, the watchdog lets it go
+  // on, so that the test ends and says so.
+  const watchdog = fifoWatchdog(legacy, 20000);
+  t.after(async () => {
+    watchdog.stop();
+    await rm(appData, { recursive: true, force: true });
+  });
+  const reader = await startReader({ env: { APPDATA: appData } });
+  try {
+    assert.deepEqual(await reader.invoke("take_launch_pdf"), { value: null });
+    assert.equal(watchdog.fired, false, "the start waited in open() for a writer of the FIFO");
+  } finally {
+    await reader.quit();
+  }
 });
