@@ -1,14 +1,15 @@
 // Reading a PDF file's bytes from the host: small files through the web view's
 // file URL, large ones (or when that fetch fails) in ranged reads.
 import { fileUrl, readPdfChunk } from './bridge.js';
+import { displayPathOf } from './path-text.js';
 
 export const MAX_BYTES = 300 * 1024 * 1024;
 export const INLINE_OPEN_MAX = 64 * 1024 * 1024;
 export const PDF_CHUNK_SIZE = 16 * 1024 * 1024;
 
-/** The last path component, or "document.pdf" when it is empty. */
+/** The last path component as the user reads it, or "document.pdf" when it is empty. */
 export function fileNameOf(path) {
-  const name = String(path).split(/[\\/]/).pop();
+  const name = displayPathOf(path).split(/[\\/]/).pop();
   return name || 'document.pdf';
 }
 

@@ -1,11 +1,21 @@
 #include "command_table.h"
 
+#include <cstdio>
+
+#include "path_text.h"
+
 namespace lirrow {
 namespace {
+
+bool is_text(const Json& value) {
+  return value.is_string() && value.get_ref<const std::string&>().find('\0') == std::string::npos;
+}
 
 bool has_type(const Json& value, ArgType type) {
   switch (type) {
     case ArgType::String: return value.is_string();
+    case ArgType::Text: return is_text(value);
+    case ArgType::Path: return is_text(value) && path_from_text(value.get_ref<const std::string&>()).has_value();
     case ArgType::UInt64: return value.is_number_unsigned() || (value.is_number_integer() && value.get<int64_t>() >= 0);
     case ArgType::Int64: return value.is_number_integer();
     case ArgType::Number: return value.is_number();
@@ -19,6 +29,8 @@ bool has_type(const Json& value, ArgType type) {
 const char* type_name(ArgType type) {
   switch (type) {
     case ArgType::String: return "a string";
+    case ArgType::Text: return "a string without NUL characters";
+    case ArgType::Path: return "a local path or file URL without NUL characters";
     case ArgType::UInt64: return "a non-negative integer";
     case ArgType::Int64: return "an integer";
     case ArgType::Number: return "a number";
@@ -63,19 +75,56 @@ void CommandTable::add_sync(std::string name, std::vector<ArgSpec> args, std::fu
        [handler = std::move(handler)](const Json& a, Responder respond) { respond(handler(a)); }});
 }
 
-std::string check_args(const std::string& command, const std::vector<ArgSpec>& shape, const Json& args) {
-  if (!args.is_object()) return "invalid args for command " + command + ": arguments must be an object";
-  for (const auto& arg : shape) {
-    auto it = args.find(arg.name);
-    if (it == args.end() || it->is_null()) {
-      if (arg.required) return "invalid args `" + arg.name + "` for command `" + command + "`: missing";
-      continue;
-    }
-    if (!has_type(*it, arg.type)) {
-      return "invalid args `" + arg.name + "` for command `" + command + "`: expected " + type_name(arg.type);
+ArgSpec array_of(std::string name, ArgSpec element, bool required) {
+  return {std::move(name), ArgType::Array, required, {}, {std::move(element)}};
+}
+
+ArgSpec object_with(std::string name, std::vector<ArgSpec> members, bool required) {
+  return {std::move(name), ArgType::Object, required, std::move(members), {}};
+}
+
+namespace {
+
+std::string refusal(const std::string& command, const std::string& where, const std::string& why) {
+  return "invalid args `" + where + "` for command `" + command + "`: " + why;
+}
+
+std::string check_members(const std::string& command, const std::string& prefix, const std::vector<ArgSpec>& shape,
+                          const Json& object);
+
+// Why the value at `where` (an argument, "filters[0].name") does not fit the spec.
+std::string check_value(const std::string& command, const std::string& where, const ArgSpec& spec,
+                        const Json& value) {
+  if (!has_type(value, spec.type)) return refusal(command, where, std::string("expected ") + type_name(spec.type));
+  if (!spec.members.empty()) return check_members(command, where + ".", spec.members, value);
+  if (!spec.element.empty()) {
+    for (size_t i = 0; i < value.size(); ++i) {
+      std::string problem = check_value(command, where + "[" + std::to_string(i) + "]", spec.element.front(), value[i]);
+      if (!problem.empty()) return problem;
     }
   }
   return {};
+}
+
+std::string check_members(const std::string& command, const std::string& prefix, const std::vector<ArgSpec>& shape,
+                          const Json& object) {
+  for (const auto& spec : shape) {
+    auto it = object.find(spec.name);
+    if (it == object.end() || it->is_null()) {
+      if (spec.required) return refusal(command, prefix + spec.name, "missing");
+      continue;
+    }
+    std::string problem = check_value(command, prefix + spec.name, spec, *it);
+    if (!problem.empty()) return problem;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string check_args(const std::string& command, const std::vector<ArgSpec>& shape, const Json& args) {
+  if (!args.is_object()) return "invalid args for command " + command + ": arguments must be an object";
+  return check_members(command, "", shape, args);
 }
 
 void CommandTable::dispatch(const std::string& name, const Json& args, const Responder& respond) const {
@@ -92,7 +141,9 @@ void CommandTable::dispatch(const std::string& name, const Json& args, const Res
   try {
     it->second.handler(args, respond);
   } catch (const std::exception& e) {
-    respond(Reply::failure(std::string("command `") + name + "` failed: " + e.what()));
+    // The library's text means nothing to the page; it goes to the log.
+    std::fprintf(stderr, "command `%s` failed: %s\n", name.c_str(), e.what());
+    respond(Reply::failure("command `" + name + "` failed"));
   }
 }
 

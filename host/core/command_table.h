@@ -14,13 +14,34 @@ namespace lirrow {
 
 using Json = nlohmann::json;
 
-enum class ArgType { String, UInt64, Int64, Number, Bool, Array, Object };
+// Text handed on to the system (a title, a URL) is `Text`: the system reads a
+// string only up to a NUL character, so text holding one is refused. `Path` is
+// such a text that names a local file: a path, or a file URL (path_from_text).
+enum class ArgType { String, Text, Path, UInt64, Int64, Number, Bool, Array, Object };
 
 struct ArgSpec {
   std::string name;
   ArgType type;
   bool required = true;
+  // An object's members, checked like the arguments themselves.
+  std::vector<ArgSpec> members = {};
+  // An array's element shape (one spec, its name unused); empty: any elements.
+  std::vector<ArgSpec> element = {};
 };
+
+// An array argument each of whose elements fits `element`.
+ArgSpec array_of(std::string name, ArgSpec element, bool required = true);
+
+// An object argument whose members fit `members`; other members are ignored.
+ArgSpec object_with(std::string name, std::vector<ArgSpec> members, bool required = true);
+
+// A member of an object the argument check has passed, or `fallback` when it is
+// missing or null (which the check lets through for optional members).
+template <class T>
+T member_or(const Json& object, const std::string& name, T fallback) {
+  auto it = object.find(name);
+  return it == object.end() || it->is_null() ? fallback : it->template get<T>();
+}
 
 struct Reply {
   enum class Kind { Json, Bytes, Error };

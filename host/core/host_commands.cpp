@@ -1,5 +1,6 @@
 #include "host_commands.h"
 
+#include "path_text.h"
 #include "pdf_files.h"
 
 namespace lirrow {
@@ -11,10 +12,13 @@ Reply reply_from(Result<T> result, ToReply to_reply) {
   return to_reply(std::move(result.value()));
 }
 
+// The file a `path` argument names; the argument check has made sure it names one.
+std::string path_arg(const Json& args) { return *path_from_text(args["path"].get_ref<const std::string&>()); }
+
 }  // namespace
 
 void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, const StoreFile& store) {
-  const ArgSpec path{"path", ArgType::String};
+  const ArgSpec path{"path", ArgType::Path};
 
   table.add_sync("take_launch_pdf", {}, [&launch_pdf](const Json&) {
     auto taken = launch_pdf.take();
@@ -22,17 +26,17 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, const St
   });
 
   table.add_sync("pdf_file_size", {path}, [](const Json& a) {
-    return reply_from(pdf_file_size(a["path"].get<std::string>()), [](uint64_t size) { return Reply::json(size); });
+    return reply_from(pdf_file_size(path_arg(a)), [](uint64_t size) { return Reply::json(size); });
   });
 
   table.add_sync("read_pdf_chunk", {path, {"offset", ArgType::UInt64}, {"len", ArgType::UInt64}}, [](const Json& a) {
     return reply_from(
-        read_pdf_chunk(a["path"].get<std::string>(), a["offset"].get<uint64_t>(), a["len"].get<uint64_t>()),
+        read_pdf_chunk(path_arg(a), a["offset"].get<uint64_t>(), a["len"].get<uint64_t>()),
         [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
   });
 
   table.add_sync("read_pdf_bytes", {path}, [](const Json& a) {
-    return reply_from(read_pdf_bytes(a["path"].get<std::string>()), [](Bytes bytes) { return Reply::json(bytes); });
+    return reply_from(read_pdf_bytes(path_arg(a)), [](Bytes bytes) { return Reply::json(bytes); });
   });
 
   table.add_sync("load_data", {}, [&store](const Json&) { return Reply::json(store.load()); });

@@ -1,7 +1,5 @@
 #include "launch_args.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <glib.h>
 
 #include "fs_util.h"
+#include "path_text.h"
 
 namespace lirrow {
 namespace {
@@ -29,25 +28,14 @@ std::string_view trim_quotes(std::string_view s) {
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Whether the text parses as an absolute URL; its lower-cased scheme if so.
+// Escapes stay encoded: a file URL may name bytes that are not UTF-8.
 std::optional<std::string> url_scheme(const std::string& text) {
-  GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_NONE, nullptr);
+  GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
   if (!uri) return std::nullopt;
   std::string scheme = g_uri_get_scheme(uri);
   g_uri_unref(uri);
   for (char& c : scheme) c = g_ascii_tolower(c);
   return scheme;
-}
-
-// A file URL to a local path. Only URLs without a host, or with "localhost", name a
-// file on this machine.
-std::optional<std::string> file_url_to_path(const std::string& url) {
-  gchar* host = nullptr;
-  gchar* path = g_filename_from_uri(url.c_str(), &host, nullptr);
-  std::optional<std::string> result;
-  if (path && (!host || !*host || g_ascii_strcasecmp(host, "localhost") == 0)) result = path;
-  g_free(host);
-  g_free(path);
-  return result;
 }
 
 bool is_windows_style(const std::string& text) {
@@ -66,8 +54,8 @@ bool has_pdf_extension(const std::string& path) {
   return ext.size() == 3 && g_ascii_strncasecmp(ext.data(), "pdf", 3) == 0;
 }
 
-bool starts_with_pdf_signature(const std::string& path) {
-  FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+bool starts_with_pdf_signature(const FoundFile& found) {
+  FileHandle file = found.open_for_reading();
   if (!file) return false;
   char head[5];
   size_t filled = 0;
@@ -95,10 +83,11 @@ std::optional<std::string> arg_to_path(std::string_view arg) {
   return text;
 }
 
-bool is_pdf_file(const std::string& path) {
-  if (!is_regular_file(path)) return false;
-  return has_pdf_extension(path) || starts_with_pdf_signature(path);
+bool is_pdf_file(const FoundFile& file, const std::string& path) {
+  return file.is_regular() && (has_pdf_extension(path) || starts_with_pdf_signature(file));
 }
+
+bool is_pdf_file(const std::string& path) { return is_pdf_file(FoundFile::at(path), path); }
 
 std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args, const std::string& base_dir) {
   std::vector<std::string> accepted;
@@ -115,13 +104,6 @@ std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args
     if (is_pdf_file(*path)) accepted.push_back(*path);
   }
   return accepted;
-}
-
-std::string path_to_text(const std::string& path) {
-  gchar* valid = g_utf8_make_valid(path.data(), static_cast<gssize>(path.size()));
-  std::string text = valid;
-  g_free(valid);
-  return text;
 }
 
 }  // namespace lirrow

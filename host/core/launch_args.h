@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fs_util.h"
+
 namespace lirrow {
 
 // One argument text to a path: strips white space and stray quotes, ignores options,
@@ -17,13 +19,13 @@ std::optional<std::string> arg_to_path(std::string_view arg);
 // or whose first five bytes are "%PDF-".
 bool is_pdf_file(const std::string& path);
 
+// The same test of a file already found at `path`.
+bool is_pdf_file(const FoundFile& file, const std::string& path);
+
 // The arguments that arg_to_path turns into a path passing is_pdf_file, in order,
 // as absolute paths. Relative ones are taken against base_dir, or the working
 // directory when it is empty.
 std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args,
                                             const std::string& base_dir = {});
-
-// A path as text for the interface: invalid UTF-8 becomes U+FFFD.
-std::string path_to_text(const std::string& path);
 
 }  // namespace lirrow

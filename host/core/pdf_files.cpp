@@ -1,9 +1,8 @@
 #include "pdf_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,42 +15,56 @@ std::string os_error_text(int err) {
   return std::string(std::strerror(err)) + " (os error " + std::to_string(err) + ")";
 }
 
+namespace {
+
+// Lookup failures that mean the path names no file at all.
+bool names_no_file(int err) {
+  return err == ENOENT || err == ENOTDIR || err == ELOOP || err == ENAMETOOLONG || err == EINVAL;
+}
+
+}  // namespace
+
 Result<uint64_t> pdf_file_size(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return Error{kFileNotFound};
-    return os_error(errno);
-  }
-  if (!S_ISREG(st.st_mode)) return Error{kFileNotFound};
-  return static_cast<uint64_t>(st.st_size);
+  FoundFile file = FoundFile::at(path);
+  if (file.error() && !names_no_file(file.error())) return os_error(file.error());
+  if (!file.is_regular()) return Error{kFileNotFound};
+  return file.size();
 }
 
 Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len) {
-  if (!is_pdf_file(path)) return Error{kNotAPdfFile};
+  FoundFile found = FoundFile::at(path);
+  if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
   if (len == 0 || len > kChunkCap) return Error{kBadChunkLength};
 
-  FileHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  FileHandle file = found.open_for_reading();
   if (!file) return os_error(errno);
-  // No file reaches beyond what off_t can address.
-  if (offset > static_cast<uint64_t>(INT64_MAX) - len) return Bytes{};
 
-  Bytes buffer(len);
-  uint64_t filled = 0;
-  while (filled < len) {
-    ssize_t n = pread(file.get(), buffer.data() + filled, len - filled, static_cast<off_t>(offset + filled));
+  // The reply keeps its buffer until the page has it: size it to what the file
+  // holds there, not to the length asked for.
+  uint64_t available = offset < found.size() ? found.size() - offset : 0;
+  Bytes buffer(std::min(len, available));
+  size_t filled = 0;
+  while (filled < buffer.size()) {
+    ssize_t n = pread(file.get(), buffer.data() + filled, buffer.size() - filled, static_cast<off_t>(offset + filled));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return os_error(errno);
     if (n == 0) break;
-    filled += static_cast<uint64_t>(n);
+    filled += static_cast<size_t>(n);
   }
-  buffer.resize(filled);
+  if (filled < buffer.size()) {
+    // Shortened meanwhile: give the rest of the buffer back as well.
+    buffer.resize(filled);
+    buffer.shrink_to_fit();
+  }
   return buffer;
 }
 
 Result<Bytes> read_pdf_bytes(const std::string& path) {
-  if (!is_pdf_file(path)) return Error{kNotAPdfFile};
+  FoundFile found = FoundFile::at(path);
+  if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
+  FileHandle file = found.open_for_reading();
   std::string content;
-  if (!read_whole_file(path, content)) return os_error(errno);
+  if (!file || !read_to_end(file.get(), content)) return os_error(errno);
   return Bytes(content.begin(), content.end());
 }
 

@@ -23,6 +23,7 @@ using Bytes = std::vector<uint8_t>;
 Result<uint64_t> pdf_file_size(const std::string& path);
 
 // At most len bytes from offset on; fewer where the file ends, none past its end.
+// The buffer holds no more than the bytes returned.
 Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len);
 
 // The whole file.

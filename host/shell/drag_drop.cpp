@@ -1,6 +1,7 @@
 // Native file drags over the window reach the page as the events drag-enter,
 // drag-over, drag-drop (with the dropped paths) and drag-leave. The web view's
 // own drop handling never sees them, so a dropped file cannot replace the page.
+#include "path_text.h"
 #include "shell.h"
 
 namespace lirrow {
@@ -49,11 +50,7 @@ void on_data_received(GtkWidget* widget, GdkDragContext* context, int x, int y, 
   gchar** uris = gtk_selection_data_get_uris(selection);
   for (gchar** uri = uris; uri && *uri; ++uri) {
     gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
-    if (path) {
-      gchar* text = g_utf8_make_valid(path, -1);
-      paths.push_back(text);
-      g_free(text);
-    }
+    if (path) paths.push_back(path_to_text(path));
     g_free(path);
   }
   g_strfreev(uris);

@@ -6,6 +6,7 @@
 #include "shell.h"
 #include "host_commands.h"
 #include "launch_args.h"
+#include "path_text.h"
 
 namespace lirrow {
 namespace {

@@ -39,6 +39,8 @@ struct Shell {
   std::unique_ptr<StoreFile> store;
   bool fullscreen = false;
   bool closing = false;
+  // File-URL streams that WebKit is still reading.
+  int file_streams = 0;
 };
 
 // Sends an event to the page's listeners; a page that does not listen misses it.

@@ -1,5 +1,6 @@
 // Operations of the window, the displays, the open-file dialog and the URL opener,
 // offered to the page as commands beside the host's own.
+#include "path_text.h"
 #include "shell.h"
 #include "url_scope.h"
 
@@ -33,13 +34,19 @@ GdkMonitor* primary_monitor(GdkDisplay* display) {
 
 Json monitor_or_null(GdkMonitor* monitor) { return monitor ? describe_monitor(monitor) : Json(nullptr); }
 
+// The shape of dialog_open's `filters`: [{name?, extensions?: [text]}].
+ArgSpec dialog_filters_spec() {
+  return array_of("filters",
+                  object_with("", {{"name", ArgType::Text, false},
+                                   array_of("extensions", {"", ArgType::Text}, false)}),
+                  false);
+}
+
 void add_dialog_filters(GtkFileChooser* chooser, const Json& filters) {
   for (const auto& entry : filters) {
-    if (!entry.is_object()) continue;
     GtkFileFilter* filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(filter, entry.value("name", "").c_str());
-    for (const auto& ext : entry.value("extensions", Json::array())) {
-      if (!ext.is_string()) continue;
+    gtk_file_filter_set_name(filter, member_or<std::string>(entry, "name", "").c_str());
+    for (const auto& ext : member_or(entry, "extensions", Json::array())) {
       // Patterns are case-sensitive; "pdf" also matches "PDF" and "Pdf".
       std::string pattern = "*.";
       for (char c : ext.get<std::string>()) {
@@ -60,14 +67,14 @@ void add_dialog_filters(GtkFileChooser* chooser, const Json& filters) {
 
 // The chosen path, a list of paths when several may be chosen, or null on cancel.
 void open_dialog(Shell& shell, const Json& args, Responder respond) {
-  bool directory = args.value("directory", false);
-  bool multiple = args.value("multiple", false);
+  bool directory = member_or(args, "directory", false);
+  bool multiple = member_or(args, "multiple", false);
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      args.value("title", "").c_str(), shell.window,
+      member_or<std::string>(args, "title", "").c_str(), shell.window,
       directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_select_multiple(chooser, multiple);
-  if (args.contains("filters") && args["filters"].is_array()) add_dialog_filters(chooser, args["filters"]);
+  add_dialog_filters(chooser, member_or(args, "filters", Json::array()));
 
   auto* pending = new Responder(std::move(respond));
   g_object_set_data(G_OBJECT(dialog), "multiple", GINT_TO_POINTER(multiple));
@@ -78,7 +85,9 @@ void open_dialog(Shell& shell, const Json& args, Responder respond) {
                        bool many = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(native), "multiple"));
                        GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
                        Json paths = Json::array();
-                       for (GSList* f = files; f; f = f->next) paths.push_back(static_cast<char*>(f->data));
+                       for (GSList* f = files; f; f = f->next) {
+                         paths.push_back(path_to_text(static_cast<char*>(f->data)));
+                       }
                        g_slist_free_full(files, g_free);
                        if (many) result = paths;
                        else if (!paths.empty()) result = paths.front();
@@ -113,7 +122,7 @@ void register_shell_commands(Shell& shell) {
   auto ok = [] { return Reply::json(nullptr); };
 
   table.add({"dialog_open",
-             {{"title", ArgType::String, false}, {"filters", ArgType::Array, false}, {"multiple", ArgType::Bool, false},
+             {{"title", ArgType::Text, false}, dialog_filters_spec(), {"multiple", ArgType::Bool, false},
               {"directory", ArgType::Bool, false}},
              [s](const Json& a, Responder respond) { open_dialog(*s, a, std::move(respond)); }});
 
@@ -165,7 +174,7 @@ void register_shell_commands(Shell& shell) {
     return Reply::json(monitor_or_null(window ? gdk_display_get_monitor_at_window(display, window) : nullptr));
   });
 
-  table.add_sync("open_url", {{"url", ArgType::String}}, [](const Json& a) {
+  table.add_sync("open_url", {{"url", ArgType::Text}}, [](const Json& a) {
     std::string error;
     std::string url = a["url"].get<std::string>();
     if (open_in_default_handler(url, &error)) return Reply::json(nullptr);

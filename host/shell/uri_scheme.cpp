@@ -1,15 +1,17 @@
 // lirrow://app/… serves three things to the page:
 //   /.ipc/<command>  a command call: JSON arguments in the POST body; the reply is
 //                    JSON, raw bytes, or {"error": text} with a failure status
-//   /.file/<path>    a PDF file, streamed; only paths that pass is_pdf_file
+//   /.file/<path>    a PDF file, streamed; only paths that pass is_pdf_file. The
+//                    path is the interface's text for it (path_from_text).
 //   anything else    the interface's built-in assets
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstring>
 
+#include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
 
 #include "launch_args.h"
+#include "path_text.h"
 #include "shell.h"
 
 namespace lirrow {
@@ -17,6 +19,12 @@ namespace {
 
 constexpr const char* kIpcPrefix = "/.ipc/";
 constexpr const char* kFilePrefix = "/.file/";
+
+// WebKit reads a file stream to its end as fast as the disk gives it, and what
+// the web process has not taken in yet waits in front of every later reply. So
+// only this many file streams run at once; a request beyond them is refused
+// with 503 (the interface then reads the file in chunks).
+constexpr int kMaxFileStreams = 1;
 
 struct ContentType {
   const char* extension;
@@ -161,31 +169,43 @@ void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::str
   });
 }
 
-void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string& path) {
+// Counts the stream among the running ones until WebKit lets it go.
+void count_file_stream(Shell& shell, GInputStream* stream) {
+  ++shell.file_streams;
+  g_object_weak_ref(G_OBJECT(stream), [](gpointer data, GObject*) { --static_cast<Shell*>(data)->file_streams; },
+                    &shell);
+}
+
+void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string& text) {
   if (!from_main_page(shell, request)) {
     finish_error(request, 403, "permission denied");
     return;
   }
-  if (!is_pdf_file(path)) {
-    struct stat st;
-    bool exists = stat(path.c_str(), &st) == 0;
+  auto named = path_from_text(text);
+  if (!named) {
+    finish_error(request, 400, "bad file path");
+    return;
+  }
+  if (shell.file_streams >= kMaxFileStreams) {
+    finish_error(request, 503, "too many file streams");
+    return;
+  }
+  const std::string& path = *named;
+  FoundFile found = FoundFile::at(path);
+  if (!is_pdf_file(found, path)) {
+    bool exists = found.error() == 0;
     finish_error(request, exists ? 403 : 404, exists ? "not a pdf file" : "file not found");
     return;
   }
-  GFile* file = g_file_new_for_path(path.c_str());
-  GError* error = nullptr;
-  GFileInputStream* stream = g_file_read(file, nullptr, &error);
-  GFileInfo* info = stream ? g_file_input_stream_query_info(stream, G_FILE_ATTRIBUTE_STANDARD_SIZE, nullptr, &error)
-                           : nullptr;
-  if (info) {
-    finish(request, G_INPUT_STREAM(stream), g_file_info_get_size(info), 200, "application/pdf");
-  } else {
-    finish_error(request, 500, error ? error->message : "cannot read file");
+  FileHandle file = found.open_for_reading();
+  if (!file) {
+    finish_error(request, 500, os_error_text(errno));
+    return;
   }
-  g_clear_error(&error);
-  g_clear_object(&info);
-  g_clear_object(&stream);
-  g_object_unref(file);
+  GInputStream* stream = g_unix_input_stream_new(file.release(), TRUE);
+  count_file_stream(shell, stream);
+  finish(request, stream, static_cast<gint64>(found.size()), 200, "application/pdf");
+  g_object_unref(stream);
 }
 
 void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {

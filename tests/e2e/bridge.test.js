@@ -126,6 +126,13 @@ test("the page bridge", async (t) => {
       ["save_data", {}, "content"],
       ["save_data", { content: { nested: true } }, "content"],
       ["window_set_fullscreen", { fullscreen: "yes" }, "fullscreen"],
+      // The PDF test would see the whole text, the system only the part before the NUL.
+      ["read_pdf_chunk", { path: "/etc/passwd\u0000.pdf", offset: 0, len: 10 }, "path"],
+      ["read_pdf_bytes", { path: `${files.notes}\u0000.pdf` }, "path"],
+      ["pdf_file_size", { path: `${path}\u0000anything` }, "path"],
+      ["read_pdf_chunk", { path: "file:///etc/passwd%00.pdf", offset: 0, len: 10 }, "path"],
+      ["dialog_open", { title: "Open\u0000 PDF" }, "title"],
+      ["open_url", { url: "mailto:a@example.org\u0000file:///etc/passwd" }, "url"],
     ];
     for (const [name, args, argument] of cases) {
       const result = await reader.invoke(name, args);
@@ -137,6 +144,23 @@ test("the page bridge", async (t) => {
     for (const args of ["text", [files.text], 7]) {
       const result = await reader.invoke("pdf_file_size", args);
       assert.equal(typeof result.error, "string", JSON.stringify(args));
+    }
+  });
+
+  await t.test("dialog_open checks its filters like its top-level arguments, before any dialog opens", async () => {
+    const cases = [
+      [{ filters: [{ name: 5, extensions: ["pdf"] }] }, "filters[0].name"],
+      [{ filters: [{ name: "PDF", extensions: ["pdf", null, 7] }] }, "filters[0].extensions[1]"],
+      [{ filters: [{ name: "PDF", extensions: "pdf" }] }, "filters[0].extensions"],
+      [{ filters: ["PDF"] }, "filters[0]"],
+      [{ filters: [{ name: "PDF\u0000" }] }, "filters[0].name"],
+      [{ title: 7 }, "title"],
+    ];
+    for (const [args, member] of cases) {
+      const result = await reader.invoke("dialog_open", args, { timeout: 5000 });
+      assert.deepEqual(Object.keys(result), ["error"], JSON.stringify(args));
+      assert.ok(result.error.startsWith(`invalid args \`${member}\` for command \`dialog_open\``), result.error);
+      assert.doesNotMatch(result.error, /exception/, JSON.stringify(args));
     }
   });
 
@@ -161,6 +185,8 @@ test("the page bridge", async (t) => {
       [files.notes, 403],
       [files.folder, 403],
       [files.missing, 404],
+      [`${files.notes}\u0000.pdf`, 400],
+      [`file://${files.notes}%00.pdf`, 400],
     ];
     for (const [path, status] of cases) {
       const result = await reader.run(

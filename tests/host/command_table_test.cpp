@@ -6,6 +6,7 @@
 #include "test_dir.h"
 
 using namespace lirrow;
+using namespace std::string_literals;
 
 namespace {
 
@@ -39,6 +40,7 @@ TEST(CommandTable, RegistersTheSixHostCommands) {
 TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
   HostTable h;
   std::string pdf = h.dir.write("a.pdf", "%PDF-1.4");
+  std::string notes = h.dir.write("notes.txt", "plain text");
   struct Case {
     const char* name;
     Json args;
@@ -53,6 +55,12 @@ TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
       {"save_data", {{"content", {{"a", 1}}}}, Reply::ErrorKind::Argument},
       {"load_data", Json::array(), Reply::ErrorKind::Argument},
       {"no_such_command", Json::object(), Reply::ErrorKind::UnknownCommand},
+      // A NUL would end the path for the system but not for the PDF test.
+      {"read_pdf_chunk", {{"path", notes + "\0.pdf"s}, {"offset", 0}, {"len", 10}}, Reply::ErrorKind::Argument},
+      {"read_pdf_bytes", {{"path", notes + "\0.pdf"s}}, Reply::ErrorKind::Argument},
+      {"pdf_file_size", {{"path", pdf + "\0anything"s}}, Reply::ErrorKind::Argument},
+      {"read_pdf_bytes", {{"path", "file:///etc/passwd%00.pdf"}}, Reply::ErrorKind::Argument},
+      {"pdf_file_size", {{"path", "file://server/share/a.pdf"}}, Reply::ErrorKind::Argument},
   };
   for (const auto& c : cases) {
     Reply reply = call(h.table, c.name, c.args);
@@ -60,6 +68,8 @@ TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
     EXPECT_EQ(reply.error_kind, c.kind) << c.args << " " << reply.error;
   }
   EXPECT_NE(call(h.table, "read_pdf_chunk", cases[0].args).error.find("offset"), std::string::npos);
+  EXPECT_EQ(call(h.table, "pdf_file_size", {{"path", pdf + "\0"s}}).error,
+            "invalid args `path` for command `pdf_file_size`: expected a local path or file URL without NUL characters");
 }
 
 TEST(CommandTable, CarriesResultsAndErrorTexts) {
@@ -74,6 +84,8 @@ TEST(CommandTable, CarriesResultsAndErrorTexts) {
   EXPECT_EQ(missing.error, "file not found");
   EXPECT_EQ(missing.error_kind, Reply::ErrorKind::Command);
   EXPECT_EQ(call(h.table, "read_pdf_chunk", {{"path", pdf}, {"offset", 0}, {"len", 0}}).error, "bad chunk length");
+  Reply by_url = call(h.table, "read_pdf_chunk", {{"path", "file://" + pdf}, {"offset", 0}, {"len", 5}});
+  EXPECT_EQ(std::string(by_url.bytes.begin(), by_url.bytes.end()), "%PDF-");
 }
 
 TEST(CommandTable, TakesTheLaunchPathOnce) {
@@ -107,10 +119,56 @@ TEST(CommandTable, SavesAndLoadsTheStore) {
   EXPECT_EQ(call(h.table, "load_data", Json::object()).value, "{\"t\":\"书\"}");
 }
 
-TEST(CommandTable, AnswersAThrowingHandlerWithAnError) {
+TEST(CommandTable, AnswersAThrowingHandlerWithAnErrorThatKeepsTheExceptionToItself) {
   CommandTable table;
   table.add_sync("explode", {}, [](const Json&) -> Reply { throw std::runtime_error("boom"); });
-  Reply reply = call(table, "explode", Json::object());
-  EXPECT_EQ(reply.kind, Reply::Kind::Error);
-  EXPECT_NE(reply.error.find("boom"), std::string::npos);
+  table.add_sync("misread", {}, [](const Json&) { return Reply::json(Json(5).get<std::string>()); });
+  for (const char* name : {"explode", "misread"}) {
+    Reply reply = call(table, name, Json::object());
+    EXPECT_EQ(reply.kind, Reply::Kind::Error);
+    EXPECT_EQ(reply.error, "command `" + std::string(name) + "` failed");
+  }
+}
+
+TEST(CommandTable, ChecksNestedArgumentsAndNamesTheMember) {
+  CommandTable table;
+  std::vector<Json> seen;
+  table.add_sync("choose",
+                 {{"title", ArgType::Text, false},
+                  array_of("filters", object_with("", {{"name", ArgType::Text, false},
+                                                       array_of("extensions", {"", ArgType::Text}, false)}),
+                           false),
+                  object_with("window", {{"x", ArgType::Int64}}, false)},
+                 [&seen](const Json& a) {
+                   seen.push_back(a);
+                   return Reply::json(member_or<std::string>(a, "title", "untitled"));
+                 });
+  struct Case {
+    Json args;
+    std::string problem;  // empty when the call passes the check
+  } cases[] = {
+      {{{"filters", {{{"name", 5}}}}}, "`filters[0].name` for command `choose`: expected a string without NUL"},
+      {{{"filters", {{{"name", "PDF"}, {"extensions", {"pdf", 7}}}}}}, "`filters[0].extensions[1]`"},
+      {{{"filters", {{{"name", "A"}}, {{"extensions", "pdf"}}}}}, "`filters[1].extensions` for command `choose`: expected an array"},
+      {{{"filters", {"PDF"}}}, "`filters[0]` for command `choose`: expected an object"},
+      {{{"filters", {nullptr}}}, "`filters[0]`"},
+      {{{"filters", {{{"name", "P\0DF"s}}}}}, "`filters[0].name`"},
+      {{{"filters", Json::object()}}, "`filters` for command `choose`: expected an array"},
+      {{{"window", Json::object()}}, "`window.x` for command `choose`: missing"},
+      {{{"window", {{"x", "left"}}}}, "`window.x`"},
+      {{{"title", nullptr}, {"filters", {{{"name", nullptr}}, Json::object()}}}, ""},
+      {{{"filters", {{{"name", "PDF"}, {"extensions", {"pdf"}}}}}, {"window", {{"x", -3}}}}, ""},
+      {{{"filters", Json::array()}}, ""},
+  };
+  for (const auto& c : cases) {
+    Reply reply = call(table, "choose", c.args);
+    if (c.problem.empty()) {
+      EXPECT_EQ(reply.kind, Reply::Kind::Json) << c.args << " " << reply.error;
+      continue;
+    }
+    EXPECT_EQ(reply.error_kind, Reply::ErrorKind::Argument) << c.args;
+    EXPECT_NE(reply.error.find(c.problem), std::string::npos) << c.args << ": " << reply.error;
+  }
+  EXPECT_EQ(seen.size(), 3u) << "only calls that fit the shape reach the handler";
+  EXPECT_EQ(call(table, "choose", {{"title", nullptr}}).value, "untitled");
 }

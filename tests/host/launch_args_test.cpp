@@ -4,6 +4,7 @@
 
 #include "test_dir.h"
 
+using namespace std::string_literals;
 using lirrow::accepted_pdf_paths;
 using lirrow::arg_to_path;
 using lirrow::is_pdf_file;
@@ -24,6 +25,8 @@ TEST(ArgToPath, TurnsArgumentsIntoPaths) {
       {"\\\\server\\share\\a.pdf", "\\\\server\\share\\a.pdf"},
       {"file:///books/My%20Book.pdf", "/books/My Book.pdf"},
       {"file:///books/%E4%B9%A6.pdf", "/books/书.pdf"},
+      {"file:///books/caf%E9.pdf", "/books/caf\xe9.pdf"},
+      {"FILE:///books/caf%E9.pdf", "/books/caf\xe9.pdf"},
       {"FILE:///books/a.pdf", "/books/a.pdf"},
       {"file://localhost/books/a.pdf", "/books/a.pdf"},
       {"file://server/share/a.pdf", std::nullopt},
@@ -59,6 +62,9 @@ TEST(IsPdfFile, AcceptsByExtensionOrSignature) {
       {dir.write("a.pd", "text"), false},
       {dir.mkdir("book.pdf"), false},
       {dir / "missing.pdf", false},
+      // Only the part before a NUL would reach the system: a text file, a PDF.
+      {dir / "notes.txt" + "\0.pdf"s, false},
+      {dir / "report.bin" + "\0.txt"s, false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_pdf_file(c.path), c.pdf) << c.path;
 }
@@ -102,9 +108,4 @@ TEST(AcceptedPdfPaths, MakesRelativePathsAbsoluteAgainstTheWorkingDirectory) {
   ASSERT_EQ(chdir(previous), 0);
   g_free(previous);
   EXPECT_EQ(accepted, std::vector<std::string>{book});
-}
-
-TEST(PathToText, ReplacesInvalidUtf8) {
-  EXPECT_EQ(lirrow::path_to_text("/b/\xe4\xb9\xa6.pdf"), "/b/书.pdf");
-  EXPECT_EQ(lirrow::path_to_text("/b/\xff.pdf"), "/b/\xef\xbf\xbd.pdf");
 }

@@ -5,6 +5,7 @@
 #include "test_dir.h"
 
 using namespace lirrow;
+using namespace std::string_literals;
 
 namespace {
 
@@ -27,6 +28,18 @@ TEST(PdfFileSize, SizesRegularFilesOnly) {
   EXPECT_EQ(pdf_file_size(dir / "missing.pdf").error(), "file not found");
   EXPECT_EQ(pdf_file_size(dir.mkdir("book.pdf")).error(), "file not found");
   EXPECT_EQ(pdf_file_size(dir / "notes.txt/inside.pdf").error(), "file not found");
+  EXPECT_EQ(pdf_file_size(dir / "notes.txt" + "\0.pdf"s).error(), "file not found");
+}
+
+TEST(PdfFileSize, AnswersFileNotFoundForPathsThatCannotNameAFile) {
+  TestDir dir;
+  ASSERT_EQ(symlink((dir / "loop-b.pdf").c_str(), (dir / "loop-a.pdf").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "loop-a.pdf").c_str(), (dir / "loop-b.pdf").c_str()), 0);
+  EXPECT_EQ(pdf_file_size(dir / "loop-a.pdf").error(), "file not found");
+  EXPECT_EQ(pdf_file_size(dir / (std::string(300, 'n') + ".pdf")).error(), "file not found");
+  std::string deep = dir.path();
+  while (deep.size() <= PATH_MAX) deep += "/" + std::string(200, 'd');
+  EXPECT_EQ(pdf_file_size(deep + "/a.pdf").error(), "file not found");
 }
 
 TEST(ReadPdfChunk, ReadsRangesOfA1000BytePdf) {
@@ -37,13 +50,15 @@ TEST(ReadPdfChunk, ReadsRangesOfA1000BytePdf) {
     uint64_t offset, len;
     size_t expected_size;
   } cases[] = {
-      {0, 4096, 1000}, {900, 500, 100}, {0, 1, 1}, {999, 10, 1}, {1000, 10, 0}, {5000, 10, 0},
+      {0, 4096, 1000}, {0, kChunkCap, 1000}, {900, 500, 100}, {0, 1, 1}, {999, 10, 1}, {1000, 10, 0}, {5000, 10, 0},
       {UINT64_MAX - 5, 4, 0},
   };
   for (const auto& c : cases) {
     auto result = read_pdf_chunk(path, c.offset, c.len);
     ASSERT_TRUE(result.ok()) << c.offset << " " << result.error();
     ASSERT_EQ(result.value().size(), c.expected_size) << c.offset;
+    // A reply holds its buffer until the page has it: no room beyond the bytes.
+    EXPECT_EQ(result.value().capacity(), c.expected_size) << c.offset;
     if (c.expected_size) EXPECT_EQ(as_string(result.value()), content.substr(c.offset, c.expected_size));
   }
 }
@@ -59,6 +74,7 @@ TEST(ReadPdfChunk, ChecksPdfBeforeLength) {
   EXPECT_EQ(read_pdf_chunk(text, 0, 0).error(), "not a pdf file");
   EXPECT_EQ(read_pdf_chunk(dir / "missing.pdf", 0, 10).error(), "not a pdf file");
   EXPECT_EQ(read_pdf_chunk(dir.mkdir("book.pdf"), 0, 10).error(), "not a pdf file");
+  EXPECT_EQ(read_pdf_chunk(text + "\0.pdf"s, 0, 10).error(), "not a pdf file");
 }
 
 TEST(ReadPdfChunk, ReportsOsErrorsInTheirForm) {
