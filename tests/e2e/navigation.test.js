@@ -8,7 +8,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "./harness.mjs";
-import { eventually, expectedSizes, fixture, recordToasts, view, waitForToast, waitForView } from "./reader-helpers.mjs";
+import {
+  eventually, expectedSizes, fixture, recordToasts, view, waitForIndicator, waitForSettledTurn, waitForToast, waitForView,
+} from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels, waitForInkOnScreen } from "./screen.mjs";
 import { clickAtFraction, clickElement, ctrlWheel, pressKeys } from "./input.mjs";
 
@@ -27,15 +29,6 @@ async function storedPage(reader, path) {
 const waitForStoredPage = (reader, path, page) =>
   eventually(async () => (await storedPage(reader, path)) === page, 5000, `page ${page} in the store file`);
 
-const indicatorIs = (reader, text) =>
-  eventually(async () => (await view(reader)).indicator === text, 5000, `indicator ${text}`);
-
-/** Waits until no turn runs: one base layer, no curl overlay, no slide classes. */
-const settled = (reader) =>
-  eventually(() => reader.run(`
-    const host = document.getElementById('pageHost');
-    return host.querySelectorAll('.page-layer').length === 1 && !host.querySelector('.curl-layer, .turn-active');`),
-  5000, "the turn to settle");
 
 /** Pixels of `rect` in the brownish shades of the curl's paper roll (the page itself is white, black and blue). */
 function rollPixels(picture, rect) {
@@ -67,17 +60,17 @@ test("keys and edge clicks turn pages; the indicator, the store and the screen f
     for (const [key, indicator] of [["Right", "2 / 12"], ["Next", "3 / 12"], ["Down", "4 / 12"], ["Left", "3 / 12"],
       ["Prior", "2 / 12"], ["Up", "1 / 12"], ["shift+Right", "2 / 12"], ["End", "12 / 12"], ["Home", "1 / 12"]]) {
       await pressKeys(reader, [key]);
-      await indicatorIs(reader, indicator);
-      await settled(reader);
+      await waitForIndicator(reader, indicator);
+      await waitForSettledTurn(reader);
     }
     await pressKeys(reader, ["ctrl+Right"]);
     await sleep(600);
     assert.equal((await view(reader)).indicator, "1 / 12", "Ctrl+Right does not turn");
 
     await pressKeys(reader, ["Right"]);
-    await indicatorIs(reader, "2 / 12");
+    await waitForIndicator(reader, "2 / 12");
     await waitForStoredPage(reader, path, 2);
-    await settled(reader);
+    await waitForSettledTurn(reader);
     const shot = await waitForInkOnScreen(reader, BASE, { min: 500 });
     const v = await view(reader);
     assert.equal(v.pictures, 1, "one page layer after the slide");
@@ -89,24 +82,24 @@ test("keys and edge clicks turn pages; the indicator, the store and the screen f
     // every press lands within it however slowly a busy machine delivers them.
     await reader.run("document.documentElement.style.setProperty('--turn-ms', '1500ms');");
     await pressKeys(reader, ["Right", "Right", "Right", "Right"], { delay: 40 });
-    await indicatorIs(reader, "4 / 12");
-    await settled(reader);
+    await waitForIndicator(reader, "4 / 12");
+    await waitForSettledTurn(reader);
     await sleep(800);
     assert.equal((await view(reader)).indicator, "4 / 12", "exactly one more turn after the first");
 
     // Right then Left during a turn: one turn back after it.
     await pressKeys(reader, ["Right", "Right", "Left"], { delay: 40 });
-    await settled(reader);
+    await waitForSettledTurn(reader);
     await sleep(800);
     assert.equal((await view(reader)).indicator, "4 / 12");
     await reader.run("document.documentElement.style.removeProperty('--turn-ms');");
 
     await clickAtFraction(reader, 0.95, 0.5);
-    await indicatorIs(reader, "5 / 12");
-    await settled(reader);
+    await waitForIndicator(reader, "5 / 12");
+    await waitForSettledTurn(reader);
     await clickAtFraction(reader, 0.05, 0.5);
-    await indicatorIs(reader, "4 / 12");
-    await settled(reader);
+    await waitForIndicator(reader, "4 / 12");
+    await waitForSettledTurn(reader);
     await clickAtFraction(reader, 0.1, 0.5);
     await sleep(700);
     const after = await view(reader);
@@ -195,9 +188,9 @@ test("the curl runs to its end with one base layer left, and the turn style surv
       await sleep(1000);
       const mid = await captureProgramWindow(reader.env, { save: "/tmp/lirrow-curl-mid.png" });
       assert.ok(rollPixels(mid, page) > page.h * 5, "the paper roll is on the screen mid-curl");
-      await settled(reader);
+      await waitForSettledTurn(reader);
       await reader.run("document.documentElement.style.removeProperty('--turn-ms');");
-      await settled(reader);
+      await waitForSettledTurn(reader);
       const v = await view(reader);
       assert.equal(v.indicator, "2 / 12");
       assert.equal(await reader.run("return document.querySelectorAll('#pageHost .page-layer.base').length;"), 1);
@@ -208,8 +201,8 @@ test("the curl runs to its end with one base layer left, and the turn style surv
 
       // Back: the previous page unrolls over the current one.
       await pressKeys(reader, ["Left"]);
-      await indicatorIs(reader, "1 / 12");
-      await settled(reader);
+      await waitForIndicator(reader, "1 / 12");
+      await waitForSettledTurn(reader);
       await captureProgramWindow(reader.env, { save: "/tmp/lirrow-curl-end.png" });
     } finally {
       await reader.quit();

@@ -112,3 +112,14 @@ export async function answerOpenDialog(reader, path) {
   await sleep(200);
   await run("xdotool", ["key", "Return"], reader.env);
 }
+
+/** Waits until the page indicator reads `text` (e.g. "2-3 / 7"). */
+export const waitForIndicator = (reader, text, ms = 8000) =>
+  eventually(async () => (await view(reader)).indicator === text, ms, `indicator ${text}`);
+
+/** Waits until no turn runs: one page layer, no curl overlay, no slide under way. */
+export const waitForSettledTurn = (reader) =>
+  eventually(() => reader.run(`
+    const host = document.getElementById('pageHost');
+    return host.querySelectorAll('.page-layer').length === 1 && !host.querySelector('.curl-layer, .turn-active');`),
+  5000, "the turn to settle");

@@ -7,7 +7,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "./harness.mjs";
-import { eventually, expectedSizes, fixture, recordToasts, toasts, view, waitForToast, waitForView } from "./reader-helpers.mjs";
+import {
+  eventually, expectedSizes, fixture, recordToasts, toasts, view, waitForIndicator, waitForSettledTurn, waitForToast, waitForView,
+} from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels, waitForInkOnScreen } from "./screen.mjs";
 import { clickAt, pressKeys, resizeProgram } from "./input.mjs";
 
@@ -18,14 +20,6 @@ const luma = (shot, x, y) => {
   return 0.299 * shot.rgb[i] + 0.587 * shot.rgb[i + 1] + 0.114 * shot.rgb[i + 2];
 };
 
-const indicatorIs = (reader, text) =>
-  eventually(async () => (await view(reader)).indicator === text, 8000, `indicator ${text}`);
-
-const settled = (reader) =>
-  eventually(() => reader.run(`
-    const host = document.getElementById('pageHost');
-    return host.querySelectorAll('.page-layer').length === 1 && !host.querySelector('.curl-layer, .turn-active');`),
-  5000, "the turn to settle");
 
 const spreadButton = (reader) => reader.run(`
   const b = document.getElementById('btnSpread');
@@ -55,11 +49,11 @@ test("D pairs the pages with the cover alone; the setting survives a restart; sc
       await pressKeys(reader, ["d"]);
       await waitForToast(reader, "Switched to spread (cover alone, then pairs)");
       assert.equal((await spreadButton(reader)).text, "Spread");
-      await indicatorIs(reader, "1 / 7");
+      await waitForIndicator(reader, "1 / 7");
       for (const indicator of ["2-3 / 7", "4-5 / 7", "6-7 / 7"]) {
         await pressKeys(reader, ["Right"]);
-        await indicatorIs(reader, indicator);
-        await settled(reader);
+        await waitForIndicator(reader, indicator);
+        await waitForSettledTurn(reader);
         const v = await view(reader);
         assert.equal(v.bitmap[0], spreadBitmapWidth(v), `${indicator} is one composite of two pages`);
       }
@@ -98,7 +92,7 @@ test("D pairs the pages with the cover alone; the setting survives a restart; sc
       const button = await spreadButton(reader);
       assert.deepEqual(button, { text: "Single", disabled: true, title: "Scanned spread PDF — each page already shows two pages" });
       await pressKeys(reader, ["Right"]);
-      await indicatorIs(reader, "2 / 6");
+      await waitForIndicator(reader, "2 / 6");
       await pressKeys(reader, ["d"]);
       await waitForToast(reader, "Each page is already a scanned spread; pairing is disabled");
       assert.equal((await storedSettings(reader)).spread, true, "the setting stays on");
@@ -190,8 +184,8 @@ test("U, M and L enter, switch and leave zone zoom, sharp; a resize keeps it, a 
 
     // A turn ends it: the next page shows whole.
     await pressKeys(reader, ["Right"]);
-    await indicatorIs(reader, "2 / 12");
-    await settled(reader);
+    await waitForIndicator(reader, "2 / 12");
+    await waitForSettledTurn(reader);
     const turned = await zoneState(reader);
     assert.equal(turned.zone, null);
     assert.equal(turned.layers, 1);
