@@ -13,7 +13,7 @@ import { spreadActive } from './spread.js';
 import { isTurning } from './turn/turn-state.js';
 import { availableArea, heightFraction, pointInBox, sectionLayout, zoneSourceTop } from './zone-geometry.js';
 
-export const PART_ZOOM_KEY = { top: 'partTop', middle: 'partMiddle', bottom: 'partBottom' };
+const PART_ZOOM_KEY = { top: 'partTop', middle: 'partMiddle', bottom: 'partBottom' };
 const KEY_LETTER = { top: 'U', middle: 'M', bottom: 'L' };
 const ZONE_CLASSES = ['part-top', 'part-middle', 'part-bottom'];
 
@@ -57,8 +57,6 @@ export function clearZoneLayout(host = el('pageHost')) {
   host.classList.remove(...ZONE_CLASSES);
   host.style.overflow = '';
 }
-
-export const cleanupPartZoomDom = () => clearZoneLayout();
 
 /** Puts the zone layout with `section` on the host, in place of what it showed. */
 export function mountPartZoom(section) {

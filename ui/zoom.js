@@ -10,7 +10,7 @@ import { isTurning } from './turn/turn-state.js';
 import { endZoneZoom } from './zone-zoom.js';
 
 /** A run of wheel steps re-renders once, this long after its last step. */
-export const ZOOM_SETTLE_MS = 160;
+const ZOOM_SETTLE_MS = 160;
 
 let settleTimer = null;
 

@@ -2,7 +2,7 @@
 // real key presses, clicks and wheel turns on the X display.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -209,3 +209,50 @@ test("the curl runs to its end with one base layer left, and the turn style surv
     }
   });
 });
+
+/** Mean difference in luma between two captures over `rect`. */
+function meanDifference(a, b, rect) {
+  let sum = 0;
+  let n = 0;
+  for (let y = Math.floor(rect.y); y < rect.y + rect.h; y++) {
+    for (let x = Math.floor(rect.x); x < rect.x + rect.w; x++) {
+      const i = (y * a.width + x) * 3;
+      sum += Math.abs(0.299 * (a.rgb[i] - b.rgb[i]) + 0.587 * (a.rgb[i + 1] - b.rgb[i + 1]) + 0.114 * (a.rgb[i + 2] - b.rgb[i + 2]));
+      n++;
+    }
+  }
+  return sum / n;
+}
+
+for (const style of ["slide", "curl"]) {
+  test(`Home during a ${style}: the screen ends showing page 1`, async () => {
+    await withHome(async (home) => {
+      const storeDir = join(home, "data", "com.quenby.app");
+      await mkdir(storeDir, { recursive: true });
+      await writeFile(join(storeDir, "data.json"), JSON.stringify({ migrated: true, settings: { turnStyle: style } }));
+      const reader = await startReader({ home, args: [fixture("text.pdf")] });
+      try {
+        await waitForView(reader, "text.pdf", "1 / 12");
+        const page = await elementRect(reader, BASE);
+        const first = await waitForInkOnScreen(reader, BASE, { min: 500 });
+        await sleep(800);
+        await reader.run("document.documentElement.style.setProperty('--turn-ms', '3000ms');");
+        await pressKeys(reader, ["Right"]);
+        await waitForIndicator(reader, "2 / 12");
+        await sleep(500);
+        await pressKeys(reader, ["Home"]);
+        await waitForIndicator(reader, "1 / 12");
+        await sleep(3200); // past the end of the turn
+        await waitForSettledTurn(reader);
+        const v = await view(reader);
+        assert.equal(v.indicator, "1 / 12");
+        assert.equal(v.pictures, 1);
+        const last = await captureProgramWindow(reader.env);
+        const difference = meanDifference(first, last, page);
+        assert.ok(difference < 2, `page 1 is on the screen again (mean difference ${difference.toFixed(2)})`);
+      } finally {
+        await reader.quit();
+      }
+    });
+  });
+}

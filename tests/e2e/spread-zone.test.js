@@ -98,6 +98,29 @@ test("D pairs the pages with the cover alone; the setting survives a restart; sc
       assert.equal((await storedSettings(reader)).spread, true, "the setting stays on");
       const v = await view(reader);
       assert.deepEqual(v.bitmap, expectedSizes(v, [1190, 842]).bitmap, "fitted as a single page");
+      await pressKeys(reader, ["Right"]);
+      await waitForIndicator(reader, "3 / 6");
+      await eventually(async () => {
+        try {
+          const { progress } = JSON.parse(await readFile(reader.storePath, "utf8"));
+          return Object.entries(progress).some(([key, entry]) => key.startsWith("scanned-spreads.pdf|") && entry.page === 3);
+        } catch {
+          return false;
+        }
+      }, 5000, "page 3 stored");
+    } finally {
+      await reader.quit();
+    }
+
+    // Resumed with the spread setting on: shown as the spread 2-3 first, then,
+    // once recognised, at the saved odd page.
+    reader = await startReader({ home, args: [fixture("scanned-spreads.pdf")] });
+    try {
+      await waitForView(reader, "scanned-spreads.pdf", "3 / 6");
+      await sleep(1000);
+      const v = await view(reader);
+      assert.equal(v.indicator, "3 / 6");
+      assert.deepEqual(v.bitmap, expectedSizes(v, [1190, 842]).bitmap, "fitted as a single page");
     } finally {
       await reader.quit();
     }
