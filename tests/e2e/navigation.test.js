@@ -2,14 +2,15 @@
 // real key presses, clicks and wheel turns on the X display.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "./harness.mjs";
 import {
-  eventually, expectedSizes, fixture, recordToasts, view, waitForIndicator, waitForSettledTurn, waitForToast, waitForView,
+  eventually, expectedSizes, fixture, recordToasts, view, waitForIndicator, waitForSettledTurn, waitForStoreFile, waitForToast,
+  waitForView,
 } from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels, waitForInkOnScreen } from "./screen.mjs";
 import { clickAtFraction, clickElement, ctrlWheel, pressKeys } from "./input.mjs";
@@ -18,17 +19,8 @@ const A4 = [595, 842];
 const keyOf = (path) => `${path.split("/").pop()}|${statSync(path).size}`;
 const BASE = "#pageHost canvas.page-layer.base";
 
-async function storedPage(reader, path) {
-  try {
-    return JSON.parse(await readFile(reader.storePath, "utf8")).progress?.[keyOf(path)]?.page ?? null;
-  } catch {
-    return null;
-  }
-}
-
 const waitForStoredPage = (reader, path, page) =>
-  eventually(async () => (await storedPage(reader, path)) === page, 5000, `page ${page} in the store file`);
-
+  waitForStoreFile(reader, (store) => store.progress?.[keyOf(path)]?.page === page, `page ${page} in the store file`);
 
 /** Pixels of `rect` in the brownish shades of the curl's paper roll (the page itself is white, black and blue). */
 function rollPixels(picture, rect) {
@@ -158,13 +150,7 @@ test("the curl runs to its end with one base layer left, and the turn style surv
       await clickElement(reader, "#btnTurnStyle");
       await waitForToast(reader, "Switched to curl page turn");
       assert.equal(await reader.run("return document.getElementById('btnTurnStyle').textContent;"), "Turn · Curl");
-      await eventually(async () => {
-        try {
-          return JSON.parse(await readFile(reader.storePath, "utf8")).settings?.turnStyle === "curl";
-        } catch {
-          return false;
-        }
-      }, 5000, "the turn style in the store file");
+      await waitForStoreFile(reader, (store) => store.settings?.turnStyle === "curl", "the turn style in the store file");
     } finally {
       await reader.quit();
     }

@@ -2,6 +2,7 @@
 // the toasts; and drives it as a user does, down to a real file drag.
 import { spawn, execFile } from "node:child_process";
 import { once } from "node:events";
+import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -123,3 +124,15 @@ export const waitForSettledTurn = (reader) =>
     const host = document.getElementById('pageHost');
     return host.querySelectorAll('.page-layer').length === 1 && !host.querySelector('.curl-layer, .turn-active');`),
   5000, "the turn to settle");
+
+/** Waits until the store file, parsed, satisfies `check(store)`; resolves with the store. */
+export const waitForStoreFile = (reader, check, what = "the store file") =>
+  eventually(async () => {
+    let data;
+    try {
+      data = JSON.parse(await readFile(reader.storePath, "utf8"));
+    } catch {
+      return null; // not written yet, or being replaced
+    }
+    return check(data) ? data : null;
+  }, 5000, what);

@@ -2,13 +2,14 @@
 // driven by real key presses and clicks on the X display.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "./harness.mjs";
 import {
-  eventually, expectedSizes, fixture, recordToasts, toasts, view, waitForIndicator, waitForSettledTurn, waitForToast, waitForView,
+  eventually, expectedSizes, fixture, recordToasts, toasts, view, waitForIndicator, waitForSettledTurn, waitForStoreFile, waitForToast,
+  waitForView,
 } from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels, waitForInkOnScreen } from "./screen.mjs";
 import { clickAt, pressKeys, resizeProgram } from "./input.mjs";
@@ -24,14 +25,6 @@ const luma = (shot, x, y) => {
 const spreadButton = (reader) => reader.run(`
   const b = document.getElementById('btnSpread');
   return { text: b.textContent, disabled: b.disabled, title: b.title };`);
-
-async function storedSettings(reader) {
-  try {
-    return JSON.parse(await readFile(reader.storePath, "utf8")).settings ?? {};
-  } catch {
-    return {};
-  }
-}
 
 /** Bitmap width of a two-page spread of A4 pages fitted into the stage. */
 function spreadBitmapWidth({ stage: [sw, sh], dpr }) {
@@ -75,7 +68,7 @@ test("D pairs the pages with the cover alone; the setting survives a restart; sc
 
       await pressKeys(reader, ["u"]);
       await waitForToast(reader, "Partial zoom is not available in spread mode");
-      await eventually(async () => (await storedSettings(reader)).spread === true, 5000, "the spread setting stored");
+      await waitForStoreFile(reader, (store) => store.settings?.spread === true, "the spread setting stored");
     } finally {
       await reader.quit();
     }
@@ -95,19 +88,14 @@ test("D pairs the pages with the cover alone; the setting survives a restart; sc
       await waitForIndicator(reader, "2 / 6");
       await pressKeys(reader, ["d"]);
       await waitForToast(reader, "Each page is already a scanned spread; pairing is disabled");
-      assert.equal((await storedSettings(reader)).spread, true, "the setting stays on");
+      await sleep(600); // past the store's write delay
+      await waitForStoreFile(reader, (store) => store.settings?.spread === true, "the setting still on");
       const v = await view(reader);
       assert.deepEqual(v.bitmap, expectedSizes(v, [1190, 842]).bitmap, "fitted as a single page");
       await pressKeys(reader, ["Right"]);
       await waitForIndicator(reader, "3 / 6");
-      await eventually(async () => {
-        try {
-          const { progress } = JSON.parse(await readFile(reader.storePath, "utf8"));
-          return Object.entries(progress).some(([key, entry]) => key.startsWith("scanned-spreads.pdf|") && entry.page === 3);
-        } catch {
-          return false;
-        }
-      }, 5000, "page 3 stored");
+      await waitForStoreFile(reader, ({ progress }) =>
+        Object.entries(progress).some(([key, entry]) => key.startsWith("scanned-spreads.pdf|") && entry.page === 3), "page 3 stored");
     } finally {
       await reader.quit();
     }
