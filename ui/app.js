@@ -34,9 +34,9 @@ function registerListeners() {
   window.addEventListener('wheel', onWheel, { passive: false });
   el('stage').addEventListener('mousedown', onStageMouseDown);
   el('stage').addEventListener('click', onStageClick);
-  el('btnZoomReset').addEventListener('click', () => setZoom(1));
+  el('btnZoomReset').addEventListener('click', () => setZoom(1).catch((error) => console.error('zoom failed', error)));
   el('btnTurnStyle').addEventListener('click', toggleTurnStyle);
-  el('btnSpread').addEventListener('click', () => toggleSpread());
+  el('btnSpread').addEventListener('click', () => toggleSpread().catch((error) => console.error('spread toggle failed', error)));
   window.addEventListener('resize', onWindowResize);
   bindStoreFlush();
   beforeClose(() => store.flush());

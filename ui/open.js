@@ -6,8 +6,8 @@ import { fileNameOf, INLINE_OPEN_MAX, isPdfName, loadPdfBytes, MAX_BYTES, megaby
 import { t } from './i18n.js';
 import { showToast } from './messages.js';
 import { openPdfDocument } from './pdf.js';
-import { reader } from './reader.js';
 import { detectPreSpread } from './pre-spread.js';
+import { reader } from './reader.js';
 import { restoredPosition } from './resume.js';
 import { bumpGeneration, computeBaseScale, showPage } from './render.js';
 import { applyPreSpreadVerdict, applySpreadLabel } from './spread-view.js';
