@@ -5,10 +5,14 @@ import { bindDrop } from './drop.js';
 import { applyI18n, initI18n, t } from './i18n.js';
 import { createLaunchQueue } from './launch-queue.js';
 import { showToast } from './messages.js';
+import { createShortcutHandler, handleReaderNavKey } from './input/keys.js';
+import { onStageClick, onStageMouseDown } from './input/stage-input.js';
 import { openFile, openPath, pickAndOpen } from './open.js';
 import { onWindowResize } from './render.js';
+import { applySpreadLabel, toggleSpread } from './spread-view.js';
 import { bindStoreFlush, store } from './store.js';
-import { updateZoomLabel } from './zoom.js';
+import { applyTurnStyleLabel, toggleTurnStyle } from './turn/turn-style.js';
+import { onWheel, setZoom, updateZoomLabel } from './zoom.js';
 
 const launchQueue = createLaunchQueue(openPath);
 
@@ -19,20 +23,20 @@ function onFileChosen(event) {
   openFile(file);
 }
 
-function onKeyDown(event) {
-  if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'o') {
-    event.preventDefault();
-    pickAndOpen();
-  }
-}
-
 function registerListeners() {
   el('btnOpen').addEventListener('click', pickAndOpen);
   el('btnStartOpen').addEventListener('click', pickAndOpen);
   el('fileInput').addEventListener('change', onFileChosen);
   bindDrop(openPath);
   listen('open-pdf', ({ payload }) => launchQueue.queue(payload));
-  document.addEventListener('keydown', onKeyDown);
+  window.addEventListener('keydown', handleReaderNavKey, { capture: true });
+  document.addEventListener('keydown', createShortcutHandler({ open: pickAndOpen }));
+  window.addEventListener('wheel', onWheel, { passive: false });
+  el('stage').addEventListener('mousedown', onStageMouseDown);
+  el('stage').addEventListener('click', onStageClick);
+  el('btnZoomReset').addEventListener('click', () => setZoom(1).catch((error) => console.error('zoom failed', error)));
+  el('btnTurnStyle').addEventListener('click', toggleTurnStyle);
+  el('btnSpread').addEventListener('click', () => toggleSpread().catch((error) => console.error('spread toggle failed', error)));
   window.addEventListener('resize', onWindowResize);
   bindStoreFlush();
   beforeClose(() => store.flush());
@@ -41,6 +45,8 @@ function registerListeners() {
 function refreshDynamicLabels() {
   applyI18n();
   updateZoomLabel();
+  applyTurnStyleLabel();
+  applySpreadLabel();
 }
 
 // The host loads the interface again with this mark after its web process ended.

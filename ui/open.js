@@ -6,9 +6,11 @@ import { fileNameOf, INLINE_OPEN_MAX, isPdfName, loadPdfBytes, MAX_BYTES, megaby
 import { t } from './i18n.js';
 import { showToast } from './messages.js';
 import { openPdfDocument } from './pdf.js';
+import { detectPreSpread } from './pre-spread.js';
 import { reader } from './reader.js';
 import { restoredPosition } from './resume.js';
 import { bumpGeneration, computeBaseScale, showPage } from './render.js';
+import { applyPreSpreadVerdict, applySpreadLabel } from './spread-view.js';
 import { store } from './store.js';
 import { updateZoomLabel } from './zoom.js';
 
@@ -188,7 +190,11 @@ export async function finishOpenSideEffects(saved, restoredPage) {
   if (!doc) return;
   await useDocument(doc, async () => {
     try {
-      // Scanned-spread detection, the outline and the bookmark panel join here.
+      applySpreadLabel();
+      const preSpread = await detectPreSpread(doc);
+      if (reader.pdfDoc !== doc) return;
+      await applyPreSpreadVerdict(preSpread, restoredPage);
+      // The outline and the bookmark panel join here.
       if (reader.pdfDoc !== doc) return;
       // Only a page actually resumed is announced; an out-of-range one fell back to 1.
       if (saved && saved.page > 1 && restoredPage > 1) {

@@ -13,6 +13,8 @@ export const reader = {
   baseScale: 1,
   /** The document's pages are scanned two-page spreads. */
   pdfPreSpread: false,
+  /** Quarter turns of the reading surface: 0 upright, 90 or 270 turned. */
+  rotation: 0,
 };
 
 export const hasDocument = () => reader.pdfDoc !== null;

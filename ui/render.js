@@ -10,7 +10,7 @@ import { hasDocument, pageCount, reader } from './reader.js';
 import { createRenderCache, spreadKey } from './render-cache.js';
 import { spreadActive, spreadStart } from './spread.js';
 import { saveProgress } from './store.js';
-import { clearZoneLayout, endZoneZoom } from './zone-zoom.js';
+import { clearZoneLayout, endZoneZoom, partZoom, restorePartZoom } from './zone-zoom.js';
 
 const PRERENDER_DELAY_MS = 60;
 // A page still not drawn after this long is given up and shown blank, with a
@@ -101,12 +101,14 @@ const sizeOf = (picture) => ({
 export async function computeBaseScale() {
   const page = await useDocument(reader.pdfDoc, (doc) => doc.getPage(reader.currentPage));
   const { width, height } = page.getViewport({ scale: 1 });
+  // The stage's layout box, scrollbars included: scrollbars that the picture
+  // still on screen causes (a larger page before a resize) must not shrink the fit.
   const stage = el('stage');
   reader.baseScale = fitScale({
     pageWidth: width,
     pageHeight: height,
-    stageWidth: stage.clientWidth,
-    stageHeight: stage.clientHeight,
+    stageWidth: stage.offsetWidth,
+    stageHeight: stage.offsetHeight,
     columns: fitColumns(spreadActive(), pageCount()),
   });
 }
@@ -289,9 +291,11 @@ let resizeTimer = null;
 
 async function relayout() {
   resizeTimer = null;
+  // A zone zoom stays on, drawn anew for the new size.
+  const zone = partZoom;
   bumpGeneration();
   await computeBaseScale();
-  await showPage(reader.currentPage);
+  if ((await showPage(reader.currentPage)) && zone) await restorePartZoom(zone);
 }
 
 /** Window resize listener: re-fits and re-shows the page once resizing has settled. */

@@ -1,9 +1,206 @@
-// Zone zoom: enlarging a third of the page. Not built yet; these are the calls
-// the page display makes into it, and they do nothing while zone zoom cannot
-// be switched on.
+// Zone zoom: the top, middle or bottom third of the current page enlarged to
+// the reading area's width, drawn afresh by the library at its own scale so
+// that it stays sharp. Single view, upright only; any other change of view
+// ends it, a window resize renders it again for the new size.
+import { useDocument } from './doc-lifetime.js';
+import { el } from './dom.js';
+import { t } from './i18n.js';
+import { showToast } from './messages.js';
+import { hasDocument, reader } from './reader.js';
+import { zoneKey } from './render-cache.js';
+import { createPicture, pinPicture, renderCache, renderScale, renderSeq, renderView, sizeHostTo } from './render.js';
+import { spreadActive } from './spread.js';
+import { isTurning } from './turn/turn-state.js';
+import { availableArea, heightFraction, pointInBox, sectionLayout, zoneSourceTop } from './zone-geometry.js';
+
+const PART_ZOOM_KEY = { top: 'partTop', middle: 'partMiddle', bottom: 'partBottom' };
+const KEY_LETTER = { top: 'U', middle: 'M', bottom: 'L' };
+const ZONE_CLASSES = ['part-top', 'part-middle', 'part-bottom'];
+
+/** The enlarged third ("top", "middle", "bottom"), or null while the whole page shows. */
+export let partZoom = null;
+
+// The whole-page picture that was on screen when zone zoom began, kept (and
+// pinned, so the cache cannot clear it) to be put back when it ends.
+let partZoomBaseCanvas = null;
+let unpinBase = () => {};
+
+function keepBase(picture) {
+  partZoomBaseCanvas = picture;
+  unpinBase = pinPicture(picture);
+}
+
+function forgetBase() {
+  unpinBase();
+  unpinBase = () => {};
+  partZoomBaseCanvas = null;
+}
 
 /** Ends a running zone zoom and forgets the whole-page picture it keeps. */
-export function endZoneZoom() {}
+export function endZoneZoom() {
+  partZoom = null;
+  forgetBase();
+}
 
-/** Takes the zone layout (classes, clipping, wrapper) off the page host. */
-export function clearZoneLayout(_host) {}
+/** The area a section fills: the stage's inner size less the fit margins. */
+export function partStageSize() {
+  const stage = el('stage');
+  return availableArea(stage.offsetWidth, stage.offsetHeight);
+}
+
+/**
+ * Takes the zone layout (classes, clipping, wrapper) off the page host. Its
+ * size is left: whoever shows the next picture sizes the host to it.
+ */
+export function clearZoneLayout(host = el('pageHost')) {
+  host.querySelector(':scope > .part-zoom-wrap')?.remove();
+  host.classList.remove(...ZONE_CLASSES);
+  host.style.overflow = '';
+}
+
+/** Puts the zone layout with `section` on the host, in place of what it showed. */
+export function mountPartZoom(section) {
+  const host = el('pageHost');
+  const area = partStageSize();
+  host.classList.remove(...ZONE_CLASSES);
+  host.classList.add(`part-${partZoom}`);
+  host.style.width = `${area.width}px`;
+  host.style.height = `${area.height}px`;
+  host.style.overflow = 'hidden';
+  const wrap = document.createElement('div');
+  wrap.className = 'part-zoom-wrap';
+  wrap.style.height = section.style.height;
+  section.className = 'page-layer base';
+  wrap.append(section);
+  host.replaceChildren(wrap);
+}
+
+/**
+ * The section picture of `zone` of page n at the size the reading area gives
+ * it, from the cache or drawn now; null when the generation changed meanwhile.
+ */
+export function renderPartSection(n, zone) {
+  return useDocument(reader.pdfDoc, async (doc) => {
+    const page = await doc.getPage(n);
+    const { width, height } = page.getViewport({ scale: 1 });
+    const layout = sectionLayout({ pageWidth: width, pageHeight: height, renderScale: renderScale(), area: partStageSize() });
+    const key = zoneKey(n, zone, layout.scale);
+    const hit = renderCache.get(key, layout.scale);
+    if (hit) return hit;
+    const seq = renderSeq;
+    const dpr = globalThis.devicePixelRatio || 1;
+    const viewport = page.getViewport({ scale: layout.scale * dpr });
+    const whole = document.createElement('canvas');
+    whole.width = Math.floor(viewport.width);
+    whole.height = Math.floor(viewport.height);
+    try {
+      await page.render({ canvasContext: whole.getContext('2d'), viewport }).promise;
+      if (seq !== renderSeq) return null;
+      const section = createPicture({
+        bitmapWidth: Math.floor(layout.displayWidth * dpr),
+        bitmapHeight: Math.floor(layout.displayHeight * dpr),
+        displayWidth: Math.floor(layout.displayWidth),
+        displayHeight: Math.floor(layout.displayHeight),
+      });
+      const rows = viewport.height / 3;
+      section.getContext('2d').drawImage(whole, 0, zoneSourceTop(zone, viewport.height), viewport.width, rows,
+        0, 0, section.width, section.height);
+      renderCache.put(key, layout.scale, section);
+      return section;
+    } finally {
+      whole.width = 0;
+      whole.height = 0;
+    }
+  });
+}
+
+// The whole page as a direct child of the host (a section sits in the wrapper).
+const wholePageLayer = () => el('pageHost').querySelector(':scope > .page-layer.base');
+
+async function showWholePage() {
+  let picture = partZoomBaseCanvas ?? wholePageLayer();
+  forgetBase();
+  picture ??= await renderView(reader.currentPage);
+  if (!picture || partZoom) return;
+  const host = el('pageHost');
+  clearZoneLayout(host);
+  host.replaceChildren();
+  picture.className = 'page-layer base';
+  picture.style.position = '';
+  picture.style.transform = '';
+  sizeHostTo(picture);
+  host.append(picture);
+}
+
+/**
+ * Brings the screen in line with `partZoom`. While a section renders, the
+ * screen keeps what it shows (the whole page, or the previous zone's band).
+ */
+export async function applyPartZoomView() {
+  if (!partZoom) {
+    await showWholePage();
+    return;
+  }
+  const zone = partZoom;
+  const whole = wholePageLayer();
+  if (whole && !partZoomBaseCanvas) keepBase(whole);
+  const section = await renderPartSection(reader.currentPage, zone);
+  // Only the zone still chosen is mounted, so the screen ends with the latest choice.
+  if (!section || partZoom !== zone) return;
+  mountPartZoom(section);
+}
+
+/** Enters zone zoom of `zone`, switches to it from another, or leaves it; with a toast. */
+export async function togglePartZoom(zone) {
+  if (!hasDocument() || isTurning()) return;
+  if (reader.rotation !== 0) {
+    showToast(t('partZoomLandscapeOnly'));
+    return;
+  }
+  if (spreadActive()) {
+    showToast(t('partZoomNoSpread'));
+    return;
+  }
+  partZoom = partZoom === zone ? null : zone;
+  try {
+    await applyPartZoomView();
+  } catch (error) {
+    // A section the library cannot draw leaves the whole page on screen.
+    console.warn('zone zoom failed', error);
+  }
+  if (partZoom) showToast(t('partZoomToast', { zone: t(PART_ZOOM_KEY[partZoom]), key: KEY_LETTER[partZoom] }));
+  else showToast(t('restoredFullPage'));
+}
+
+/** Leaves zone zoom without a toast (Escape). */
+export async function clearPartZoom() {
+  if (!partZoom) return;
+  partZoom = null;
+  await applyPartZoomView();
+}
+
+/** Shows `zone` again after a re-layout showed the page whole (a window resize). */
+export async function restorePartZoom(zone) {
+  partZoom = zone;
+  forgetBase();
+  await applyPartZoomView();
+}
+
+// The box clicks are measured against: the band in zone zoom, else the page.
+function clickBox() {
+  const host = el('pageHost');
+  const target = host.querySelector(':scope > .part-zoom-wrap') ?? host.querySelector('.page-layer.base');
+  return target?.getBoundingClientRect() ?? null;
+}
+
+/** Whether a click (window coordinates) lies on the shown page or band, edges included. */
+export function clickOnPage(event) {
+  const box = clickBox();
+  return box !== null && pointInBox({ x: event.clientX, y: event.clientY }, box);
+}
+
+/** The click's height within the shown page or band: 0 at its top, 1 at its bottom. */
+export function pageClickYFraction(event) {
+  const box = clickBox();
+  return box ? heightFraction({ y: event.clientY }, box) : 0;
+}

@@ -2,6 +2,7 @@
 // the toasts; and drives it as a user does, down to a real file drag.
 import { spawn, execFile } from "node:child_process";
 import { once } from "node:events";
+import { readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -112,3 +113,26 @@ export async function answerOpenDialog(reader, path) {
   await sleep(200);
   await run("xdotool", ["key", "Return"], reader.env);
 }
+
+/** Waits until the page indicator reads `text` (e.g. "2-3 / 7"). */
+export const waitForIndicator = (reader, text, ms = 8000) =>
+  eventually(async () => (await view(reader)).indicator === text, ms, `indicator ${text}`);
+
+/** Waits until no turn runs: one page layer, no curl overlay, no slide under way. */
+export const waitForSettledTurn = (reader) =>
+  eventually(() => reader.run(`
+    const host = document.getElementById('pageHost');
+    return host.querySelectorAll('.page-layer').length === 1 && !host.querySelector('.curl-layer, .turn-active');`),
+  5000, "the turn to settle");
+
+/** Waits until the store file, parsed, satisfies `check(store)`; resolves with the store. */
+export const waitForStoreFile = (reader, check, what = "the store file") =>
+  eventually(async () => {
+    let data;
+    try {
+      data = JSON.parse(await readFile(reader.storePath, "utf8"));
+    } catch {
+      return null; // not written yet, or being replaced
+    }
+    return check(data) ? data : null;
+  }, 5000, what);

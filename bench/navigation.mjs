@@ -1,0 +1,132 @@
+// Page turning and scanned-spread detection, timed in the live reader.
+//   node bench/navigation.mjs [--turns N]
+// Prints: the time from a key press to the first animation frame of the turn
+// (target cached, and not cached), for the slide and the curl; the mean and
+// worst time to draw one curl frame at the window's size; and the time to
+// detect a scanned spread in a 20-page scan.
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { startReader } from "../tests/e2e/harness.mjs";
+import { makeFixtures, scannedSpreadsPdf } from "../tests/fixtures/make-fixtures.mjs";
+
+const turnsArg = process.argv.indexOf("--turns");
+const TURNS = turnsArg > 0 ? Number(process.argv[turnsArg + 1]) : 10;
+const CURL_FRAMES = 200;
+const SCAN_PAGES = 20;
+
+const stats = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mean = values.reduce((a, b) => a + b, 0) / values.length;
+  return { mean, median: sorted[Math.floor(sorted.length / 2)], worst: sorted[sorted.length - 1] };
+};
+const ms = (v) => `${v.toFixed(1)} ms`;
+const line = (label, { mean, median, worst }, goal = "") =>
+  console.log(`${label.padEnd(44)} mean ${ms(mean).padStart(9)}  median ${ms(median).padStart(9)}  worst ${ms(worst).padStart(9)}  ${goal}`);
+
+// One turn forward, pressed as a key event on the window; resolves with the
+// time from the press to the first display frame after the turn's first
+// layer (the sliding picture or the curl overlay) entered the page host.
+const PRESS_TO_FRAME = `
+  const host = document.getElementById('pageHost');
+  const { bumpGeneration } = await import('./render.js');
+  if (!args.cached) bumpGeneration();
+  const frame = new Promise((done) => {
+    const observer = new MutationObserver(() => {
+      observer.disconnect();
+      requestAnimationFrame(done);
+    });
+    observer.observe(host, { childList: true });
+  });
+  const pressed = performance.now();
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: args.key, bubbles: true, cancelable: true }));
+  return (await frame) - pressed;`;
+
+async function settle(reader) {
+  for (;;) {
+    const busy = await reader.run(
+      "return document.querySelectorAll('#pageHost .page-layer').length !== 1 || !!document.querySelector('#pageHost .curl-layer');");
+    if (!busy) break;
+    await sleep(50);
+  }
+  await sleep(400); // the neighbours render ahead
+}
+
+async function timeTurns(reader, style) {
+  await reader.run(`(await import('./store.js')).store.data.settings.turnStyle = args.style;`, { style });
+  const results = {};
+  for (const cached of [true, false]) {
+    const times = [];
+    for (let i = 0; i < TURNS; i++) {
+      await settle(reader);
+      const key = i % 2 === 0 ? "ArrowRight" : "ArrowLeft";
+      times.push(await reader.run(PRESS_TO_FRAME, { key, cached }));
+    }
+    results[cached] = stats(times);
+  }
+  await settle(reader);
+  line(`${style}: key press → first frame, cached`, results[true], "(goal ≤ 16 ms)");
+  line(`${style}: key press → first frame, not cached`, results[false]);
+}
+
+const CURL_FRAME_TIMES = `
+  const { drawCurlFrame, rollRadius } = await import('./turn/curl-frame.js');
+  const page = document.querySelector('#pageHost canvas.page-layer.base');
+  const overlay = document.createElement('canvas');
+  overlay.width = page.width;
+  overlay.height = page.height;
+  const ctx = overlay.getContext('2d');
+  const moving = document.createElement('canvas');
+  moving.width = page.width;
+  moving.height = page.height;
+  moving.getContext('2d').drawImage(page, 0, 0);
+  const times = [];
+  for (let i = 0; i < args.frames; i++) {
+    const t0 = performance.now();
+    drawCurlFrame(ctx, moving, overlay.width, overlay.height, i / (args.frames - 1), rollRadius(overlay.width));
+    ctx.getImageData(0, 0, 1, 1); // wait for the drawing to be done
+    times.push(performance.now() - t0);
+  }
+  return { times, size: [overlay.width, overlay.height] };`;
+
+const DETECT_TIME = `
+  const { detectPreSpread } = await import('./pre-spread.js');
+  const { reader } = await import('./reader.js');
+  const t0 = performance.now();
+  const verdict = await detectPreSpread(reader.pdfDoc);
+  return { ms: performance.now() - t0, verdict };`;
+
+const fixtures = await makeFixtures();
+const dir = await mkdtemp(join(tmpdir(), "lirrow-bench-nav-"));
+try {
+  const scan = join(dir, "scan-20.pdf");
+  await writeFile(scan, await scannedSpreadsPdf(SCAN_PAGES));
+  const reader = await startReader({ args: [join(fixtures, "text.pdf")] });
+  try {
+    await reader.driver.wait(() => reader.run("return document.getElementById('pageIndicator').textContent === '1 / 12';"), 15000);
+    const size = await reader.run("return [innerWidth, innerHeight, devicePixelRatio];");
+    console.log(`window ${size[0]} × ${size[1]} at device pixel ratio ${size[2]}; ${TURNS} turns each`);
+    await timeTurns(reader, "slide");
+    await timeTurns(reader, "curl");
+
+    const curl = await reader.run(CURL_FRAME_TIMES, { frames: CURL_FRAMES });
+    line(`one curl frame (${curl.size.join(" × ")} bitmap), ${CURL_FRAMES} frames`, stats(curl.times), "(goal < 8 ms)");
+
+    await reader.launchAgain([scan]);
+    await reader.driver.wait(() => reader.run("return document.getElementById('docTitle').textContent === 'scan-20.pdf';"), 15000);
+    await sleep(2000);
+    const runs = [];
+    let verdict;
+    for (let i = 0; i < 5; i++) {
+      const result = await reader.run(DETECT_TIME);
+      runs.push(result.ms);
+      verdict = result.verdict;
+    }
+    line(`scanned-spread detection, ${SCAN_PAGES}-page scan (5 runs)`, stats(runs), `(verdict: ${verdict})`);
+  } finally {
+    await reader.quit();
+  }
+} finally {
+  await rm(dir, { recursive: true, force: true });
+}

@@ -1,0 +1,74 @@
+// Drives the program's window as a user does: real key presses, clicks and
+// wheel turns on the X display (xdotool), aimed at the page's layout pixels.
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+import { programWindows, windowGeometry } from "./x11.mjs";
+
+const exec = promisify(execFile);
+const xdotool = (reader, args) => exec("xdotool", args, { env: reader.env });
+
+async function programWindow(reader) {
+  const [id] = await programWindows(reader.env);
+  if (!id) throw new Error("the program's window is not mapped");
+  return id;
+}
+
+/** Gives the program's window the keyboard focus. */
+export async function focusProgram(reader) {
+  await xdotool(reader, ["windowfocus", "--sync", String(await programWindow(reader))]);
+}
+
+/** Presses keys (xdotool names: "Right", "Next", "ctrl+0", "u"), `delay` ms apart. */
+export async function pressKeys(reader, keys, { delay = 60 } = {}) {
+  await focusProgram(reader);
+  await xdotool(reader, ["key", "--delay", String(delay), ...keys]);
+}
+
+/** Screen position of a point given in the page's layout pixels. */
+async function screenPoint(reader, x, y) {
+  const id = await programWindow(reader);
+  const origin = await windowGeometry(reader.env, id);
+  const dpr = await reader.run("return devicePixelRatio;");
+  return [Math.round(origin.x + x * dpr), Math.round(origin.y + y * dpr)];
+}
+
+/** Clicks the left button at layout pixel (x, y) of the page. */
+export async function clickAt(reader, x, y) {
+  await focusProgram(reader);
+  const [sx, sy] = await screenPoint(reader, x, y);
+  await xdotool(reader, ["mousemove", "--sync", String(sx), String(sy), "click", "1"]);
+}
+
+/** Clicks at a fraction (fx, fy) of the window's inner size. */
+export async function clickAtFraction(reader, fx, fy) {
+  const [w, h] = await reader.run("return [innerWidth, innerHeight];");
+  await clickAt(reader, w * fx, h * fy);
+}
+
+/** Clicks the middle of the element matching `selector`. */
+export async function clickElement(reader, selector) {
+  const [x, y] = await reader.run(
+    `const r = document.querySelector(args.selector).getBoundingClientRect();
+     return [r.x + r.width / 2, r.y + r.height / 2];`,
+    { selector },
+  );
+  await clickAt(reader, x, y);
+}
+
+/** Turns the wheel `steps` notches with Ctrl held: away from the user (up) when `up`. */
+export async function ctrlWheel(reader, steps, { up = true, delay = 40 } = {}) {
+  await focusProgram(reader);
+  const [sx, sy] = await screenPoint(reader, ...(await reader.run("return [innerWidth / 2, innerHeight / 2];")));
+  await xdotool(reader, ["mousemove", "--sync", String(sx), String(sy)]);
+  await xdotool(reader, ["keydown", "ctrl"]);
+  try {
+    await xdotool(reader, ["click", "--repeat", String(steps), "--delay", String(delay), up ? "4" : "5"]);
+  } finally {
+    await xdotool(reader, ["keyup", "ctrl"]);
+  }
+}
+
+/** Resizes the program's window to width × height screen pixels. */
+export async function resizeProgram(reader, width, height) {
+  await xdotool(reader, ["windowsize", "--sync", String(await programWindow(reader)), String(width), String(height)]);
+}

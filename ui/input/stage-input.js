@@ -1,0 +1,34 @@
+// Pointer input on the stage: a press gives the reader the keys, a click in
+// the outer tenths turns, a click on the page in between picks a zone.
+import { el } from '../dom.js';
+import { hasDocument, reader } from '../reader.js';
+import { focusReader } from '../render.js';
+import { spreadActive } from '../spread.js';
+import { turnPage } from '../turn/turn.js';
+import { pageClickZone } from '../zone-geometry.js';
+import { clickOnPage, pageClickYFraction, partZoom, togglePartZoom } from '../zone-zoom.js';
+import { logicalXFraction, turnFromFraction } from './coordinates.js';
+
+export function onStageMouseDown() {
+  if (hasDocument()) focusReader();
+}
+
+function clickedZone(event) {
+  if (reader.rotation !== 0 || spreadActive() || !clickOnPage(event)) return null;
+  // On the band, its own zone: the toggle leaves zone zoom.
+  return partZoom ?? pageClickZone(pageClickYFraction(event));
+}
+
+export function onStageClick(event) {
+  if (!hasDocument()) return;
+  const rect = el('viewport').getBoundingClientRect();
+  const f = logicalXFraction({ x: event.clientX, y: event.clientY }, rect, reader.rotation);
+  const direction = turnFromFraction(f);
+  const report = (error) => console.error('stage click failed', error);
+  if (direction !== 0) {
+    turnPage(direction).catch(report);
+    return;
+  }
+  const zone = clickedZone(event);
+  if (zone) togglePartZoom(zone).catch(report);
+}

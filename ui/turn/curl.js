@@ -1,0 +1,73 @@
+// The paper-curl turn: forward, the current page rolls up from its right edge
+// and uncovers the next; back, the previous page unrolls over the current one.
+// It draws only from copies made at its start: a cached picture never goes
+// back into the host, since some engines lose a canvas's content once it was
+// taken out of the page and drawn from.
+import { el } from '../dom.js';
+import { sizeHostTo } from '../render.js';
+import { curlProgress, drawCurlFrame, rollRadius } from './curl-frame.js';
+
+/** A new picture with the same bitmap size, display size and content as `source`. */
+export function clonePageCanvas(source) {
+  const copy = document.createElement('canvas');
+  copy.width = source.width;
+  copy.height = source.height;
+  copy.style.width = source.style.width;
+  copy.style.height = source.style.height;
+  copy.getContext('2d').drawImage(source, 0, 0);
+  return copy;
+}
+
+function mountAlone(picture) {
+  const host = el('pageHost');
+  picture.className = 'page-layer base';
+  host.replaceChildren();
+  sizeHostTo(picture);
+  host.append(picture);
+}
+
+function makeOverlay(moving) {
+  const overlay = document.createElement('canvas');
+  overlay.width = moving.width;
+  overlay.height = moving.height;
+  overlay.style.width = moving.style.width;
+  overlay.style.height = moving.style.height;
+  overlay.className = 'curl-layer';
+  return overlay;
+}
+
+/**
+ * Runs the curl from `oldPicture` to `newPicture` over `durationMs`. Resolves
+ * once the final picture is in place, or at once when a direct show replaced
+ * the host's content meanwhile (the screen then already shows that view).
+ */
+export function animateCurl(direction, oldPicture, newPicture, durationMs) {
+  const forward = direction > 0;
+  const base = clonePageCanvas(forward ? newPicture : oldPicture);
+  const moving = clonePageCanvas(forward ? oldPicture : newPicture);
+  const final = clonePageCanvas(newPicture);
+  mountAlone(base);
+  const overlay = makeOverlay(moving);
+  el('pageHost').append(overlay);
+  const ctx = overlay.getContext('2d');
+  const { width, height } = overlay;
+  const radius = rollRadius(width);
+  const start = performance.now();
+  return new Promise((done) => {
+    const frame = (now) => {
+      if (!overlay.isConnected) {
+        done();
+        return;
+      }
+      const elapsed = now - start;
+      drawCurlFrame(ctx, moving, width, height, curlProgress(elapsed / durationMs, direction), radius);
+      if (elapsed < durationMs) {
+        requestAnimationFrame(frame);
+        return;
+      }
+      mountAlone(final);
+      done();
+    };
+    requestAnimationFrame(frame);
+  });
+}

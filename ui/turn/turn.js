@@ -1,0 +1,76 @@
+// Turning one page (in spread view one spread) forward or back, with the slide
+// or the curl. One turn runs at a time; a request during a turn waits, and
+// only the latest waiting request is kept.
+import { el } from '../dom.js';
+import { showIndicator } from '../messages.js';
+import { hasDocument, pageCount, reader } from '../reader.js';
+import { prerenderNeighbors, renderView } from '../render.js';
+import { spreadActive, turnTargetOf } from '../spread.js';
+import { saveProgress } from '../store.js';
+import { clearZoneLayout, endZoneZoom } from '../zone-zoom.js';
+import { animateCurl } from './curl.js';
+import { runSlide } from './slide.js';
+import { turnState } from './turn-state.js';
+import { turnDurationMs, turnStyle } from './turn-style.js';
+
+// The picture on screen: the page or spread, or in zone zoom the enlarged band.
+const shownPicture = () => el('pageHost').querySelector('.page-layer.base');
+
+function takePending() {
+  const direction = turnState.pendingTurn;
+  turnState.pendingTurn = 0;
+  if (direction !== 0) turnPage(direction);
+}
+
+/** Ends a turn: the turn lock opens, the neighbours render ahead, the waiting turn starts. */
+export function finishTurn() {
+  turnState.animating = false;
+  prerenderNeighbors();
+  takePending();
+}
+
+// A turn whose picture could not be had changes nothing on screen; the
+// request that waited behind it runs at once rather than being stranded.
+function abandonTurn() {
+  turnState.animating = false;
+  takePending();
+}
+
+async function targetPicture(target) {
+  try {
+    return await renderView(target);
+  } catch (error) {
+    console.warn('turn render failed', error);
+    return null;
+  }
+}
+
+/** Turns one view forward (+1) or back (−1); the turn runs on after this returns. */
+export async function turnPage(direction) {
+  if (!hasDocument()) return;
+  if (turnState.animating) {
+    turnState.pendingTurn = direction;
+    return;
+  }
+  const target = turnTargetOf(reader.currentPage, direction, pageCount(), spreadActive());
+  if (target === null) {
+    showIndicator();
+    return;
+  }
+  turnState.animating = true;
+  const picture = await targetPicture(target);
+  if (!picture) {
+    abandonTurn();
+    return;
+  }
+  const old = shownPicture();
+  endZoneZoom();
+  reader.currentPage = target;
+  showIndicator();
+  saveProgress();
+  const duration = turnDurationMs();
+  if (turnStyle() === 'curl' && old) await animateCurl(direction, old, picture, duration);
+  else await runSlide(direction, old, picture, duration);
+  clearZoneLayout();
+  finishTurn();
+}
