@@ -1,11 +1,22 @@
 #include "json_scan.h"
 
+#include <array>
+
 #include <glib.h>
 
 namespace lirrow::json_scan {
 namespace {
 
 constexpr gunichar kReplacement = 0xFFFD;
+
+// The bytes that end a run of plain text inside a string: the closing quote,
+// an escape, or a control character (which JSON does not allow there).
+constexpr auto kEndsRun = [] {
+  std::array<bool, 256> ends{};
+  for (int c = 0; c < 0x20; ++c) ends[c] = true;
+  ends['"'] = ends['\\'] = true;
+  return ends;
+}();
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_high_surrogate(unsigned code) { return code >= 0xD800 && code <= 0xDBFF; }
@@ -86,11 +97,7 @@ bool read_string(std::string_view text, size_t& pos, std::string* out, LoneSurro
   ++pos;
   for (;;) {
     size_t run = pos;
-    while (pos < text.size()) {
-      auto c = static_cast<unsigned char>(text[pos]);
-      if (c == '"' || c == '\\' || c < 0x20) break;
-      ++pos;
-    }
+    while (pos < text.size() && !kEndsRun[static_cast<unsigned char>(text[pos])]) ++pos;
     if (out) out->append(text.data() + run, pos - run);
     if (pos >= text.size()) return false;
     if (text[pos] == '"') {
