@@ -25,7 +25,8 @@ bool read_scalar(std::string_view text, size_t& pos) {
 }
 
 // Walks the JSON text with an explicit stack of open containers ('{' or '['),
-// so that deep nesting costs memory, not the call stack.
+// so that nesting of any depth (which the page's JSON.parse reads) costs
+// memory, not the call stack.
 bool is_json_object(std::string_view text) {
   size_t pos = skip_space(text, 0);
   if (pos >= text.size() || text[pos] != '{') return false;
@@ -58,7 +59,6 @@ bool is_json_object(std::string_view text) {
       case Expect::ValueOrClose:
       case Expect::Value:
         if (c == '{' || c == '[') {
-          if (open.size() >= kMaxStoreDepth) return false;
           open.push_back(c);
           ++pos;
           expect = c == '{' ? Expect::KeyOrClose : Expect::ValueOrClose;

@@ -3,14 +3,9 @@
 // two never disagree about a file.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 namespace lirrow {
-
-// Deeper nesting than this counts as unreadable; the interface's own store is
-// four levels deep.
-inline constexpr size_t kMaxStoreDepth = 512;
 
 // The text without a leading UTF-8 byte-order mark, which editors on some
 // systems write and which is no part of the JSON.

@@ -32,7 +32,7 @@ const Case kCases[] = {
     {"a high surrogate before another escape", R"({"e":"\ud800\u0041"})", true},
     {"a lone surrogate in a key", R"({"\udbff":1})", true},
     {"a byte-order mark first", "\xEF\xBB\xBF{\"a\":1}", true},
-    {"nesting at the bound", nested(kMaxStoreDepth), true},
+    {"nesting 100,000 deep", nested(100000), true},
 
     {"empty text", "", false},
     {"white space only", "  \n", false},
@@ -63,14 +63,13 @@ const Case kCases[] = {
     {"text after the object", "{} x", false},
     {"a comment", "{/* c */}", false},
     {"not UTF-8", "{\"a\":\"\xff\xfe\"}", false},
-    {"nesting past the bound", nested(kMaxStoreDepth + 1), false},
+    {"deep nesting left open", "{\"a\":" + std::string(100000, '['), false},
 };
 
-// Surrogate escapes, a byte-order mark and the nesting bound are where the
-// page's reading differs from nlohmann-json's.
+// Surrogate escapes and a byte-order mark are where the page's reading
+// differs from nlohmann-json's.
 bool beyond_plain_json(const Case& c) {
-  return c.text.find("\\ud") != std::string::npos || c.text.rfind("\xEF\xBB\xBF", 0) == 0 ||
-         c.text.size() > kMaxStoreDepth;
+  return c.text.find("\\ud") != std::string::npos || c.text.rfind("\xEF\xBB\xBF", 0) == 0;
 }
 
 }  // namespace
