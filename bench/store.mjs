@@ -7,9 +7,10 @@ import { startReader } from "../tests/e2e/harness.mjs";
 import { busyness, median, MiB, table } from "./lib.mjs";
 
 const TARGET_MS = 100;
+// The target is for the realistic store; the 50 MiB one is for information.
 const CASES = [
-  { name: "realistic: 500 progress, 50 recents with thumbnails", progress: 500, recents: 50, runs: 15 },
-  { name: "50 MB: the realistic store grown by progress entries", progress: 500, recents: 50, growTo: 50 * MiB, runs: 3 },
+  { name: "realistic: 500 progress, 50 recents with thumbnails", progress: 500, recents: 50, runs: 15, judged: true },
+  { name: "50 MiB: the realistic store grown by progress entries", progress: 500, recents: 50, growTo: 50 * MiB, runs: 3 },
 ];
 const SCRIPT_TIMEOUT_MS = 10 * 60 * 1000;
 
@@ -17,7 +18,7 @@ const SCRIPT_TIMEOUT_MS = 10 * 60 * 1000;
 
 // Builds the store document in the page, with thumbnails made the way the
 // reader makes them: a canvas 140 px wide, toDataURL("image/jpeg", 0.72).
-// Text pages (grey lines on white) and picture pages (noise) alternate, which
+// Two text pages (grey lines on white) to one picture page (noise), which
 // gives thumbnails from a few KB to about 15 KB. The text goes to window.__storeText.
 const BUILD = `
   let seed = 7;
@@ -26,14 +27,16 @@ const BUILD = `
   canvas.width = 140;
   canvas.height = 198;
   const g = canvas.getContext("2d");
-  function thumbnail(picture) {
+  // noise: 0 for a text page (grey lines on white), up to 255 for a picture.
+  function thumbnail(noise) {
     g.fillStyle = "#fff";
     g.fillRect(0, 0, 140, 198);
-    if (picture) {
+    if (noise) {
       const image = g.createImageData(140, 198);
       for (let i = 0; i < image.data.length; i += 4) {
-        const v = random() * 255;
-        image.data.set([v, (v + i / 300) % 255, 255 - v, 255], i);
+        const x = (i / 4) % 140, y = Math.floor(i / 4 / 140);
+        const v = 128 + (random() - 0.5) * noise;
+        image.data.set([v, (x + y) % 255, 255 - v * (y / 198), 255], i);
       }
       g.putImageData(image, 0, 0);
     } else {
@@ -54,7 +57,7 @@ const BUILD = `
   const recents = [];
   const thumbSizes = [];
   for (let i = 0; i < args.recents; i++) {
-    const thumb = thumbnail(i % 3 === 2);
+    const thumb = thumbnail(i % 3 === 2 ? 120 + (i % 4) * 45 : 0);
     thumbSizes.push(thumb.length);
     recents.push({ path: "/home/reader/Books/" + title(i), name: title(i), ts: 1700000000000 + i, size: 100000 + i * 7919, thumb });
   }
@@ -136,7 +139,7 @@ async function measure(reader, c) {
   const rows = [["measure", "median ms", `target < ${TARGET_MS} ms`, "runs (ms)"]];
   for (const [label, key, judged] of MEASURES) {
     const values = column(key);
-    rows.push([label, ms(values), judged ? verdict(values) : "-", values.map((v) => v.toFixed(0)).join(" ")]);
+    rows.push([label, ms(values), judged && c.judged ? verdict(values) : "-", values.map((v) => v.toFixed(0)).join(" ")]);
   }
   console.log(table(rows));
   console.log("");
