@@ -48,8 +48,24 @@ async function withStoredHome(content, work) {
   }
 }
 
+// A store text that has text.pdf at page 5 and another document at page 7.
 const resumable = (extra = "") =>
   `{"migrated":true,"progress":{${JSON.stringify(keyOf(TEXT))}:{"page":5,"zoom":1,"ts":1},"other.pdf|1":{"page":7}}${extra}}`;
+
+// Starts the reader on text.pdf over a resumable() store in `home`: it must
+// resume at page 5. Then turns to `page`, which the interface writes, and
+// checks that the other document's entry came back with it.
+async function resumeThenTurn(home, page) {
+  const reader = await startReader({ args: [TEXT], home });
+  try {
+    await waitForView(reader, "text.pdf", "5 / 12");
+    await reader.run("(await import('./render.js')).showPage(args.page);", { page });
+    const stored = await storeWithPage(home, TEXT, page);
+    assert.equal(stored.progress["other.pdf|1"].page, 7);
+  } finally {
+    await reader.quit();
+  }
+}
 
 test("a stored text the interface can read resumes and is never kept aside", async (t) => {
   const cases = [
@@ -58,17 +74,8 @@ test("a stored text the interface can read resumes and is never kept aside", asy
   ];
   for (const [name, content] of cases) {
     await t.test(name, () => withStoredHome(content, async (home) => {
-      const reader = await startReader({ args: [TEXT], home });
-      try {
-        await waitForView(reader, "text.pdf", "5 / 12");
-        // The interface writes the position it shows; what it read comes back with it.
-        await reader.run("(await import('./render.js')).showPage(6);");
-        const stored = await storeWithPage(home, TEXT, 6);
-        assert.equal(stored.progress["other.pdf|1"].page, 7);
-        assert.deepEqual(await keptCopies(home), []);
-      } finally {
-        await reader.quit();
-      }
+      await resumeThenTurn(home, 6);
+      assert.deepEqual(await keptCopies(home), []);
     }));
   }
 });
@@ -179,17 +186,9 @@ test("a store folder that takes no new file while data.json is writable: the sto
     }
     try {
       const { ino } = await stat(storeFile(home));
-      const reader = await startReader({ args: [TEXT], home });
-      try {
-        await waitForView(reader, "text.pdf", "5 / 12");
-        await reader.run("(await import('./render.js')).showPage(8);");
-        const stored = await storeWithPage(home, TEXT, 8);
-        assert.equal(stored.progress["other.pdf|1"].page, 7);
-        assert.equal((await stat(storeFile(home))).ino, ino, "the file was replaced, not written in place");
-        assert.deepEqual(await readdir(storeDir(home)), ["data.json"]);
-      } finally {
-        await reader.quit();
-      }
+      await resumeThenTurn(home, 8);
+      assert.equal((await stat(storeFile(home))).ino, ino, "the file was replaced, not written in place");
+      assert.deepEqual(await readdir(storeDir(home)), ["data.json"]);
     } finally {
       await restore();
     }

@@ -51,15 +51,29 @@ function fakeWebStorage(entries = []) {
 
 const settle = () => new Promise((resolve) => setImmediate(resolve));
 
+/** A store over the given host functions, with fake web storage, timers and log. */
+function storeOver({ loadData, saveData, storage = [] }) {
+  const clock = fakeClock();
+  const logs = [];
+  const api = createStore({
+    loadData,
+    saveData,
+    webStorage: fakeWebStorage(storage),
+    now: clock.now,
+    setTimeout: clock.setTimeout,
+    clearTimeout: clock.clearTimeout,
+    log: (...args) => logs.push(args),
+  });
+  return { ...api, clock, logs };
+}
+
 /**
  * A store over fakes. `stored`: the text load_data gives; `loadError`: load_data
  * rejects with it; `saveError`: save_data rejects with it.
  */
 function setup({ stored = '', loadResult, loadError, saveError, storage = [] } = {}) {
-  const clock = fakeClock();
   const texts = [];
-  const logs = [];
-  const api = createStore({
+  const s = storeOver({
     loadData: async () => {
       if (loadError) throw loadError;
       return loadResult !== undefined ? loadResult : stored;
@@ -69,19 +83,9 @@ function setup({ stored = '', loadResult, loadError, saveError, storage = [] } =
       if (saveError) throw saveError;
       return null;
     },
-    webStorage: fakeWebStorage(storage),
-    now: clock.now,
-    setTimeout: clock.setTimeout,
-    clearTimeout: clock.clearTimeout,
-    log: (...args) => logs.push(args),
+    storage,
   });
-  return {
-    ...api,
-    clock,
-    texts,
-    logs,
-    writes: () => texts.map((t) => JSON.parse(t)),
-  };
+  return { ...s, texts, writes: () => texts.map((t) => JSON.parse(t)) };
 }
 
 const EMPTY_STORE = { progress: {}, recents: [], settings: {}, migrated: true };
@@ -713,29 +717,21 @@ describe('what is written', () => {
  * read or wrote, else it answers { changed: true }.
  */
 function sharedFile(initial = '') {
-  const file = { text: initial, saves: 0 };
+  const file = { text: initial };
   file.instance = ({ storage = [] } = {}) => {
     let known;
-    const clock = fakeClock();
-    const logs = [];
-    const api = createStore({
+    return storeOver({
       loadData: async () => {
         known = file.text;
         return file.text;
       },
       saveData: async (content) => {
-        file.saves += 1;
         if (file.text !== known) return { changed: true };
         file.text = known = content;
         return null;
       },
-      webStorage: fakeWebStorage(storage),
-      now: clock.now,
-      setTimeout: clock.setTimeout,
-      clearTimeout: clock.clearTimeout,
-      log: (...args) => logs.push(args),
+      storage,
     });
-    return { ...api, clock, logs };
   };
   file.document = () => JSON.parse(file.text);
   return file;
