@@ -179,12 +179,14 @@ StoreFile::Snapshot StoreFile::snapshot_of(const std::string* content) {
   return {true, content->size(), std::hash<std::string_view>{}(*content)};
 }
 
-void StoreFile::migrate_legacy() const {
-  if (path_exists(store_path_) || !legacy_path_ || !path_exists(*legacy_path_)) return;
+void StoreFile::migrate_legacy() const { copy_legacy(); }
+
+std::optional<std::string> StoreFile::copy_legacy() const {
+  if (path_exists(store_path_) || !legacy_path_ || !path_exists(*legacy_path_)) return std::nullopt;
   g_mkdir_with_parents(parent_dir(store_path_).c_str(), 0755);
   std::string content;
-  if (!read_whole_file(*legacy_path_, content)) return;
-  replace_file_atomically(store_path_, content);
+  if (!read_whole_file(*legacy_path_, content) || !replace_file_atomically(store_path_, content).ok()) return std::nullopt;
+  return content;
 }
 
 std::string StoreFile::load() {
@@ -207,7 +209,8 @@ Result<std::monostate> StoreFile::save(const std::string& content) {
 Result<bool> StoreFile::save_if_unchanged(const std::string& content) { return write(content, true); }
 
 Result<bool> StoreFile::write(const std::string& content, bool only_if_unchanged) {
-  migrate_legacy();
+  // A copy this program makes is no other program's write.
+  if (auto copied = copy_legacy()) known_ = snapshot_of(&*copied);
   std::string dir = parent_dir(store_path_);
   if (g_mkdir_with_parents(dir.c_str(), 0755) != 0) return os_error(errno);
   FolderLock lock(dir, LOCK_EX);

@@ -76,6 +76,9 @@ class StoreFile {
   };
   static Snapshot snapshot_of(const std::string* content);
 
+  // The legacy migration; gives the text it copied, if it copied one.
+  std::optional<std::string> copy_legacy() const;
+
   Result<bool> write(const std::string& content, bool only_if_unchanged);
   Result<std::monostate> replace(const std::string& content);
 

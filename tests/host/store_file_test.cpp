@@ -141,6 +141,17 @@ TEST(StoreFile, ADeletedStoreIsFirstCopiedBackThenOverwritten) {
   EXPECT_FALSE(path_exists(s.store_path + ".unreadable"));
 }
 
+// The copy is this program's own: a conditional save overwrites it.
+TEST(StoreFile, ADeletedStoreIsCopiedBackAndOverwrittenByAConditionalSave) {
+  Stores s;
+  s.write_legacy("{\"legacy\":true}");
+  EXPECT_EQ(s.with_legacy.load(), "{\"legacy\":true}");
+  ASSERT_TRUE(s.with_legacy.save_if_unchanged("{\"v\":1}").value());
+  std::remove(s.store_path.c_str());
+  EXPECT_EQ(s.with_legacy.save_if_unchanged("{\"v\":2}").value(), true);
+  EXPECT_EQ(read_file(s.store_path), "{\"v\":2}");
+}
+
 TEST(StoreFile, AFolderAtTheStorePathFailsSavingWithTheSystemText) {
   Stores s;
   s.write_legacy("{\"legacy\":true}");
