@@ -64,13 +64,13 @@ const BUILD = `
   const doc = { progress, recents, settings: { turnStyle: "curl", spread: false, locale: "de" }, migrated: true };
   let text = JSON.stringify(doc);
   if (args.growTo) {
-    // Entries of later numbers are a little longer: aim by the latest one's length.
+    // Every third entry has bookmarks, and later numbers are longer: aim by
+    // the mean length of the next three entries.
     for (let i = args.progress; text.length < args.growTo; ) {
-      const key = title(i) + "|" + (100000 + i * 7919);
-      addProgress(i);
-      const entry = JSON.stringify({ [key]: progress[key] }).length - 1;
-      const end = i + Math.ceil((args.growTo - text.length) / entry);
-      for (i += 1; i < end; i++) addProgress(i);
+      const before = JSON.stringify(progress).length;
+      for (const end = i + 3; i < end; i++) addProgress(i);
+      const entry = (JSON.stringify(progress).length - before) / 3;
+      for (const end = i + Math.ceil((args.growTo - text.length) / entry); i < end; i++) addProgress(i);
       text = JSON.stringify(doc);
     }
   }
