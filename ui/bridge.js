@@ -43,7 +43,12 @@ export const COMMANDS = Object.freeze({
 
 const C = COMMANDS;
 export const loadData = () => invoke(C.loadData);
-export const saveData = (content) => invoke(C.saveData, { content });
+/**
+ * Writes the store text unless another instance of the program changed the
+ * file since this page last read or wrote it: resolves to null when written,
+ * to { changed: true } when not.
+ */
+export const saveData = (content) => invoke(C.saveData, { content, ifUnchanged: true });
 export const takeLaunchPdf = () => invoke(C.takeLaunchPdf);
 export const pdfFileSize = (path) => invoke(C.pdfFileSize, { path });
 /** Resolves to an ArrayBuffer of at most `len` bytes. */

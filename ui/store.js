@@ -1,30 +1,40 @@
 // The store document: everything the interface remembers between runs
 // (progress per document, recent documents, settings, language requests).
-// It is read once at start-up and written back whole through the host.
+// It is read once at start-up and written back whole through the host, one
+// write at a time. A write lands only over the file this page last read or
+// wrote; when another instance of the program wrote it meanwhile, the page
+// reads that, merges it in (store-merge.js) and writes again.
 import { loadData as bridgeLoadData, saveData as bridgeSaveData } from './bridge.js';
+import { isPlainObject, ownValue, setOwn } from './plain-json.js';
 import { reader, hasDocument } from './reader.js';
+import { mergeStores } from './store-merge.js';
+import { parseStoreText, storeText } from './store-text.js';
 
 export const SAVE_DELAY_MS = 400;
 export const LANG_REQUEST_CAP = 50;
+// Writes in a row that may find the file changed by another instance.
+export const WRITE_ATTEMPTS = 3;
 
 const PROGRESS_PREFIX = 'quenby:progress:';
 const RECENTS_KEY = 'quenby:recents';
-
-const isPlainObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
-
-// Plain assignment would treat a member named "__proto__" (which JSON.parse
-// does produce) as a prototype change instead of a member.
-function setOwn(obj, key, value) {
-  Object.defineProperty(obj, key, { value, writable: true, enumerable: true, configurable: true });
-}
-
-const ownValue = (obj, key) => (Object.hasOwn(obj, key) ? obj[key] : undefined);
 
 function normalise(data) {
   if (!isPlainObject(data.progress)) data.progress = {};
   if (!Array.isArray(data.recents)) data.recents = [];
   if (!isPlainObject(data.settings)) data.settings = {};
+  return data;
 }
+
+/** The normalised document in a stored text; null for text that is empty or unreadable. */
+function documentIn(text) {
+  try {
+    return text === '' ? null : normalise(parseStoreText(text));
+  } catch {
+    return null;
+  }
+}
+
+const fileChanged = (reply) => isPlainObject(reply) && reply.changed === true;
 
 // Takes over what an earlier release kept in web storage. A value that does
 // not parse ends the takeover where it stands; web storage is never changed.
@@ -70,6 +80,11 @@ export function createStore({
   // memory must not replace a file that may hold everything the user kept.
   let writesHeld = false;
   let heldLogged = false;
+  // The file's text as this page last read or wrote it: the base of a merge.
+  let fileText = '';
+  // The write in progress, and the one waiting for it.
+  let writing = null;
+  let queued = null;
 
   const cancelTimer = () => {
     if (timer !== null) {
@@ -77,6 +92,45 @@ export function createStore({
       timer = null;
     }
   };
+
+  // Reads what another instance wrote and merges it into store.data. A file
+  // that is empty or unreadable holds nothing to take in: the next write
+  // replaces it (and the host keeps an unreadable one aside).
+  async function takeInFile() {
+    const text = await loadData();
+    if (typeof text !== 'string') throw new Error('load_data gave no text');
+    const theirs = documentIn(text);
+    if (theirs) {
+      const base = documentIn(fileText) ?? normalise({});
+      mergeStores(base, store.data, theirs, { langRequestCap: LANG_REQUEST_CAP });
+      normalise(store.data);
+    }
+    fileText = text;
+  }
+
+  async function writeWhole() {
+    try {
+      for (let attempt = 1; ; attempt += 1) {
+        const text = storeText(store.data);
+        if (!fileChanged(await saveData(text))) {
+          fileText = text;
+          return;
+        }
+        if (attempt === WRITE_ATTEMPTS) throw new Error('the store file kept changing');
+        await takeInFile();
+      }
+    } catch (error) {
+      log('store save failed', error);
+    }
+  }
+
+  function startWrite() {
+    const write = writeWhole().finally(() => {
+      if (writing === write) writing = null;
+    });
+    writing = write;
+    return write;
+  }
 
   const store = {
     data: { progress: {}, recents: [], settings: {} },
@@ -93,10 +147,9 @@ export function createStore({
       }
       if (text !== '') {
         try {
-          const parsed = JSON.parse(text);
-          if (isPlainObject(parsed)) {
-            for (const [key, value] of Object.entries(parsed)) setOwn(store.data, key, value);
-          }
+          const parsed = parseStoreText(text);
+          for (const [key, value] of Object.entries(parsed)) setOwn(store.data, key, value);
+          fileText = text;
         } catch (error) {
           log('store load failed', error);
         }
@@ -116,20 +169,27 @@ export function createStore({
       }, SAVE_DELAY_MS);
     },
 
-    async flush() {
+    /**
+     * Writes the whole document now, or right after the write in progress
+     * (flushes meanwhile share that one write, which takes the document as it
+     * is when it starts). Never rejects.
+     */
+    flush() {
       cancelTimer();
       if (writesHeld) {
         if (!heldLogged) {
           heldLogged = true;
           log('store save skipped: load failed');
         }
-        return;
+        return Promise.resolve();
       }
-      try {
-        await saveData(JSON.stringify(store.data));
-      } catch (error) {
-        log('store save failed', error);
-      }
+      if (queued) return queued;
+      if (!writing) return startWrite();
+      queued = writing.then(() => {
+        queued = null;
+        return startWrite();
+      });
+      return queued;
     },
   };
 

@@ -17,7 +17,7 @@ std::string path_arg(const Json& args) { return *path_from_text(args["path"].get
 
 }  // namespace
 
-void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, const StoreFile& store) {
+void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFile& store) {
   const ArgSpec path{"path", ArgType::Path};
 
   table.add_sync("take_launch_pdf", {}, [&launch_pdf](const Json&) {
@@ -41,10 +41,18 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, const St
 
   table.add_sync("load_data", {}, [&store](const Json&) { return Reply::json(store.load()); });
 
-  table.add_sync("save_data", {{"content", ArgType::String}}, [&store](const Json& a) {
-    return reply_from(store.save(a["content"].get<std::string>()),
-                      [](std::monostate) { return Reply::json(nullptr); });
-  });
+  // With ifUnchanged, a file that another program changed since this one last
+  // read or wrote it is left alone, and the reply says so: {"changed": true}.
+  table.add_sync("save_data", {{"content", ArgType::String}, {"ifUnchanged", ArgType::Bool, false}},
+                 [&store](const Json& a) {
+                   const auto& content = a["content"].get_ref<const std::string&>();
+                   if (a.value("ifUnchanged", Json(false)) != true) {
+                     return reply_from(store.save(content), [](std::monostate) { return Reply::json(nullptr); });
+                   }
+                   return reply_from(store.save_if_unchanged(content), [](bool written) {
+                     return Reply::json(written ? Json(nullptr) : Json{{"changed", true}});
+                   });
+                 });
 }
 
 }  // namespace lirrow

@@ -7,6 +7,6 @@
 
 namespace lirrow {
 
-void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, const StoreFile& store);
+void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFile& store);
 
 }  // namespace lirrow

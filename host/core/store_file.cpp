@@ -1,20 +1,29 @@
 #include "store_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include <glib.h>
 #include <glib/gstdio.h>
-#include <nlohmann/json.hpp>
 
 #include "fs_util.h"
+#include "store_document.h"
 
 namespace lirrow {
 namespace {
+
+// How long a read or write waits for another program's hold on the store
+// folder. Holds last one write; past this, the other program is stuck and the
+// store is used without the lock.
+constexpr gint64 kLockWaitMicroseconds = 2 * G_USEC_PER_SEC;
 
 std::string parent_dir(const std::string& path) {
   gchar* dir = g_path_get_dirname(path.c_str());
@@ -23,10 +32,30 @@ std::string parent_dir(const std::string& path) {
   return result;
 }
 
-bool is_readable_json(const std::string& text) {
-  return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr) &&
-         nlohmann::json::accept(text);
+std::string base_name(const std::string& path) {
+  gchar* name = g_path_get_basename(path.c_str());
+  std::string result = name;
+  g_free(name);
+  return result;
 }
+
+// flock(2) on the folder itself: no lock file, and the lock ends with the
+// descriptor, also when the program is killed. A file system without such
+// locks is used without them.
+class FolderLock {
+ public:
+  FolderLock(const std::string& dir, int operation) : folder_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (!folder_) return;
+    gint64 deadline = g_get_monotonic_time() + kLockWaitMicroseconds;
+    while (flock(folder_.get(), operation | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || g_get_monotonic_time() > deadline) return;
+      g_usleep(5000);
+    }
+  }
+
+ private:
+  FileHandle folder_;
+};
 
 bool write_all(int fd, const std::string& content) {
   size_t written = 0;
@@ -41,10 +70,16 @@ bool write_all(int fd, const std::string& content) {
 
 // Writes a temporary file beside the target, flushes it to disk and renames it
 // over the target, so a crash mid-write leaves either the old or the new content.
-Result<std::monostate> replace_file_atomically(const std::string& path, const std::string& content) {
+// `refused` tells that the folder would not take the temporary file.
+Result<std::monostate> replace_file_atomically(const std::string& path, const std::string& content,
+                                               bool* refused = nullptr) {
   std::string temp = path + ".XXXXXX";
   FileHandle file(g_mkstemp_full(temp.data(), O_WRONLY | O_CLOEXEC, 0644));
-  if (!file) return os_error(errno);
+  if (!file) {
+    int err = errno;
+    if (refused) *refused = err == EACCES || err == EPERM;
+    return os_error(err);
+  }
   if (!write_all(file.get(), content) || fsync(file.get()) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
     int err = errno;
     unlink(temp.c_str());
@@ -53,6 +88,53 @@ Result<std::monostate> replace_file_atomically(const std::string& path, const st
   FileHandle dir(open(parent_dir(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir) fsync(dir.get());
   return std::monostate{};
+}
+
+// Overwrites an existing regular file from its start, cuts it to the new
+// length and flushes it. Not atomic: a crash mid-write leaves a mixed file.
+Result<std::monostate> write_in_place(const std::string& path, const std::string& content) {
+  FileHandle file(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file) return os_error(errno);
+  struct stat st;
+  if (fstat(file.get(), &st) != 0) return os_error(errno);
+  if (!S_ISREG(st.st_mode)) return os_error(EINVAL);
+  if (!write_all(file.get(), content) || ftruncate(file.get(), static_cast<off_t>(content.size())) != 0 ||
+      fsync(file.get()) != 0) {
+    return os_error(errno);
+  }
+  return std::monostate{};
+}
+
+std::string kept_copy_path(const std::string& store_path, unsigned long number) {
+  std::string path = store_path + kUnreadableSuffix;
+  return number == 0 ? path : path + "." + std::to_string(number);
+}
+
+std::vector<unsigned long> kept_copy_numbers(const std::string& store_path) {
+  std::vector<unsigned long> numbers;
+  GDir* dir = g_dir_open(parent_dir(store_path).c_str(), 0, nullptr);
+  if (!dir) return numbers;
+  std::string store_name = base_name(store_path);
+  while (const char* name = g_dir_read_name(dir)) {
+    if (auto number = kept_copy_number(store_name, name)) numbers.push_back(*number);
+  }
+  g_dir_close(dir);
+  return numbers;
+}
+
+// Renames the store file to the next kept copy's name, then drops the oldest
+// copies beyond the bound.
+Result<std::monostate> keep_aside(const std::string& store_path) {
+  auto numbers = kept_copy_numbers(store_path);
+  unsigned long next = numbers.empty() ? 1 : std::max(*std::max_element(numbers.begin(), numbers.end()) + 1, 1ul);
+  if (rename(store_path.c_str(), kept_copy_path(store_path, next).c_str()) != 0) return os_error(errno);
+  numbers.push_back(next);
+  for (unsigned long old : kept_copies_to_drop(numbers, kKeptCopiesMax)) unlink(kept_copy_path(store_path, old).c_str());
+  return std::monostate{};
+}
+
+bool is_utf8(const std::string& text) {
+  return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
 }
 
 }  // namespace
@@ -73,33 +155,91 @@ std::optional<std::string> legacy_store_path(const char* appdata_env) {
   return result;
 }
 
-void StoreFile::migrate_legacy() const {
-  if (path_exists(store_path_) || !legacy_path_ || !path_exists(*legacy_path_)) return;
-  g_mkdir_with_parents(parent_dir(store_path_).c_str(), 0755);
-  std::string content;
-  if (!read_whole_file(*legacy_path_, content)) return;
-  replace_file_atomically(store_path_, content);
+std::optional<unsigned long> kept_copy_number(std::string_view store_name, std::string_view name) {
+  std::string prefix = std::string(store_name) + kUnreadableSuffix;
+  if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+  std::string_view rest = name.substr(prefix.size());
+  if (rest.empty()) return 0;
+  std::string_view digits = rest.substr(1);
+  bool numbered = rest[0] == '.' && !digits.empty() && digits.size() <= 9 && digits[0] != '0' &&
+                  std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!numbered) return std::nullopt;
+  return std::stoul(std::string(digits));
 }
 
-std::string StoreFile::load() const {
-  migrate_legacy();
+std::vector<unsigned long> kept_copies_to_drop(std::vector<unsigned long> numbers, size_t max) {
+  if (numbers.size() <= max) return {};
+  std::sort(numbers.begin(), numbers.end());
+  numbers.resize(numbers.size() - max);
+  return numbers;
+}
+
+StoreFile::Snapshot StoreFile::snapshot_of(const std::string* content) {
+  if (!content) return {};
+  return {true, content->size(), std::hash<std::string_view>{}(*content)};
+}
+
+void StoreFile::migrate_legacy() const { copy_legacy(); }
+
+std::optional<std::string> StoreFile::copy_legacy() const {
+  if (path_exists(store_path_) || !legacy_path_ || !path_exists(*legacy_path_)) return std::nullopt;
+  g_mkdir_with_parents(parent_dir(store_path_).c_str(), 0755);
   std::string content;
-  if (!read_whole_file(store_path_, content)) return {};
-  if (!g_utf8_validate(content.data(), static_cast<gssize>(content.size()), nullptr)) return {};
+  if (!read_whole_file(*legacy_path_, content) || !replace_file_atomically(store_path_, content).ok()) return std::nullopt;
   return content;
 }
 
-Result<std::monostate> StoreFile::save(const std::string& content) const {
+std::string StoreFile::load() {
   migrate_legacy();
-  if (g_mkdir_with_parents(parent_dir(store_path_).c_str(), 0755) != 0) return os_error(errno);
+  FolderLock lock(parent_dir(store_path_), LOCK_SH);
+  std::string content;
+  bool read = read_whole_file(store_path_, content);
+  known_ = snapshot_of(read ? &content : nullptr);
+  if (!read || !is_utf8(content)) return {};
+  content.erase(0, content.size() - without_byte_order_mark(content).size());
+  return content;
+}
+
+Result<std::monostate> StoreFile::save(const std::string& content) {
+  auto written = write(content, false);
+  if (!written.ok()) return Error{written.error()};
+  return std::monostate{};
+}
+
+Result<bool> StoreFile::save_if_unchanged(const std::string& content) { return write(content, true); }
+
+Result<bool> StoreFile::write(const std::string& content, bool only_if_unchanged) {
+  // A copy this program makes is no other program's write.
+  if (auto copied = copy_legacy()) known_ = snapshot_of(&*copied);
+  std::string dir = parent_dir(store_path_);
+  if (g_mkdir_with_parents(dir.c_str(), 0755) != 0) return os_error(errno);
+  FolderLock lock(dir, LOCK_EX);
 
   std::string previous;
-  if (is_regular_file(store_path_) && read_whole_file(store_path_, previous) && !previous.empty() &&
-      !is_readable_json(previous)) {
-    std::string kept = store_path_ + kUnreadableSuffix;
-    if (rename(store_path_.c_str(), kept.c_str()) != 0) return os_error(errno);
+  bool has_previous = is_regular_file(store_path_) && read_whole_file(store_path_, previous);
+  if (only_if_unchanged && snapshot_of(has_previous ? &previous : nullptr) != known_) return false;
+  if (has_previous && !previous.empty() && !is_store_document(previous)) {
+    auto kept = keep_aside(store_path_);
+    if (!kept.ok()) return Error{kept.error()};
   }
-  return replace_file_atomically(store_path_, content);
+  auto replaced = replace(content);
+  if (!replaced.ok()) return Error{replaced.error()};
+  known_ = snapshot_of(&content);
+  return true;
+}
+
+// Atomically where the folder takes a new file; else (a shared or managed
+// home whose folder is read-only while data.json is writable) in place.
+Result<std::monostate> StoreFile::replace(const std::string& content) {
+  bool refused = false;
+  auto replaced = replace_file_atomically(store_path_, content, &refused);
+  if (replaced.ok() || !refused || !is_regular_file(store_path_)) return replaced;
+  if (!told_in_place_) {
+    told_in_place_ = true;
+    std::fprintf(stderr, "lirrow: the store folder %s takes no new file (%s); writing %s in place\n",
+                 parent_dir(store_path_).c_str(), replaced.error().c_str(), base_name(store_path_).c_str());
+  }
+  return write_in_place(store_path_, content);
 }
 
 }  // namespace lirrow

@@ -1,10 +1,14 @@
 // The one file in which the interface keeps what it remembers between runs.
-// The host never interprets its text, except to keep an unreadable file aside
-// before replacing it.
+// The host never changes its text; it only judges whether the interface can
+// read it back (store_document.h), to keep an unreadable file aside before
+// replacing it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "result.h"
 
@@ -12,7 +16,10 @@ namespace lirrow {
 
 inline constexpr const char* kAppId = "com.quenby.app";
 inline constexpr const char* kStoreFileName = "data.json";
+// Kept copies are named data.json.unreadable.1, .2, …; an earlier release kept
+// one as plain data.json.unreadable, which counts as the oldest.
 inline constexpr const char* kUnreadableSuffix = ".unreadable";
+inline constexpr size_t kKeptCopiesMax = 5;
 
 // <user data dir>/com.quenby.app/data.json, or nothing when no absolute data folder
 // is known.
@@ -22,6 +29,17 @@ std::optional<std::string> resolve_store_path(const std::string& user_data_dir);
 // variable is unset or not valid UTF-8.
 std::optional<std::string> legacy_store_path(const char* appdata_env);
 
+// The sequence number of a kept copy's file name (0 for the earlier release's
+// plain name), or nothing for any other name.
+std::optional<unsigned long> kept_copy_number(std::string_view store_name, std::string_view name);
+
+// Of the kept copies' numbers, those to delete so that `max` remain: the oldest.
+std::vector<unsigned long> kept_copies_to_drop(std::vector<unsigned long> numbers, size_t max);
+
+// Two programs may share the file (no session bus between them, or two sessions
+// with one home folder). Every read and write takes a lock on the store's folder,
+// and each program remembers the file as it last read or wrote it, so that a
+// write can be made conditional on nobody else having written since.
 class StoreFile {
  public:
   StoreFile(std::string store_path, std::optional<std::string> legacy_path)
@@ -33,16 +51,41 @@ class StoreFile {
   // Never reports a failure.
   void migrate_legacy() const;
 
-  // The file's text; empty when it is missing, unreadable or not UTF-8.
-  std::string load() const;
+  // The file's text without a leading byte-order mark; empty when it is
+  // missing, unreadable or not UTF-8.
+  std::string load();
 
-  // Replaces the file atomically. Content that is not readable JSON is first kept
-  // beside it as data.json.unreadable.
-  Result<std::monostate> save(const std::string& content) const;
+  // Replaces the file: atomically, or in place when the folder refuses a new
+  // file. A previous file the interface could not read back is first kept
+  // beside it under a name of its own.
+  Result<std::monostate> save(const std::string& content);
+
+  // As save, but only while the file is still as this program last read or
+  // wrote it: false, and nothing written, when another program changed it.
+  Result<bool> save_if_unchanged(const std::string& content);
 
  private:
+  // What a file held, told apart by size and hash; `present` is false when
+  // there was no readable file.
+  struct Snapshot {
+    bool present = false;
+    size_t size = 0;
+    size_t hash = 0;
+    bool operator==(const Snapshot& o) const { return present == o.present && size == o.size && hash == o.hash; }
+    bool operator!=(const Snapshot& o) const { return !(*this == o); }
+  };
+  static Snapshot snapshot_of(const std::string* content);
+
+  // The legacy migration; gives the text it copied, if it copied one.
+  std::optional<std::string> copy_legacy() const;
+
+  Result<bool> write(const std::string& content, bool only_if_unchanged);
+  Result<std::monostate> replace(const std::string& content);
+
   std::string store_path_;
   std::optional<std::string> legacy_path_;
+  Snapshot known_;
+  bool told_in_place_ = false;
 };
 
 }  // namespace lirrow

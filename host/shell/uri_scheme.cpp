@@ -10,6 +10,7 @@
 #include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
 
+#include "command_json.h"
 #include "launch_args.h"
 #include "path_text.h"
 #include "shell.h"
@@ -103,8 +104,7 @@ int status_of(Reply::ErrorKind kind) {
 void send_reply(WebKitURISchemeRequest* request, Reply reply) {
   switch (reply.kind) {
     case Reply::Kind::Json:
-      finish_text(request, 200, reply.value.dump(-1, ' ', false, Json::error_handler_t::replace),
-                  "application/json; charset=utf-8");
+      finish_text(request, 200, dump_reply(reply.value), "application/json; charset=utf-8");
       break;
     case Reply::Kind::Bytes: {
       // Hand the buffer over without copying it; a chunk is up to 32 MiB.
@@ -157,7 +157,7 @@ void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::str
     return;
   }
   std::string body = read_body(request);
-  Json args = body.empty() ? Json::object() : Json::parse(body, nullptr, false);
+  Json args = body.empty() ? Json::object() : parse_command_args(body);
   if (args.is_discarded()) {
     finish_error(request, 400, "invalid args for command `" + name + "`: the body is not JSON");
     return;

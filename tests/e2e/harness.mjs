@@ -127,10 +127,11 @@ async function stop(child) {
  * and helpers. Options: `env` (extra variables, e.g. GDK_SCALE), `screen`
  * ([width, height] of the virtual display), `home` (reuse a data folder from an
  * earlier run), `cwd` (the program's working directory), `waitForPage` (default true),
- * `beforeLaunch(env)` (runs on the display and bus before the program starts).
+ * `beforeLaunch(env)` (runs on the display and bus before the program starts),
+ * `sessionBus` (default true; false runs the program with no bus to reach).
  */
 export async function startReader({
-  args = [], env = {}, screen = [1600, 1000], home, cwd, waitForPage = true, beforeLaunch,
+  args = [], env = {}, screen = [1600, 1000], home, cwd, waitForPage = true, beforeLaunch, sessionBus = true,
 } = {}) {
   const ownHome = !home;
   home ??= await mkdtemp(join(tmpdir(), "lirrow-e2e-"));
@@ -155,9 +156,13 @@ export async function startReader({
       NO_AT_BRIDGE: "1",
       ...env,
     };
-    const bus = await startBus(baseEnv);
-    processes.push(bus.child);
-    const childEnv = { ...baseEnv, DBUS_SESSION_BUS_ADDRESS: bus.address };
+    let busAddress = `unix:path=${join(home, "no-session-bus")}`;
+    if (sessionBus) {
+      const bus = await startBus(baseEnv);
+      processes.push(bus.child);
+      busAddress = bus.address;
+    }
+    const childEnv = { ...baseEnv, DBUS_SESSION_BUS_ADDRESS: busAddress };
     await beforeLaunch?.(childEnv);
     const webDriver = await startDriver(childEnv, cwd);
     processes.push(webDriver.child);

@@ -164,7 +164,7 @@ test("the program started with an earlier release's store", async (t) => {
     const content = JSON.stringify({ settings: { lang: "ar" } });
     assert.deepEqual(await reader.invoke("save_data", { content }), { value: null });
     assert.equal(await readFile(storePath, "utf8"), content);
-    assert.deepEqual(await readFile(`${storePath}.unreadable`), unreadable);
+    assert.deepEqual(await readFile(`${storePath}.unreadable.1`), unreadable);
   });
 
   await t.test("empty content is stored as an empty file", async () => {

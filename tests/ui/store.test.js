@@ -1,7 +1,7 @@
 import { test, describe, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { createStore, SAVE_DELAY_MS, LANG_REQUEST_CAP } from '../../ui/store.js';
+import { createStore, SAVE_DELAY_MS, LANG_REQUEST_CAP, WRITE_ATTEMPTS } from '../../ui/store.js';
 import { reader } from '../../ui/reader.js';
 
 const START_TIME = 1_700_000_000_000;
@@ -51,15 +51,29 @@ function fakeWebStorage(entries = []) {
 
 const settle = () => new Promise((resolve) => setImmediate(resolve));
 
+/** A store over the given host functions, with fake web storage, timers and log. */
+function storeOver({ loadData, saveData, storage = [] }) {
+  const clock = fakeClock();
+  const logs = [];
+  const api = createStore({
+    loadData,
+    saveData,
+    webStorage: fakeWebStorage(storage),
+    now: clock.now,
+    setTimeout: clock.setTimeout,
+    clearTimeout: clock.clearTimeout,
+    log: (...args) => logs.push(args),
+  });
+  return { ...api, clock, logs };
+}
+
 /**
  * A store over fakes. `stored`: the text load_data gives; `loadError`: load_data
  * rejects with it; `saveError`: save_data rejects with it.
  */
 function setup({ stored = '', loadResult, loadError, saveError, storage = [] } = {}) {
-  const clock = fakeClock();
   const texts = [];
-  const logs = [];
-  const api = createStore({
+  const s = storeOver({
     loadData: async () => {
       if (loadError) throw loadError;
       return loadResult !== undefined ? loadResult : stored;
@@ -69,19 +83,9 @@ function setup({ stored = '', loadResult, loadError, saveError, storage = [] } =
       if (saveError) throw saveError;
       return null;
     },
-    webStorage: fakeWebStorage(storage),
-    now: clock.now,
-    setTimeout: clock.setTimeout,
-    clearTimeout: clock.clearTimeout,
-    log: (...args) => logs.push(args),
+    storage,
   });
-  return {
-    ...api,
-    clock,
-    texts,
-    logs,
-    writes: () => texts.map((t) => JSON.parse(t)),
-  };
+  return { ...s, texts, writes: () => texts.map((t) => JSON.parse(t)) };
 }
 
 const EMPTY_STORE = { progress: {}, recents: [], settings: {}, migrated: true };
@@ -158,24 +162,37 @@ describe('loading', () => {
     assert.deepEqual(s.store.data.progress, { 'b.pdf|2': { page: 4 } });
   });
 
+  // The host keeps such a file aside before the first write replaces it.
   const unreadable = [
-    ['text that is not JSON', '{"progress": {', true],
-    ['a truncated file', '{"migrated":true,"progress":{"a.pdf|1":{"page":', true],
-    ['a JSON list', '[1,2,3]', false],
-    ['a JSON text value', '"hello"', false],
-    ['JSON null', 'null', false],
+    ['text that is not JSON', '{"progress": {'],
+    ['a truncated file', '{"migrated":true,"progress":{"a.pdf|1":{"page":'],
+    ['a JSON list', '[1,2,3]'],
+    ['a JSON number', '42'],
+    ['a JSON text value', '"hello"'],
+    ['JSON null', 'null'],
+    ['a list after a byte-order mark', '\uFEFF[{"migrated":true}]'],
   ];
-  for (const [name, text, logged] of unreadable) {
-    test(`${name}: defaults, migration runs and writes`, async () => {
+  for (const [name, text] of unreadable) {
+    test(`${name}: logged, defaults, migration runs and writes`, async () => {
       const s = setup({ stored: text, storage: [['quenby:progress:a.pdf|1', '{"page":9}']] });
       await s.store.init();
       assert.deepEqual(s.store.data.progress, { 'a.pdf|1': { page: 9 } });
       assert.equal(s.store.data.migrated, true);
-      assert.equal(s.logs.some(([label]) => label === 'store load failed'), logged);
+      assert.deepEqual(s.logs.map(([label]) => label), ['store load failed']);
       s.clock.advance(SAVE_DELAY_MS);
       assert.deepEqual(s.writes(), [{ progress: { 'a.pdf|1': { page: 9 } }, recents: [], settings: {}, migrated: true }]);
     });
   }
+
+  test('a byte-order mark before the JSON is skipped: the store loads whole and nothing is written', async () => {
+    const progress = { 'a.pdf|1': { page: 7, zoom: 2 } };
+    const s = setup({ stored: `\uFEFF${migratedText({ progress })}` });
+    await s.store.init();
+    assert.deepEqual(s.store.data.progress, progress);
+    assert.deepEqual(s.logs, []);
+    s.clock.advance(10_000);
+    assert.deepEqual(s.texts, []);
+  });
 
   test('the invalid-JSON log line carries the parse error', async () => {
     const s = setup({ stored: '{oops' });
@@ -676,5 +693,165 @@ describe('language requests', () => {
     assert.equal(list.length, LANG_REQUEST_CAP);
     assert.deepEqual(list[0], request(7));
     assert.deepEqual(list.at(-1), request(100));
+  });
+});
+
+describe('what is written', () => {
+  test('a lone surrogate in a text is written as U+FFFD; pairs and other text stay', async () => {
+    const s = setup({ stored: migratedText() });
+    await s.store.init();
+    s.store.data.recents = [{ path: '/b/\ud83d\ude00 \ud83d.pdf', name: 'x\udc00y' }];
+    s.store.data['\udbff'] = 'k';
+    await s.store.flush();
+    const [text] = s.texts;
+    assert.ok(!/\\u/.test(text), text);
+    assert.deepEqual(JSON.parse(text).recents, [{ path: '/b/\ud83d\ude00 \ufffd.pdf', name: 'x\ufffdy' }]);
+    assert.equal(JSON.parse(text)['\ufffd'], 'k');
+    assert.equal(s.store.data.recents[0].name, 'x\udc00y', 'the document in memory is left as it is');
+  });
+});
+
+/**
+ * One store file shared by several instances of the program, with the host's
+ * conditional write: each instance's save lands only over the text it last
+ * read or wrote, else it answers { changed: true }.
+ */
+function sharedFile(initial = '') {
+  const file = { text: initial };
+  file.instance = ({ storage = [] } = {}) => {
+    let known;
+    return storeOver({
+      loadData: async () => {
+        known = file.text;
+        return file.text;
+      },
+      saveData: async (content) => {
+        if (file.text !== known) return { changed: true };
+        file.text = known = content;
+        return null;
+      },
+      storage,
+    });
+  };
+  file.document = () => JSON.parse(file.text);
+  return file;
+}
+
+describe('two instances over one file', () => {
+  test('the later write keeps what the other wrote, and each sees the other afterwards', async () => {
+    const file = sharedFile(migratedText({ progress: { 'old.pdf|1': { page: 2, ts: 1 } } }));
+    const a = file.instance();
+    const b = file.instance();
+    await a.store.init();
+    await b.store.init();
+
+    openDocument('a.pdf|1', { page: 4 });
+    a.saveProgress();
+    await a.store.flush();
+    openDocument('b.pdf|2', { page: 9 });
+    b.saveProgress();
+    await b.store.flush();
+    assert.deepEqual(Object.keys(file.document().progress).sort(), ['a.pdf|1', 'b.pdf|2', 'old.pdf|1']);
+    assert.equal(b.store.data.progress['a.pdf|1'].page, 4, 'the merge is in the instance\'s document');
+
+    openDocument('a.pdf|1', { page: 5 });
+    a.saveProgress();
+    await a.store.flush();
+    const { progress } = file.document();
+    assert.equal(progress['a.pdf|1'].page, 5);
+    assert.equal(progress['b.pdf|2'].page, 9);
+    assert.deepEqual(a.logs, []);
+    assert.deepEqual(b.logs, []);
+  });
+
+  test('the same document in both: the later position wins', async () => {
+    const file = sharedFile(migratedText());
+    const a = file.instance();
+    const b = file.instance();
+    await a.store.init();
+    await b.store.init();
+    b.clock.advance(1000);
+    openDocument('same.pdf|1', { page: 3 });
+    b.saveProgress();
+    openDocument('same.pdf|1', { page: 8 });
+    a.saveProgress();
+    await b.store.flush();
+    await a.store.flush();
+    assert.equal(file.document().progress['same.pdf|1'].page, 3);
+  });
+
+  test('a first start of each takes over web storage and writes once each, without losing either', async () => {
+    const file = sharedFile('');
+    const a = file.instance({ storage: [['quenby:progress:a.pdf|1', '{"page":3}']] });
+    const b = file.instance({ storage: [['quenby:progress:b.pdf|1', '{"page":4}']] });
+    await a.store.init();
+    await b.store.init();
+    a.clock.advance(SAVE_DELAY_MS);
+    b.clock.advance(SAVE_DELAY_MS);
+    await settle();
+    assert.deepEqual(file.document(), {
+      progress: { 'a.pdf|1': { page: 3 }, 'b.pdf|1': { page: 4 } }, recents: [], settings: {}, migrated: true,
+    });
+  });
+
+  test('an unreadable file from the other is not merged; the write replaces it', async () => {
+    const file = sharedFile(migratedText({ progress: { 'a.pdf|1': { page: 2 } } }));
+    const a = file.instance();
+    await a.store.init();
+    file.text = '{cut';
+    await a.store.flush();
+    assert.deepEqual(file.document().progress, { 'a.pdf|1': { page: 2 } });
+    assert.deepEqual(a.logs, []);
+  });
+
+  test(`a file that keeps changing: ${WRITE_ATTEMPTS} writes, then a logged failure`, async () => {
+    const logs = [];
+    let saves = 0;
+    const s = createStore({
+      loadData: async () => migratedText(),
+      saveData: async () => {
+        saves += 1;
+        return { changed: true };
+      },
+      webStorage: null,
+      log: (...args) => logs.push(args),
+    });
+    await s.store.init();
+    await s.store.flush();
+    assert.equal(saves, WRITE_ATTEMPTS);
+    assert.equal(logs.length, 1);
+    assert.equal(logs[0][0], 'store save failed');
+  });
+});
+
+describe('one write at a time', () => {
+  test('flushes during a write share one later write, which takes the document as it then is', async () => {
+    const releases = [];
+    const texts = [];
+    const s = createStore({
+      loadData: async () => migratedText(),
+      saveData: (content) => {
+        texts.push(content);
+        return new Promise((resolve) => releases.push(() => resolve(null)));
+      },
+      webStorage: null,
+      log: () => assert.fail('nothing to log'),
+    });
+    await s.store.init();
+    const first = s.store.flush();
+    s.store.data.settings.spread = true;
+    const second = s.store.flush();
+    const third = s.store.flush();
+    assert.equal(second, third);
+    await settle();
+    assert.equal(texts.length, 1, 'a second write started before the first ended');
+    releases[0]();
+    await first;
+    await settle();
+    assert.equal(texts.length, 2);
+    assert.equal(JSON.parse(texts[1]).settings.spread, true);
+    releases[1]();
+    await second;
+    assert.equal(texts.length, 2);
   });
 });
