@@ -234,7 +234,9 @@ for (const style of ["slide", "curl"]) {
         assert.equal(v.indicator, "1 / 12");
         assert.equal(v.pictures, 1);
         const last = await captureProgramWindow(reader.env);
-        const difference = meanDifference(first, last, page);
+        // Above the page indicator, which fades in and out over the page's foot.
+        const aboveIndicator = { ...page, h: page.h * 0.85 };
+        const difference = meanDifference(first, last, aboveIndicator);
         assert.ok(difference < 2, `page 1 is on the screen again (mean difference ${difference.toFixed(2)})`);
       } finally {
         await reader.quit();
