@@ -128,3 +128,35 @@ test("a card whose file was deleted says openFailed and leaves the list", async 
     });
   });
 });
+
+test("entries from an earlier release, without size or thumbnail, get thumbnails in the background", async () => {
+  await withTempDir(async (dir) => {
+    const home = join(dir, "home");
+    const storeDir = join(home, "data/com.quenby.app");
+    await mkdir(storeDir, { recursive: true });
+    const names = ["seven.pdf", "mixed-sizes.pdf", "images.pdf"];
+    const recents = [];
+    for (const name of names) {
+      await copyFile(fixture(name), join(dir, name));
+      recents.push({ path: join(dir, name), name, ts: recents.length + 1 });
+    }
+    await writeFile(join(storeDir, "data.json"), JSON.stringify({ migrated: true, progress: {}, recents, settings: {} }));
+
+    await withReader({ home }, async (reader) => {
+      const data = await eventually(async () => {
+        const stored = await waitForStoreFile(reader, (d) => Array.isArray(d.recents));
+        return stored.recents.every((entry) => entry.thumb) ? stored : null;
+      }, 20000, "thumbnails for every entry in the store file");
+      assert.deepEqual(data.recents.map((entry) => entry.name), names, "the list keeps its order");
+      for (const entry of data.recents) {
+        assert.match(entry.thumb, JPEG_DATA_URL);
+        assert.equal(entry.size, statSync(entry.path).size, `${entry.name}'s size was asked of the host`);
+      }
+      const shown = await eventually(async () => {
+        const v = await recentView(reader);
+        return v.cards.every((card) => card.loaded > 0) ? v : null;
+      }, 10000, "every card's thumbnail");
+      assert.deepEqual(shown.cards.map((card) => card.placeholder), [null, null, null]);
+    });
+  });
+});

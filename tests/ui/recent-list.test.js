@@ -100,6 +100,19 @@ describe('thumbnail queue', () => {
     assert.equal(queue.busy, false);
   });
 
+  test('a held queue collects entries and starts on them only when released', async () => {
+    const { calls, load } = heldLoader();
+    const queue = createThumbQueue(load, { held: true });
+    queue.queue(entry(1));
+    queue.queue(entry(2));
+    await queue.drain();
+    assert.equal(calls.length, 0);
+    assert.equal(queue.waiting, 2);
+    queue.release();
+    await settle();
+    assert.deepEqual(calls.map((c) => c.entry.path), ['/books/1.pdf']);
+  });
+
   test('a loader that throws is logged and the queue goes on', async () => {
     const logged = [];
     const done = [];

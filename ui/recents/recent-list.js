@@ -32,14 +32,20 @@ export const tooLargeForBackground = (size) => typeof size === 'number' && size 
 /**
  * First-in first-out queue of entries waiting for a background thumbnail,
  * worked off by `load(entry)` one at a time. `load` ends by catching its own
- * failures; a throw is logged and the queue goes on.
+ * failures; a throw is logged and the queue goes on. A queue made `held`
+ * collects entries but starts on them only at `release()`.
  */
-export function createThumbQueue(load, { log = (...args) => console.warn(...args) } = {}) {
+export function createThumbQueue(load, { log = (...args) => console.warn(...args), held = false } = {}) {
   const waiting = [];
   let busy = false;
 
+  function release() {
+    held = false;
+    drain();
+  }
+
   async function drain() {
-    if (busy) return;
+    if (busy || held) return;
     busy = true;
     try {
       while (waiting.length > 0) {
@@ -64,5 +70,5 @@ export function createThumbQueue(load, { log = (...args) => console.warn(...args
     drain();
   }
 
-  return { queue, drain, get busy() { return busy; }, get waiting() { return waiting.length; } };
+  return { queue, drain, release, get busy() { return busy; }, get waiting() { return waiting.length; } };
 }

@@ -74,9 +74,13 @@ export async function loadRecentThumb(entry) {
   }
 }
 
-const thumbQueue = createThumbQueue(loadRecentThumb);
+// Held until the launch document is on screen: a background thumbnail would
+// take the spare PDF.js worker that document is waiting for.
+const thumbQueue = createThumbQueue(loadRecentThumb, { held: true });
 export const queueRecentThumb = thumbQueue.queue;
 export const drainThumbQueue = thumbQueue.drain;
+/** Lets the background thumbnails begin. */
+export const startBackgroundThumbs = thumbQueue.release;
 
 function thumbPicture(entry) {
   if (entry.thumb) {
