@@ -4,6 +4,7 @@ import { pdfFileSize } from '../bridge.js';
 import { el } from '../dom.js';
 import { loadPdfBytes } from '../file-read.js';
 import { openPath } from '../open.js';
+import { displayPathOf } from '../path-text.js';
 import { destroyPdfDocument, openPdfDocument } from '../pdf.js';
 import { reader } from '../reader.js';
 import { store } from '../store.js';
@@ -103,7 +104,7 @@ function recentCard(entry) {
   const card = document.createElement('button');
   card.type = 'button';
   card.className = 'recent-card';
-  card.title = String(entry.path);
+  card.title = displayPathOf(entry.path);
   const name = document.createElement('div');
   name.className = 'recent-name';
   name.textContent = String(entry.name ?? '');
