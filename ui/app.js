@@ -8,6 +8,7 @@ import { showToast } from './messages.js';
 import { createShortcutHandler, handleReaderNavKey } from './input/keys.js';
 import { onStageClick, onStageMouseDown } from './input/stage-input.js';
 import { openFile, openPath, pickAndOpen } from './open.js';
+import { renderRecents, startBackgroundThumbs } from './recents/recents.js';
 import { onWindowResize } from './render.js';
 import { applySpreadLabel, toggleSpread } from './spread-view.js';
 import { bindStoreFlush, store } from './store.js';
@@ -56,6 +57,7 @@ async function start() {
   await store.init();
   await initI18n();
   refreshDynamicLabels();
+  renderRecents();
   if (recoveredFromCrash()) showToast(t('interfaceRecovered'));
   try {
     launchQueue.queue(await takeLaunchPdf());
@@ -63,6 +65,7 @@ async function start() {
     console.error('launch pdf failed', error);
   }
   await launchQueue.flush();
+  startBackgroundThumbs();
 }
 
 registerListeners();

@@ -8,6 +8,7 @@ import { showToast } from './messages.js';
 import { openPdfDocument } from './pdf.js';
 import { detectPreSpread } from './pre-spread.js';
 import { reader } from './reader.js';
+import { finishOpenRecent, removeRecent } from './recents/recents.js';
 import { restoredPosition } from './resume.js';
 import { bumpGeneration, computeBaseScale, showPage } from './render.js';
 import { applyPreSpreadVerdict, applySpreadLabel } from './spread-view.js';
@@ -137,9 +138,12 @@ export async function openPath(path) {
   } catch (error) {
     console.error('open failed', error);
     showToast(t('openFailed', { name }));
+    removeRecent(path);
     return false;
   }
-  return openData(bytes, name, size);
+  const opened = await openData(bytes, name, size);
+  if (opened) finishOpenRecent(path, name, size);
+  return opened;
 }
 
 /** A file from the web view's own chooser: no path, so it never becomes a recent entry. */
