@@ -220,8 +220,10 @@ for (const style of ["slide", "curl"]) {
       try {
         await waitForView(reader, "text.pdf", "1 / 12");
         const page = await elementRect(reader, BASE);
-        const first = await waitForInkOnScreen(reader, BASE, { min: 500 });
+        await waitForInkOnScreen(reader, BASE, { min: 500 });
+        // The reference once the start screen has faded out over the page.
         await sleep(800);
+        const first = await captureProgramWindow(reader.env);
         await reader.run("document.documentElement.style.setProperty('--turn-ms', '3000ms');");
         await pressKeys(reader, ["Right"]);
         await waitForIndicator(reader, "2 / 12");
