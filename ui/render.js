@@ -117,7 +117,7 @@ export async function computeBaseScale() {
  * Draws page n of `doc` at `scale`, for generation `seq`: within the bitmap
  * limit, and blank (marked) if it cannot be drawn within the render bound.
  */
-async function drawPage(doc, n, scale, seq) {
+export async function drawPage(doc, n, scale, seq) {
   const page = await doc.getPage(n);
   const dpr = devicePixelRatio();
   const full = page.getViewport({ scale: scale * dpr });

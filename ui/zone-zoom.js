@@ -8,7 +8,9 @@ import { t } from './i18n.js';
 import { showToast } from './messages.js';
 import { hasDocument, reader } from './reader.js';
 import { zoneKey } from './render-cache.js';
-import { createPicture, pinPicture, renderCache, renderScale, renderSeq, renderView, sizeHostTo } from './render.js';
+import {
+  createPicture, drawPage, pinPicture, renderCache, renderScale, renderSeq, renderView, sizeHostTo,
+} from './render.js';
 import { spreadActive } from './spread.js';
 import { isTurning } from './turn/turn-state.js';
 import { availableArea, heightFraction, pointInBox, sectionLayout, zoneSourceTop } from './zone-geometry.js';
@@ -88,22 +90,26 @@ export function renderPartSection(n, zone) {
     const hit = renderCache.get(key, layout.scale);
     if (hit) return hit;
     const seq = renderSeq;
-    const dpr = globalThis.devicePixelRatio || 1;
-    const viewport = page.getViewport({ scale: layout.scale * dpr });
-    const whole = document.createElement('canvas');
-    whole.width = Math.floor(viewport.width);
-    whole.height = Math.floor(viewport.height);
+    // The whole page, drawn like any page: within the render bound and the
+    // bitmap limit, and cancelled by a new generation.
+    let whole;
     try {
-      await page.render({ canvasContext: whole.getContext('2d'), viewport }).promise;
+      whole = await drawPage(doc, n, layout.scale, seq);
+    } catch (error) {
       if (seq !== renderSeq) return null;
+      throw error;
+    }
+    try {
+      if (seq !== renderSeq) return null;
+      const dpr = globalThis.devicePixelRatio || 1;
       const section = createPicture({
         bitmapWidth: Math.floor(layout.displayWidth * dpr),
         bitmapHeight: Math.floor(layout.displayHeight * dpr),
         displayWidth: Math.floor(layout.displayWidth),
         displayHeight: Math.floor(layout.displayHeight),
       });
-      const rows = viewport.height / 3;
-      section.getContext('2d').drawImage(whole, 0, zoneSourceTop(zone, viewport.height), viewport.width, rows,
+      const rows = whole.height / 3;
+      section.getContext('2d').drawImage(whole, 0, zoneSourceTop(zone, whole.height), whole.width, rows,
         0, 0, section.width, section.height);
       renderCache.put(key, layout.scale, section);
       return section;

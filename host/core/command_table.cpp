@@ -92,14 +92,14 @@ std::string refusal(const std::string& command, const std::string& where, const 
 std::string check_members(const std::string& command, const std::string& prefix, const std::vector<ArgSpec>& shape,
                           const Json& object);
 
-// Why the value at `where` (an argument, "filters[0].name") does not fit the spec.
-std::string check_value(const std::string& command, const std::string& where, const ArgSpec& spec,
+// Why the value at `where` (an argument, "filters[0].name") does not fit the shape `arg` asks for.
+std::string check_value(const std::string& command, const std::string& where, const ArgSpec& arg,
                         const Json& value) {
-  if (!has_type(value, spec.type)) return refusal(command, where, std::string("expected ") + type_name(spec.type));
-  if (!spec.members.empty()) return check_members(command, where + ".", spec.members, value);
-  if (!spec.element.empty()) {
+  if (!has_type(value, arg.type)) return refusal(command, where, std::string("expected ") + type_name(arg.type));
+  if (!arg.members.empty()) return check_members(command, where + ".", arg.members, value);
+  if (!arg.element.empty()) {
     for (size_t i = 0; i < value.size(); ++i) {
-      std::string problem = check_value(command, where + "[" + std::to_string(i) + "]", spec.element.front(), value[i]);
+      std::string problem = check_value(command, where + "[" + std::to_string(i) + "]", arg.element.front(), value[i]);
       if (!problem.empty()) return problem;
     }
   }
@@ -108,13 +108,13 @@ std::string check_value(const std::string& command, const std::string& where, co
 
 std::string check_members(const std::string& command, const std::string& prefix, const std::vector<ArgSpec>& shape,
                           const Json& object) {
-  for (const auto& spec : shape) {
-    auto it = object.find(spec.name);
+  for (const auto& arg : shape) {
+    auto it = object.find(arg.name);
     if (it == object.end() || it->is_null()) {
-      if (spec.required) return refusal(command, prefix + spec.name, "missing");
+      if (arg.required) return refusal(command, prefix + arg.name, "missing");
       continue;
     }
-    std::string problem = check_value(command, prefix + spec.name, spec, *it);
+    std::string problem = check_value(command, prefix + arg.name, arg, *it);
     if (!problem.empty()) return problem;
   }
   return {};

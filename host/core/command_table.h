@@ -25,7 +25,7 @@ struct ArgSpec {
   bool required = true;
   // An object's members, checked like the arguments themselves.
   std::vector<ArgSpec> members = {};
-  // An array's element shape (one spec, its name unused); empty: any elements.
+  // An array's element shape (one entry, its name unused); empty: any elements.
   std::vector<ArgSpec> element = {};
 };
 
