@@ -2,21 +2,18 @@
 // real key presses, clicks and wheel turns on the X display.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
-import { statSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "./harness.mjs";
 import {
-  eventually, expectedSizes, fixture, recordToasts, view, waitForIndicator, waitForSettledTurn, waitForStoreFile, waitForToast,
-  waitForView,
+  eventually, expectedSizes, fixture, keyOf, recordToasts, view, waitForIndicator, waitForSettledTurn,
+  waitForStoreFile, waitForToast, waitForView, withTempDir,
 } from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels, waitForInkOnScreen } from "./screen.mjs";
 import { clickAtFraction, clickElement, ctrlWheel, pressKeys } from "./input.mjs";
 
 const A4 = [595, 842];
-const keyOf = (path) => `${path.split("/").pop()}|${statSync(path).size}`;
 const BASE = "#pageHost canvas.page-layer.base";
 
 const waitForStoredPage = (reader, path, page) =>
@@ -33,15 +30,6 @@ function rollPixels(picture, rect) {
     }
   }
   return count;
-}
-
-async function withHome(work) {
-  const home = await mkdtemp(join(tmpdir(), "lirrow-nav-"));
-  try {
-    return await work(home);
-  } finally {
-    await rm(home, { recursive: true, force: true });
-  }
 }
 
 test("keys and edge clicks turn pages; the indicator, the store and the screen follow", async () => {
@@ -143,7 +131,7 @@ test("Ctrl+wheel shows each step at once and re-renders once; Ctrl+0 resets", as
 });
 
 test("the curl runs to its end with one base layer left, and the turn style survives a restart", async () => {
-  await withHome(async (home) => {
+  await withTempDir(async (home) => {
     let reader = await startReader({ home });
     try {
       await recordToasts(reader);
@@ -212,7 +200,7 @@ function meanDifference(a, b, rect) {
 
 for (const style of ["slide", "curl"]) {
   test(`Home during a ${style}: the screen ends showing page 1`, async () => {
-    await withHome(async (home) => {
+    await withTempDir(async (home) => {
       const storeDir = join(home, "data", "com.quenby.app");
       await mkdir(storeDir, { recursive: true });
       await writeFile(join(storeDir, "data.json"), JSON.stringify({ migrated: true, settings: { turnStyle: style } }));

@@ -1,32 +1,21 @@
 // Opening and showing documents in the real program: every way in, every refusal.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, mkdir, readFile, rm, writeFile, copyFile } from "node:fs/promises";
-import { statSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdir, readFile, writeFile, copyFile } from "node:fs/promises";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "./harness.mjs";
 import {
-  answerOpenDialog, dragFilesOnto, eventually, expectedSizes, fixture, recordToasts, toasts, view, waitForToast, waitForView,
+  answerOpenDialog, dragFilesOnto, eventually, expectedSizes, fixture, keyOf, recordToasts, toasts, view,
+  waitForToast, waitForView, withTempDir,
 } from "./reader-helpers.mjs";
 import { waitForInkOnScreen } from "./screen.mjs";
 import { makeLargePdf, makeSparseFile } from "../fixtures/large.mjs";
 
 const A4 = [595, 842];
-const keyOf = (path) => `${path.split("/").pop()}|${statSync(path).size}`;
 
 async function storeDocument(reader) {
   return JSON.parse(await readFile(reader.storePath, "utf8"));
-}
-
-async function withTempDir(work) {
-  const dir = await mkdtemp(join(tmpdir(), "lirrow-open-"));
-  try {
-    return await work(dir);
-  } finally {
-    await rm(dir, { recursive: true, force: true });
-  }
 }
 
 for (const scale of ["1", "2"]) {

@@ -2,7 +2,9 @@
 // the toasts; and drives it as a user does, down to a real file drag.
 import { spawn, execFile } from "node:child_process";
 import { once } from "node:events";
-import { readFile } from "node:fs/promises";
+import { statSync } from "node:fs";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -10,6 +12,19 @@ import { ROOT, waitFor } from "./harness.mjs";
 
 export const FIXTURES = join(ROOT, "tests/fixtures/out");
 export const fixture = (name) => join(FIXTURES, name);
+
+/** The store's key of a document: its file name, "|", its size in bytes. */
+export const keyOf = (path) => `${path.split("/").pop()}|${statSync(path).size}`;
+
+/** Runs `work(dir)` with a fresh temporary folder, removed afterwards. */
+export async function withTempDir(work) {
+  const dir = await mkdtemp(join(tmpdir(), "lirrow-test-"));
+  try {
+    return await work(dir);
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
 
 /** Polls `check()` until it returns a truthy value, or fails after `ms`. */
 export const eventually = (check, ms = 10000, what = "condition") =>

@@ -3,25 +3,17 @@
 // start, and a card whose file has gone.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { copyFile, mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { copyFile, mkdir, rm, writeFile } from "node:fs/promises";
 import { statSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startReader } from "./harness.mjs";
 import { clickElement } from "./input.mjs";
-import { eventually, fixture, recordToasts, waitForToast, waitForStoreFile, waitForView } from "./reader-helpers.mjs";
+import {
+  eventually, fixture, recordToasts, waitForStoreFile, waitForToast, waitForView, withTempDir,
+} from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels } from "./screen.mjs";
 
 const JPEG_DATA_URL = /^data:image\/jpeg;base64,[A-Za-z0-9+/]+=*$/;
-
-async function withTempDir(work) {
-  const dir = await mkdtemp(join(tmpdir(), "lirrow-recents-"));
-  try {
-    return await work(dir);
-  } finally {
-    await rm(dir, { recursive: true, force: true });
-  }
-}
 
 // Runs `work(reader)` on a reader started over the data folder `home`, then quits it.
 async function withReader(options, work) {

@@ -6,13 +6,10 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
-import { statSync } from "node:fs";
 import { startReader, waitFor } from "./harness.mjs";
-import { fixture, waitForView } from "./reader-helpers.mjs";
+import { fixture, keyOf, waitForView } from "./reader-helpers.mjs";
 import { findHostPid, webProcessPids } from "./processes.mjs";
 import { captureProgramWindow, darkPixels, elementRect, inkPixels } from "./screen.mjs";
-
-const keyOf = (path) => `${path.split("/").pop()}|${statSync(path).size}`;
 
 async function storedProgress(reader, path) {
   try {

@@ -6,18 +6,16 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { mkdir, mkdtemp, open, readdir, readFile, rm, stat, unlink, writeFile } from "node:fs/promises";
-import { statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { runningPrograms, startReader } from "./harness.mjs";
-import { eventually, waitForView } from "./reader-helpers.mjs";
+import { eventually, keyOf, waitForView } from "./reader-helpers.mjs";
 import { makeFixtures } from "../fixtures/make-fixtures.mjs";
 
 const fixtures = await makeFixtures();
 const TEXT = join(fixtures, "text.pdf");
 const MIXED = join(fixtures, "mixed-sizes.pdf");
-const keyOf = (path) => `${path.split("/").pop()}|${statSync(path).size}`;
 const BOM = "\uFEFF";
 
 const storeDir = (home) => join(home, "data/com.quenby.app");
