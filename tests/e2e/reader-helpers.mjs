@@ -91,11 +91,19 @@ export function expectedSizes({ stage: [sw, sh], dpr }, [w, h], zoom = 1) {
  * before the button is released.
  */
 export async function dragFilesOnto(reader, paths, during = async () => {}) {
-  const env = reader.env;
+  // The source quits when its drag ends; one still running afterwards never
+  // started its drag (the press can miss under load), so the drag is tried again.
+  for (let attempt = 1; ; attempt++) {
+    if (await dragOnce(reader.env, paths, during) || attempt === 3) return;
+  }
+}
+
+async function dragOnce(env, paths, during) {
   const uris = paths.map((path) => new URL(`file://${path}`).href);
   const source = spawn(join(ROOT, "build/tests/drag-source"), ["20", "20", ...uris], { env, stdio: ["ignore", "pipe", "inherit"] });
+  const exited = once(source, "exit").then(() => true);
   await once(source.stdout, "data");
-  await sleep(300);
+  await sleep(100);
   const xdotool = (...args) => promisify(execFile)("xdotool", args, { env });
   await xdotool("mousemove", "100", "100");
   await xdotool("mousedown", "1");
@@ -105,8 +113,9 @@ export async function dragFilesOnto(reader, paths, during = async () => {}) {
   }
   await during();
   await xdotool("mouseup", "1");
-  await Promise.race([once(source, "exit"), sleep(3000)]);
+  const ended = await Promise.race([exited, sleep(3000).then(() => false)]);
   source.kill();
+  return ended;
 }
 
 const run = (command, args, env) => promisify(execFile)(command, args, { env }).then(({ stdout }) => stdout);

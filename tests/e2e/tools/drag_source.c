@@ -2,6 +2,7 @@
  * end-to-end tests can drop files on the reader with a real X11 drag:
  *   drag-source X Y URI...   (a 160x160 window at X,Y; press inside it and drag) */
 #include <gtk/gtk.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 static char **uris;
@@ -9,6 +10,15 @@ static char **uris;
 static void on_drag_data_get(GtkWidget *widget, GdkDragContext *context, GtkSelectionData *data, guint info,
                              guint time, gpointer user_data) {
   gtk_selection_data_set_uris(data, uris);
+}
+
+/* Announced only once the X server shows the window: a press sent earlier
+ * would miss it and the drag would never start. */
+static gboolean on_map_event(GtkWidget *widget, GdkEvent *event, gpointer user_data) {
+  gdk_display_sync(gtk_widget_get_display(widget));
+  g_print("ready\n");
+  fflush(stdout);
+  return FALSE;
 }
 
 static gboolean on_drag_end(gpointer user_data) {
@@ -34,8 +44,8 @@ int main(int argc, char **argv) {
   g_signal_connect(box, "drag-data-get", G_CALLBACK(on_drag_data_get), NULL);
   g_signal_connect_swapped(box, "drag-end", G_CALLBACK(on_drag_end), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  g_signal_connect(window, "map-event", G_CALLBACK(on_map_event), NULL);
   gtk_widget_show_all(window);
-  g_print("ready\n");
   gtk_main();
   return 0;
 }
