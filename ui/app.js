@@ -8,6 +8,9 @@ import { showToast } from './messages.js';
 import { createShortcutHandler, handleReaderNavKey } from './input/keys.js';
 import { onStageClick, onStageMouseDown } from './input/stage-input.js';
 import { openFile, openPath, pickAndOpen } from './open.js';
+import { closeBookmarkPanel, toggleBookmarkPanel } from './panels/bookmarks.js';
+import { openJumpBox } from './panels/jump-box.js';
+import { onPointerMove } from './panels/topbar.js';
 import { renderRecents, startBackgroundThumbs } from './recents/recents.js';
 import { onWindowResize } from './render.js';
 import { applySpreadLabel, toggleSpread } from './spread-view.js';
@@ -38,6 +41,12 @@ function registerListeners() {
   el('btnZoomReset').addEventListener('click', () => setZoom(1).catch((error) => console.error('zoom failed', error)));
   el('btnTurnStyle').addEventListener('click', toggleTurnStyle);
   el('btnSpread').addEventListener('click', () => toggleSpread().catch((error) => console.error('spread toggle failed', error)));
+  el('btnBookmarks').addEventListener('click', toggleBookmarkPanel);
+  el('btnBookmarkClose').addEventListener('click', closeBookmarkPanel);
+  el('btnOutline').addEventListener('click', () => el('outlinePanel').classList.toggle('closed'));
+  el('btnOutlineClose').addEventListener('click', () => el('outlinePanel').classList.add('closed'));
+  el('btnJump').addEventListener('click', () => openJumpBox(true));
+  document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);
   bindStoreFlush();
   beforeClose(() => store.flush());
@@ -45,9 +54,9 @@ function registerListeners() {
 
 function refreshDynamicLabels() {
   applyI18n();
-  updateZoomLabel();
   applyTurnStyleLabel();
   applySpreadLabel();
+  updateZoomLabel();
 }
 
 // The host loads the interface again with this mark after its web process ended.

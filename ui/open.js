@@ -5,6 +5,8 @@ import { el } from './dom.js';
 import { fileNameOf, INLINE_OPEN_MAX, isPdfName, loadPdfBytes, MAX_BYTES, megabytes } from './file-read.js';
 import { t } from './i18n.js';
 import { showToast } from './messages.js';
+import { renderBookmarkPanel } from './panels/bookmarks.js';
+import { buildOutline } from './panels/outline.js';
 import { openPdfDocument } from './pdf.js';
 import { detectPreSpread } from './pre-spread.js';
 import { reader } from './reader.js';
@@ -198,8 +200,10 @@ export async function finishOpenSideEffects(saved, restoredPage) {
       const preSpread = await detectPreSpread(doc);
       if (reader.pdfDoc !== doc) return;
       await applyPreSpreadVerdict(preSpread, restoredPage);
-      // The outline and the bookmark panel join here.
       if (reader.pdfDoc !== doc) return;
+      await buildOutline();
+      if (reader.pdfDoc !== doc) return;
+      renderBookmarkPanel();
       // Only a page actually resumed is announced; an out-of-range one fell back to 1.
       if (saved && saved.page > 1 && restoredPage > 1) {
         showToast(t('resumedPage', { page: reader.currentPage }));

@@ -9,6 +9,7 @@ import { showIndicator, showToast } from './messages.js';
 import { hasDocument, pageCount, reader } from './reader.js';
 import { createRenderCache, spreadKey } from './render-cache.js';
 import { spreadActive, spreadStart } from './spread.js';
+import { updateRibbon } from './panels/bookmarks.js';
 import { saveProgress } from './store.js';
 import { clearZoneLayout, endZoneZoom, partZoom, restorePartZoom } from './zone-zoom.js';
 
@@ -250,6 +251,7 @@ export async function showPage(n) {
   picture.className = 'page-layer base';
   sizeHostTo(picture);
   host.append(picture);
+  updateRibbon();
   if (!firstPageMarked) {
     firstPageMarked = true;
     requestAnimationFrame(() => performance.mark('first-page'));

@@ -6,6 +6,7 @@ import { useDocument } from './doc-lifetime.js';
 import { el } from './dom.js';
 import { t } from './i18n.js';
 import { showToast } from './messages.js';
+import { updateRibbon } from './panels/bookmarks.js';
 import { hasDocument, reader } from './reader.js';
 import { zoneKey } from './render-cache.js';
 import {
@@ -136,6 +137,7 @@ async function showWholePage() {
   picture.style.transform = '';
   sizeHostTo(picture);
   host.append(picture);
+  updateRibbon();
 }
 
 /**

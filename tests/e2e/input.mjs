@@ -72,3 +72,22 @@ export async function ctrlWheel(reader, steps, { up = true, delay = 40 } = {}) {
 export async function resizeProgram(reader, width, height) {
   await xdotool(reader, ["windowsize", "--sync", String(await programWindow(reader)), String(width), String(height)]);
 }
+
+/** Moves the pointer to layout pixel (x, y) of the page. */
+export async function pointAt(reader, x, y) {
+  const [sx, sy] = await screenPoint(reader, x, y);
+  await xdotool(reader, ["mousemove", "--sync", String(sx), String(sy)]);
+}
+
+/** Clicks a top-bar button as a user does: the pointer goes up, the bar slides in, then the click. */
+export async function clickBarButton(reader, id) {
+  await focusProgram(reader);
+  const center = () => reader.run(
+    `const r = document.getElementById(args.id).getBoundingClientRect();
+     return [r.x + r.width / 2, r.y + r.height / 2];`,
+    { id },
+  );
+  await pointAt(reader, (await center())[0], 10);
+  await reader.run("return new Promise((done) => setTimeout(done, 350));");
+  await clickAt(reader, ...(await center()));
+}

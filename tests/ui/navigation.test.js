@@ -2,7 +2,7 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { spreadStartOf, turnTargetOf, viewPagesOf } from '../../ui/spread.js';
-import { readerNavFromKey, shortcutFromKey } from '../../ui/input/key-map.js';
+import { escapeStep, keyAction, readerNavFromKey } from '../../ui/input/key-map.js';
 import { logicalX, logicalXFraction, logicalY, logicalViewportWidth, turnFromFraction } from '../../ui/input/coordinates.js';
 import { wheelZoom, ZOOM_MAX, ZOOM_MIN } from '../../ui/layout.js';
 import { parseDurationMs } from '../../ui/turn/turn-style.js';
@@ -82,23 +82,71 @@ describe('navigation keys', () => {
   }
 });
 
-describe('shortcut table', () => {
-  for (const [event, expected] of [
-    [{ key: 'o', ctrlKey: true }, 'open'],
-    [{ key: 'O', ctrlKey: true, shiftKey: true }, 'open'],
-    [{ key: '0', ctrlKey: true }, 'zoomReset'],
-    [{ key: '0' }, null],
-    [{ key: 'd' }, 'spread'],
-    [{ key: 'D', shiftKey: true }, 'spread'],
-    [{ key: 'u' }, 'zoneTop'],
-    [{ key: 'M' }, 'zoneMiddle'],
-    [{ key: 'l' }, 'zoneBottom'],
-    [{ key: 'u', ctrlKey: true }, null],
-    [{ key: 'u', altKey: true }, null],
-    [{ key: 'Escape' }, 'escape'],
-    [{ key: 'x' }, null],
+describe('key dispatch', () => {
+  const doc = { hasDocument: true };
+  const none = { hasDocument: false };
+  const inJump = { hasDocument: true, field: 'jumpInput' };
+  const inLang = { hasDocument: true, field: 'langRequestInput' };
+  const inNote = { hasDocument: true, field: 'langRequestNote' };
+  for (const [event, context, expected] of [
+    [{ key: 'o', ctrlKey: true }, none, 'open'],
+    [{ key: 'O', ctrlKey: true, shiftKey: true }, doc, 'open'],
+    [{ key: 'g', ctrlKey: true }, doc, 'jump'],
+    [{ key: '0', ctrlKey: true }, doc, 'zoomReset'],
+    [{ key: '0' }, doc, null],
+    [{ key: '1', ctrlKey: true }, none, 'primaryDisplay'],
+    [{ key: 'End', code: 'Numpad1', ctrlKey: true }, doc, 'primaryDisplay'],
+    [{ key: '2', ctrlKey: true, altKey: true }, doc, 'secondaryDisplay'],
+    [{ key: 'F11', shiftKey: true }, none, 'fullscreen'],
+    [{ key: 'r' }, none, 'rotate'],
+    [{ key: 'R', shiftKey: true }, doc, 'rotate'],
+    [{ key: 'r', ctrlKey: true }, doc, null],
+    [{ key: 'b' }, doc, 'bookmark'],
+    [{ key: 'B', altKey: true }, doc, null],
+    [{ key: 'd' }, doc, 'spread'],
+    [{ key: 'D', shiftKey: true }, doc, 'spread'],
+    [{ key: 'u' }, doc, 'zoneTop'],
+    [{ key: 'M' }, doc, 'zoneMiddle'],
+    [{ key: 'l' }, doc, 'zoneBottom'],
+    [{ key: 'u', ctrlKey: true }, doc, null],
+    [{ key: ' ' }, doc, 'hintOverlay'],
+    [{ key: ' ', shiftKey: true }, doc, null],
+    [{ key: ' ' }, none, null],
+    [{ key: 'Escape' }, doc, 'escape'],
+    [{ key: 'Escape' }, none, null],
+    [{ key: 'x' }, doc, null],
+    // Keys typed into the jump field keep their editing meaning.
+    [{ key: 'Enter' }, inJump, 'jumpGo'],
+    [{ key: 'Escape' }, inJump, 'jumpClose'],
+    [{ key: ' ' }, inJump, null],
+    [{ key: 'b' }, inJump, null],
+    [{ key: 'g', ctrlKey: true }, inJump, null],
+    [{ key: 'Enter' }, inLang, 'langRequestSend'],
+    [{ key: 'Escape' }, inLang, 'langRequestClose'],
+    [{ key: 'Enter' }, inNote, null],
+    [{ key: 'Escape' }, inNote, 'langRequestClose'],
+    [{ key: 'r' }, inNote, null],
   ]) {
-    test(`${JSON.stringify(event)} → ${expected}`, () => assert.equal(shortcutFromKey(event), expected));
+    test(`${JSON.stringify(event)} ${JSON.stringify(context)} → ${expected}`, () =>
+      assert.equal(keyAction(event, context)?.action ?? null, expected));
+  }
+
+  test('the shortcuts suppress the default; Escape, plain field keys and Enter in the jump field do not', () => {
+    assert.equal(keyAction({ key: 'b' }, none).suppress, true);
+    assert.equal(keyAction({ key: 'Escape' }, doc).suppress, false);
+    assert.equal(keyAction({ key: 'Enter' }, inLang).suppress, true);
+    assert.equal(keyAction({ key: 'Escape' }, inLang).suppress, false);
+  });
+});
+
+describe('Escape cascade', () => {
+  for (const [state, expected] of [
+    [{ overlayOpen: true, zoneZoom: true, langRequestOpen: true }, 'closeOverlay'],
+    [{ overlayOpen: false, zoneZoom: true, langRequestOpen: true }, 'leaveZoneZoom'],
+    [{ overlayOpen: false, zoneZoom: false, langRequestOpen: true }, 'closeLangRequest'],
+    [{ overlayOpen: false, zoneZoom: false, langRequestOpen: false }, 'closePanels'],
+  ]) {
+    test(`${JSON.stringify(state)} → ${expected}`, () => assert.equal(escapeStep(state), expected));
   }
 });
 

@@ -21,27 +21,78 @@ export function readerNavFromKey({ key, code, ctrlKey, altKey, metaKey }) {
   return NAV_KEYS.get(key) ?? NAV_KEYS.get(code) ?? 0;
 }
 
-// Letter shortcuts, matched on the character produced, in either case.
+/** Fields whose keys are their own: the navigation and the shortcuts leave them alone. */
+export const LANG_REQUEST_FIELDS = new Set(['langRequestInput', 'langRequestNote']);
+export const TEXT_FIELDS = new Set(['jumpInput', ...LANG_REQUEST_FIELDS]);
+
+// With Ctrl held, matched on the character (either case) or, for the digits, the keypad key.
+const CTRL_KEYS = [
+  [(key) => key === 'o', 'open'],
+  [(key) => key === 'g', 'jump'],
+  [(key, code) => key === '0' || code === 'Numpad0', 'zoomReset'],
+  [(key, code) => key === '1' || code === 'Numpad1', 'primaryDisplay'],
+  [(key, code) => key === '2' || code === 'Numpad2', 'secondaryDisplay'],
+];
+
+// Letters without Ctrl or Alt, matched on the character produced, in either case.
 const LETTERS = new Map([
+  ['r', 'rotate'],
+  ['b', 'bookmark'],
   ['d', 'spread'],
   ['u', 'zoneTop'],
   ['m', 'zoneMiddle'],
   ['l', 'zoneBottom'],
 ]);
 
-/**
- * The shortcut a key asks for, tested in a fixed order: Ctrl+O "open",
- * Ctrl+0 "zoomReset", the letters D, U, M, L without Ctrl or Alt, then
- * Escape "escape". Null for any other key.
- */
-export function shortcutFromKey({ key, ctrlKey, altKey }) {
-  if (typeof key !== 'string') return null;
-  if (ctrlKey) {
-    if (key.toLowerCase() === 'o') return 'open';
-    if (key === '0') return 'zoomReset';
+// Keys typed into a field: only Enter and Escape mean something to the reader.
+function fieldKey(field, key) {
+  if (LANG_REQUEST_FIELDS.has(field)) {
+    if (key === 'Enter' && field === 'langRequestInput') return 'langRequestSend';
+    if (key === 'Escape') return 'langRequestClose';
     return null;
   }
-  if (!altKey && LETTERS.has(key.toLowerCase())) return LETTERS.get(key.toLowerCase());
-  if (key === 'Escape') return 'escape';
+  if (key === 'Enter') return 'jumpGo';
+  if (key === 'Escape') return 'jumpClose';
   return null;
+}
+
+// The shortcuts of the table proper; each suppresses the key's default.
+function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
+  const lower = key.toLowerCase();
+  if (ctrlKey) {
+    const hit = CTRL_KEYS.find(([matches]) => matches(lower, code));
+    if (hit) return hit[1];
+  }
+  if (key === 'F11') return 'fullscreen';
+  if (!ctrlKey && !altKey && LETTERS.has(lower)) return LETTERS.get(lower);
+  if (key === ' ' && !ctrlKey && !altKey && !shiftKey && hasDocument) return 'hintOverlay';
+  return null;
+}
+
+/**
+ * What a key press on the document asks for, tested in a fixed order: keys
+ * typed into the jump or language-request fields, then the shortcut table
+ * (Ctrl+O, Ctrl+G, Ctrl+0, Ctrl+1, Ctrl+2, F11, R, B, D, U, M, L, Space),
+ * then, with a document open, Escape. `field` is the id of the focused
+ * element. Returns `{ action, suppress }` (suppress: the key's default is
+ * prevented), or null when the key means nothing here.
+ */
+export function keyAction(event, { field = '', hasDocument = false } = {}) {
+  if (typeof event.key !== 'string') return null;
+  if (TEXT_FIELDS.has(field)) {
+    const action = fieldKey(field, event.key);
+    return action && { action, suppress: action === 'langRequestSend' };
+  }
+  const action = shortcut(event, hasDocument);
+  if (action) return { action, suppress: true };
+  if (hasDocument && event.key === 'Escape') return { action: 'escape', suppress: false };
+  return null;
+}
+
+/** Which step of the Escape cascade applies: only the first open thing closes. */
+export function escapeStep({ overlayOpen, zoneZoom, langRequestOpen }) {
+  if (overlayOpen) return 'closeOverlay';
+  if (zoneZoom) return 'leaveZoneZoom';
+  if (langRequestOpen) return 'closeLangRequest';
+  return 'closePanels';
 }

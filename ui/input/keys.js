@@ -1,15 +1,16 @@
 // Key handling of the reader: the navigation keys, taken in the capture phase
-// before every other handler, and the shortcut table after them.
+// before every other handler, and the one document-wide shortcut dispatch after them.
+import { el } from '../dom.js';
+import { closeBookmarkPanel, toggleBookmark } from '../panels/bookmarks.js';
+import { isHintOverlayOpen, setHintOverlay, toggleHintOverlay } from '../panels/hints.js';
+import { closeJumpBox, jumpToTypedPage, openJumpBox } from '../panels/jump-box.js';
 import { hasDocument, pageCount } from '../reader.js';
 import { showPage } from '../render.js';
 import { toggleSpread } from '../spread-view.js';
 import { turnPage } from '../turn/turn.js';
 import { setZoom } from '../zoom.js';
-import { clearPartZoom, togglePartZoom } from '../zone-zoom.js';
-import { readerNavFromKey, shortcutFromKey } from './key-map.js';
-
-// Fields in which the arrows and Home/End keep their usual meaning.
-const TEXT_FIELDS = new Set(['jumpInput', 'langRequestInput', 'langRequestNote']);
+import { clearPartZoom, partZoom, togglePartZoom } from '../zone-zoom.js';
+import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
 
 const report = (label) => (error) => console.error(label, error);
 
@@ -29,30 +30,64 @@ export function handleReaderNavKey(event) {
   navigate(action);
 }
 
+const isOpen = (id) => !el(id).classList.contains('closed');
+const closeLangRequest = () => el('langRequestBox').classList.add('closed');
+
+const ESCAPE_STEPS = {
+  closeOverlay: () => setHintOverlay(false),
+  leaveZoneZoom: () => clearPartZoom(),
+  closeLangRequest,
+  closePanels: () => {
+    el('outlinePanel').classList.add('closed');
+    closeBookmarkPanel();
+    closeJumpBox();
+  },
+};
+
+// Escape with a document open: only the first open thing closes.
+function escapeCascade() {
+  const step = escapeStep({
+    overlayOpen: isHintOverlayOpen(),
+    zoneZoom: partZoom !== null,
+    langRequestOpen: isOpen('langRequestBox'),
+  });
+  return ESCAPE_STEPS[step]();
+}
+
 // Shortcuts that act only on an open document.
-const DOCUMENT_SHORTCUTS = {
+const DOCUMENT_ACTIONS = {
+  jump: () => openJumpBox(true),
   zoomReset: () => setZoom(1),
+  bookmark: toggleBookmark,
   zoneTop: () => togglePartZoom('top'),
   zoneMiddle: () => togglePartZoom('middle'),
   zoneBottom: () => togglePartZoom('bottom'),
 };
 
+const READER_ACTIONS = {
+  ...DOCUMENT_ACTIONS,
+  spread: toggleSpread,
+  hintOverlay: toggleHintOverlay,
+  jumpGo: jumpToTypedPage,
+  jumpClose: closeJumpBox,
+  langRequestClose: closeLangRequest,
+  escape: escapeCascade,
+};
+
 /**
- * Document key listener: the shortcut table. `open` is the open-file action.
- * Matched shortcuts suppress the key's default even when they then do nothing.
+ * Document key listener: the shortcut table. `windowActions` holds the
+ * actions that belong to the window and the start sequence: `open` (the
+ * open-file dialog), `rotate`, `fullscreen`, `primaryDisplay`,
+ * `secondaryDisplay`, `langRequestSend`. They work with or without a document.
  */
-export function createShortcutHandler({ open }) {
-  const actions = { open, spread: toggleSpread, ...DOCUMENT_SHORTCUTS };
+export function createShortcutHandler(windowActions) {
+  const actions = { ...READER_ACTIONS, ...windowActions };
   return (event) => {
-    if (TEXT_FIELDS.has(event.target?.id)) return;
-    const shortcut = shortcutFromKey(event);
-    if (!shortcut) return;
-    if (shortcut === 'escape') {
-      if (hasDocument()) clearPartZoom().catch(report('zone zoom failed'));
-      return;
-    }
-    event.preventDefault();
-    if (shortcut in DOCUMENT_SHORTCUTS && !hasDocument()) return;
-    Promise.resolve(actions[shortcut]()).catch(report(`${shortcut} failed`));
+    const found = keyAction(event, { field: event.target?.id, hasDocument: hasDocument() });
+    if (!found) return;
+    if (found.suppress) event.preventDefault();
+    if (found.action in DOCUMENT_ACTIONS && !hasDocument()) return;
+    const action = actions[found.action];
+    if (action) Promise.resolve(action()).catch(report(`${found.action} failed`));
   };
 }

@@ -6,6 +6,7 @@ import { showIndicator } from '../messages.js';
 import { hasDocument, pageCount, reader } from '../reader.js';
 import { prerenderNeighbors, renderView } from '../render.js';
 import { spreadActive, turnTargetOf } from '../spread.js';
+import { updateRibbon } from '../panels/bookmarks.js';
 import { saveProgress } from '../store.js';
 import { clearZoneLayout, endZoneZoom } from '../zone-zoom.js';
 import { animateCurl } from './curl.js';
@@ -72,5 +73,6 @@ export async function turnPage(direction) {
   if (turnStyle() === 'curl' && old) await animateCurl(direction, old, picture, duration);
   else await runSlide(direction, old, picture, duration);
   clearZoneLayout();
+  updateRibbon();
   finishTurn();
 }

@@ -1,0 +1,99 @@
+// Bookmarks of the open document: B, the ribbons on the page and the bookmark panel.
+import { el } from '../dom.js';
+import { t } from '../i18n.js';
+import { showToast } from '../messages.js';
+import { hasDocument, reader } from '../reader.js';
+import { showPage } from '../render.js';
+import { visiblePages } from '../spread.js';
+import { docState, store } from '../store.js';
+import { partZoom } from '../zone-zoom.js';
+import { ribbonPlaces, toggleInList } from './bookmark-list.js';
+
+/** The open document's bookmarked pages: the stored list itself, created when missing. */
+export function getBookmarks() {
+  const entry = docState();
+  if (!entry) return [];
+  if (!Array.isArray(entry.bookmarks)) entry.bookmarks = [];
+  return entry.bookmarks;
+}
+
+export const isBookmarked = (page) => hasDocument() && getBookmarks().includes(page);
+
+/** Puts the ribbons of the bookmarked pages shown on the page host; none during zone zoom. */
+export function updateRibbon() {
+  const host = el('pageHost');
+  for (const ribbon of host.querySelectorAll(':scope > .bookmark-ribbon')) ribbon.remove();
+  if (!hasDocument() || partZoom) return;
+  for (const right of ribbonPlaces(visiblePages(), isBookmarked)) {
+    const ribbon = document.createElement('div');
+    ribbon.className = 'bookmark-ribbon';
+    if (right) ribbon.style.right = right;
+    host.append(ribbon);
+  }
+}
+
+function bookmarksChanged() {
+  store.save();
+  updateRibbon();
+  renderBookmarkPanel();
+}
+
+/** B: bookmarks the current page (in spread view its left page), or removes its bookmark. */
+export function toggleBookmark() {
+  if (!hasDocument()) return;
+  const page = reader.currentPage;
+  const added = toggleInList(getBookmarks(), page);
+  showToast(t(added ? 'bookmarkAdded' : 'bookmarkRemoved', { page }));
+  bookmarksChanged();
+}
+
+const closeBookmarkPanel = () => el('bookmarkPanel').classList.add('closed');
+
+function bookmarkRow(page) {
+  const row = document.createElement('div');
+  row.className = 'bm-row';
+  const go = document.createElement('button');
+  go.type = 'button';
+  go.className = 'outline-item';
+  go.textContent = t('pageLabel', { n: page });
+  go.addEventListener('click', () => {
+    closeBookmarkPanel();
+    showPage(page).catch((error) => console.error('show failed', error));
+  });
+  const remove = document.createElement('button');
+  remove.type = 'button';
+  remove.className = 'bm-del';
+  remove.textContent = '\u2715';
+  remove.title = t('removeBookmarkTitle');
+  remove.addEventListener('click', () => {
+    const list = getBookmarks();
+    if (list.includes(page)) toggleInList(list, page);
+    bookmarksChanged();
+  });
+  row.append(go, remove);
+  return row;
+}
+
+/** Fills the bookmark panel with the open document's bookmarks. */
+export function renderBookmarkPanel() {
+  const list = el('bookmarkList');
+  list.replaceChildren();
+  if (!hasDocument()) return;
+  const pages = getBookmarks();
+  if (pages.length === 0) {
+    const empty = document.createElement('div');
+    empty.className = 'outline-empty';
+    empty.textContent = t('noBookmarks');
+    list.append(empty);
+    return;
+  }
+  list.append(...pages.map(bookmarkRow));
+}
+
+/** The bookmark button: the panel is filled afresh, then opened or closed. */
+export function toggleBookmarkPanel() {
+  renderBookmarkPanel();
+  el('bookmarkPanel').classList.toggle('closed');
+}
+
+export { closeBookmarkPanel };

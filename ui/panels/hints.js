@@ -1,0 +1,37 @@
+// The shortcut overlay (Space) and the two edge hints at the logical sides.
+import { el } from '../dom.js';
+import { logicalViewportWidth, logicalX } from '../input/coordinates.js';
+import { hasDocument, reader } from '../reader.js';
+import { edgeHintSides } from './pointer-rules.js';
+
+let hintOverlayOpen = false;
+
+export const isHintOverlayOpen = () => hintOverlayOpen;
+
+function showEdgeHints({ left, right }) {
+  el('edgeHintLeft').classList.toggle('visible', left);
+  el('edgeHintRight').classList.toggle('visible', right);
+  const container = el('shortcutHints');
+  container.classList.toggle('closed', !left && !right);
+  container.setAttribute('aria-hidden', String(!left && !right));
+}
+
+export function setHintOverlay(open) {
+  hintOverlayOpen = open;
+  const overlay = el('hintOverlay');
+  overlay.classList.toggle('closed', !open);
+  overlay.setAttribute('aria-hidden', String(!open));
+  if (open) showEdgeHints({ left: false, right: false });
+}
+
+export const toggleHintOverlay = () => setHintOverlay(!hintOverlayOpen);
+
+export const pointerOf = (event) => ({ x: event.clientX, y: event.clientY });
+
+/** Lights the edge hint of the side the pointer is near (logical frame). */
+export function updateEdgeHints(event) {
+  if (!hasDocument() || hintOverlayOpen) return;
+  const rect = el('viewport').getBoundingClientRect();
+  const x = logicalX(pointerOf(event), rect, reader.rotation);
+  showEdgeHints(edgeHintSides(x, logicalViewportWidth(rect, reader.rotation)));
+}

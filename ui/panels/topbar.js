@@ -1,0 +1,23 @@
+// The top bar hides while reading and comes back when the pointer nears the
+// logical top; the edge hints follow the same pointer moves.
+import { el } from '../dom.js';
+import { logicalY } from '../input/coordinates.js';
+import { hasDocument, reader } from '../reader.js';
+import { pointerOf, updateEdgeHints } from './hints.js';
+import { jumpBoxOpen } from './jump-box.js';
+import { topbarShown } from './pointer-rules.js';
+
+const jumpHoldsBar = () => jumpBoxOpen() || document.activeElement === el('jumpInput');
+
+function updateTopbar(event) {
+  const y = logicalY(pointerOf(event), reader.rotation, window.innerWidth);
+  const shown = topbarShown(y, jumpHoldsBar());
+  if (shown !== null) el('topbar').classList.toggle('show', shown);
+}
+
+/** Document pointer-move listener, with a document open: the top bar, then the edge hints. */
+export function onPointerMove(event) {
+  if (!hasDocument()) return;
+  updateTopbar(event);
+  updateEdgeHints(event);
+}
