@@ -11,7 +11,7 @@ DEBIAN_PACKAGES=(
   # run: fonts for Latin, CJK, Indic and Arabic scripts
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   # tests: virtual display, session bus, WebDriver, fixtures, screenshots
-  xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool imagemagick libxdamage-dev
+  xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool xclip imagemagick libxdamage-dev
   qpdf ghostscript
 )
 

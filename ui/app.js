@@ -2,7 +2,11 @@
 import { beforeClose, listen, takeLaunchPdf } from './bridge.js';
 import { el } from './dom.js';
 import { bindDrop } from './drop.js';
-import { applyI18n, initI18n, t } from './i18n.js';
+import { initI18n, t } from './i18n.js';
+import { refreshDynamicLabels } from './labels.js';
+import { lookupCountry } from './language/country.js';
+import { setupLangRequest, setupSupport } from './language/lang-request-box.js';
+import { setupLangSelects } from './language/lang-select.js';
 import { createLaunchQueue } from './launch-queue.js';
 import { showToast } from './messages.js';
 import { createShortcutHandler, handleReaderNavKey } from './input/keys.js';
@@ -13,10 +17,10 @@ import { openJumpBox } from './panels/jump-box.js';
 import { onPointerMove } from './panels/topbar.js';
 import { renderRecents, startBackgroundThumbs } from './recents/recents.js';
 import { onWindowResize } from './render.js';
-import { applySpreadLabel, toggleSpread } from './spread-view.js';
+import { toggleSpread } from './spread-view.js';
 import { bindStoreFlush, store } from './store.js';
-import { applyTurnStyleLabel, toggleTurnStyle } from './turn/turn-style.js';
-import { onWheel, setZoom, updateZoomLabel } from './zoom.js';
+import { toggleTurnStyle } from './turn/turn-style.js';
+import { onWheel, setZoom } from './zoom.js';
 
 const launchQueue = createLaunchQueue(openPath);
 
@@ -52,19 +56,18 @@ function registerListeners() {
   beforeClose(() => store.flush());
 }
 
-function refreshDynamicLabels() {
-  applyI18n();
-  applyTurnStyleLabel();
-  applySpreadLabel();
-  updateZoomLabel();
-}
+// The web view's preferred languages, most wanted first.
+const webViewLanguages = () => (navigator.languages?.length ? navigator.languages : [navigator.language]);
 
 // The host loads the interface again with this mark after its web process ended.
 const recoveredFromCrash = () => new URLSearchParams(location.search).has('recovered');
 
 async function start() {
   await store.init();
-  await initI18n();
+  const locale = await initI18n(store.data.settings.locale, { languages: webViewLanguages(), lookupCountry });
+  setupLangSelects(locale);
+  setupLangRequest();
+  setupSupport();
   refreshDynamicLabels();
   renderRecents();
   if (recoveredFromCrash()) showToast(t('interfaceRecovered'));

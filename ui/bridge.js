@@ -39,6 +39,7 @@ export const COMMANDS = Object.freeze({
   primaryDisplay: 'display_primary',
   currentDisplay: 'display_current',
   openUrl: 'open_url',
+  countryTrace: 'country_trace',
 });
 
 const C = COMMANDS;
@@ -70,3 +71,4 @@ export const listDisplays = () => invoke(C.listDisplays);
 export const primaryDisplay = () => invoke(C.primaryDisplay);
 export const currentDisplay = () => invoke(C.currentDisplay);
 export const openUrl = (url) => invoke(C.openUrl, { url });
+export const countryTrace = () => invoke(C.countryTrace);

@@ -1,10 +1,17 @@
-// Message lookup and document labelling.
+// The locale engine: the language in force, the message lookup and the
+// labelling of the document.
 //
 // The lookup reads two catalogues: the one of the language in force and the
 // English one as fallback (left empty while English itself is in force).
 // Both start empty, so a lookup made before a catalogue has loaded gives its
 // key. Nothing here touches the DOM at import time, so the module also loads
 // in Node for tests.
+
+import {
+  documentLanguage, isLocaleId, localeFromLanguages, localeOfCountry, LOCALE_IDS, LOCALE_NAMES, textDirection,
+} from './language/locales.js';
+
+export { LOCALE_IDS, LOCALE_NAMES };
 
 let currentLocale = 'en';
 let currentCatalogue = {};
@@ -87,23 +94,14 @@ export async function loadCatalogue(id) {
   return data;
 }
 
-/** Value of the document's language attribute for a locale id. */
-export function documentLanguage(id) {
-  if (id === 'zh') return 'zh-CN';
-  if (id === 'pt') return 'pt-BR';
-  return id;
-}
-
-/** Writing direction of a locale id. */
-export function textDirection(id) {
-  return id === 'ar' || id === 'ur' ? 'rtl' : 'ltr';
-}
-
 /**
- * Makes `id` the language in force. English needs no fallback; any other id
- * gets the English catalogue as fallback.
+ * Switches the language: loads its catalogue with English as fallback,
+ * labels the document and, unless `silent`, tells the change callback.
+ * Returns the id in force afterwards: English when the catalogue of `id`
+ * could not be loaded. Fails only when English itself cannot be loaded.
  */
-async function switchLocale(id) {
+export async function setLocale(id, { silent = false } = {}) {
+  if (!isLocaleId(id)) id = 'en';
   let fallback = {};
   if (id !== 'en') {
     fallback = await loadCatalogue('en').catch(() => fallbackCatalogue);
@@ -112,7 +110,7 @@ async function switchLocale(id) {
   try {
     catalogue = await loadCatalogue(id);
   } catch (err) {
-    if (id !== 'en') return switchLocale('en');
+    if (id !== 'en') return setLocale('en', { silent });
     throw new Error('i18n: en.json missing', { cause: err });
   }
   setCatalogues(catalogue, fallback);
@@ -122,15 +120,31 @@ async function switchLocale(id) {
     document.documentElement.dir = textDirection(id);
     applyI18n(document);
   }
+  if (!silent) changeCallback?.(id);
   return id;
 }
 
+let changeCallback = null;
+
+/** Sets the one callback told of every switch that is not silent. */
+export function onLocaleChange(callback) {
+  changeCallback = callback;
+}
+
 /**
- * Loads the start-up language and labels the document; returns its id.
- * For now the interface always starts in English.
+ * The start-up language: the saved choice, else the first of the web view's
+ * languages that is one of ours, else the country lookup's guess, else
+ * English. Never stores the guess. `lookupCountry` resolves with a country
+ * code or null, and never rejects.
  */
-export async function initI18n() {
-  return switchLocale('en');
+export async function chooseStartLocale(savedLocale, { languages, lookupCountry }) {
+  if (isLocaleId(savedLocale)) return savedLocale;
+  return localeFromLanguages(languages) ?? localeOfCountry(await lookupCountry()) ?? 'en';
+}
+
+/** Chooses the start-up language, switches to it silently and returns its id. */
+export async function initI18n(savedLocale, sources) {
+  return setLocale(await chooseStartLocale(savedLocale, sources), { silent: true });
 }
 
 // Marked elements inside root, in document order; root itself counts when it
@@ -157,4 +171,18 @@ export function applyI18n(root = document) {
   }
   const doc = root.ownerDocument ?? root;
   doc.title = t('docTitle');
+}
+
+/** Fills a language selector with the ten languages; `current` (else English) is selected. */
+export function fillLangSelect(select, current) {
+  select.replaceChildren();
+  const selected = isLocaleId(current) ? current : 'en';
+  for (const id of LOCALE_IDS) {
+    const option = document.createElement('option');
+    option.value = id;
+    option.textContent = LOCALE_NAMES[id];
+    option.selected = id === selected;
+    select.append(option);
+  }
+  select.value = selected;
 }

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
                      g_shell->store = open_store_or_exit();
                      register_host_commands(g_shell->commands, g_shell->launch_pdf, *g_shell->store);
                      register_shell_commands(*g_shell);
+                     register_country_trace(*g_shell);
                    }),
                    nullptr);
 

@@ -1,5 +1,7 @@
 #include <cstring>
+#include <vector>
 
+#include "language_tags.h"
 #include "shell.h"
 #include "url_scope.h"
 
@@ -114,12 +116,27 @@ void set_window_icon(GtkWindow* window) {
 // drop its caches.
 constexpr guint kWebProcessMemoryLimitMb = 3072;
 
+// WebKit offers the page one language taken from the message locale, and none
+// when that locale is not installed; the desktop's own list (LANGUAGE, then
+// the locale variables) is what the user asked for.
+void prefer_desktop_languages(WebKitWebContext* context) {
+  std::vector<std::string> names;
+  for (const char* const* name = g_get_language_names(); *name; ++name) names.emplace_back(*name);
+  std::vector<std::string> tags = language_tags(names);
+  if (tags.empty()) return;
+  std::vector<const char*> list;
+  for (const auto& tag : tags) list.push_back(tag.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(context, list.data());
+}
+
 WebKitWebContext* create_context(Shell& shell) {
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMb);
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
   auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);
+  prefer_desktop_languages(context);
   register_uri_scheme(shell, context);
   if (shell.options.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);

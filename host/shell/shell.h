@@ -55,6 +55,9 @@ void register_uri_scheme(Shell& shell, WebKitWebContext* context);
 // Window, display, dialog and URL operations offered to the page.
 void register_shell_commands(Shell& shell);
 
+// The country lookup for the interface's first guess of its language.
+void register_country_trace(Shell& shell);
+
 // Reports native file drags over the web view as page events instead of letting
 // the web view navigate to the dropped file.
 void connect_drag_and_drop(Shell& shell);

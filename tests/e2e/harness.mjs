@@ -69,7 +69,9 @@ async function startBus(env) {
 async function startDriver(env, cwd) {
   const port = await freePort();
   // The program inherits the driver's working directory.
-  const child = spawn("WebKitWebDriver", [`--port=${port}`], { env, cwd, stdio: "ignore" });
+  // LIRROW_TEST_VERBOSE=1 shows the driver's and the program's output (with LIRROW_CONSOLE, the page's console).
+  const stdio = process.env.LIRROW_TEST_VERBOSE ? "inherit" : "ignore";
+  const child = spawn("WebKitWebDriver", [`--port=${port}`], { env, cwd, stdio });
   for (let i = 0; i < 100; i++) {
     try {
       const response = await fetch(`http://127.0.0.1:${port}/status`);
@@ -154,6 +156,9 @@ export async function startReader({
       WAYLAND_DISPLAY: "",
       GDK_BACKEND: "x11",
       NO_AT_BRIDGE: "1",
+      // English, and no country lookup leaving the machine, unless a test asks otherwise.
+      LANGUAGE: "en_US",
+      LIRROW_TRACE_URL: "http://127.0.0.1:1/cdn-cgi/trace",
       ...env,
     };
     let busAddress = `unix:path=${join(home, "no-session-bus")}`;

@@ -8,11 +8,15 @@ import {
   fillPlaceholders,
   loadCatalogue,
   initI18n,
+  chooseStartLocale,
+  setLocale,
+  onLocaleChange,
   getLocale,
   applyI18n,
-  documentLanguage,
-  textDirection,
 } from '../../ui/i18n.js';
+import {
+  COUNTRY_TO_LOCALE, countryFromTrace, documentLanguage, LOCALE_IDS, localeOfCountry, textDirection,
+} from '../../ui/language/locales.js';
 
 const EN = JSON.parse(readFileSync(new URL('../../ui/locales/en.json', import.meta.url), 'utf8'));
 const ZH = JSON.parse(readFileSync(new URL('../../ui/locales/zh.json', import.meta.url), 'utf8'));
@@ -149,21 +153,91 @@ describe('loading catalogues', () => {
     });
   }
 
-  test('initI18n puts English in force with an empty fallback', async () => {
+  const noGuess = { languages: [], lookupCountry: async () => null };
+
+  test('English goes in force with an empty fallback', async () => {
     serve({ 'en.json': JSON.stringify(EN) });
     setCatalogues({}, { stale: 'old fallback' });
-    assert.equal(await initI18n(), 'en');
+    assert.equal(await initI18n(undefined, noGuess), 'en');
     assert.equal(getLocale(), 'en');
     assert.equal(t('zoomLabel', { pct: 90 }), 'Zoom 90%');
     assert.equal(t('stale'), 'stale');
     assert.deepEqual(requested, ['./locales/en.json']);
   });
 
-  test('initI18n fails when English cannot be loaded, keeping the catalogues', async () => {
+  test('another language takes English as fallback for the keys it lacks', async () => {
+    serve({ 'en.json': JSON.stringify(EN), 'es.json': JSON.stringify({ btnOpen: 'Abrir' }) });
+    assert.equal(await setLocale('es'), 'es');
+    assert.equal(t('btnOpen'), 'Abrir');
+    assert.equal(t('monitorMoveFailed'), 'Could not move window to that display');
+  });
+
+  test('a language whose catalogue fails to load gives English; an unknown id too', async () => {
+    serve({ 'en.json': JSON.stringify(EN), 'fr.json': '{"broken": ' });
+    assert.equal(await setLocale('fr'), 'en');
+    assert.equal(getLocale(), 'en');
+    assert.equal(t('btnOpen'), 'Open');
+    assert.equal(await setLocale('de'), 'en');
+  });
+
+  test('only a switch that is not silent tells the change callback', async () => {
+    serve({ 'en.json': JSON.stringify(EN), 'zh.json': JSON.stringify(ZH) });
+    const told = [];
+    onLocaleChange((id) => told.push(id));
+    await setLocale('zh', { silent: true });
+    await setLocale('zh');
+    onLocaleChange(null);
+    assert.deepEqual(told, ['zh']);
+  });
+
+  test('the start fails when English cannot be loaded, keeping the catalogues', async () => {
     serve({});
     setCatalogues({ btnOpen: 'kept' }, {});
-    await assert.rejects(initI18n(), { message: 'i18n: en.json missing' });
+    await assert.rejects(initI18n(undefined, noGuess), { message: 'i18n: en.json missing' });
     assert.equal(t('btnOpen'), 'kept');
+  });
+});
+
+describe('the start-up language', () => {
+  const never = async () => assert.fail('no country lookup expected');
+  const country = (code) => async () => code;
+  for (const [label, saved, languages, lookupCountry, expected] of [
+    ['a saved choice wins', 'ur', ['fr-FR'], never, 'ur'],
+    ['a saved id that is not ours is passed over', 'de', ['fr-CA', 'en-US'], never, 'fr'],
+    ['the first web view language of ours', undefined, ['de-DE', 'en-US'], never, 'en'],
+    ['a region never stops a language', undefined, ['pt-PT'], never, 'pt'],
+    ['Traditional Chinese gives Chinese', undefined, ['zh-TW'], never, 'zh'],
+    ['tags in any case', undefined, ['EN-us'], never, 'en'],
+    ['an underscore tag does not match: the country decides', undefined, ['fr_FR'], country('BR'), 'pt'],
+    ['no language of ours: the country decides', undefined, ['de-DE'], country('EG'), 'ar'],
+    ['a country outside the table gives English', undefined, ['de-DE'], country('DE'), 'en'],
+    ['no answer gives English', undefined, [], country(null), 'en'],
+  ]) {
+    test(label, async () => assert.equal(await chooseStartLocale(saved, { languages, lookupCountry }), expected));
+  }
+});
+
+describe('the locale table', () => {
+  test('seventy countries, each to one of the ten', () => {
+    assert.equal(Object.keys(COUNTRY_TO_LOCALE).length, 70);
+    for (const id of Object.values(COUNTRY_TO_LOCALE)) assert.ok(LOCALE_IDS.includes(id));
+  });
+
+  for (const [body, expected] of [
+    ['fl=1\nh=x\nloc=BR\ntls=1\n', 'BR'],
+    ['loc=DE', 'DE'],
+    ['loc=\nloc=FR\r\n', 'FR'],
+    ['colo=loc=US\nip=1', null],
+    ['loc=us', 'us'],
+    ['', null],
+  ]) {
+    test(`the trace answer ${JSON.stringify(body)} names ${expected}`, () => assert.equal(countryFromTrace(body), expected));
+  }
+
+  test('a country code is matched in upper case only', () => {
+    assert.equal(localeOfCountry('BR'), 'pt');
+    assert.equal(localeOfCountry('br'), null);
+    assert.equal(localeOfCountry('constructor'), null);
   });
 });
 

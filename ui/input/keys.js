@@ -1,6 +1,7 @@
 // Key handling of the reader: the navigation keys, taken in the capture phase
 // before every other handler, and the one document-wide shortcut dispatch after them.
 import { el } from '../dom.js';
+import { closeLangRequestBox, langRequestOpen, sendLangRequest } from '../language/lang-request-box.js';
 import { closeBookmarkPanel, toggleBookmark } from '../panels/bookmarks.js';
 import { isHintOverlayOpen, setHintOverlay, toggleHintOverlay } from '../panels/hints.js';
 import { closeJumpBox, jumpToTypedPage, openJumpBox } from '../panels/jump-box.js';
@@ -30,13 +31,11 @@ export function handleReaderNavKey(event) {
   navigate(action);
 }
 
-const isOpen = (id) => !el(id).classList.contains('closed');
-const closeLangRequest = () => el('langRequestBox').classList.add('closed');
 
 const ESCAPE_STEPS = {
   closeOverlay: () => setHintOverlay(false),
   leaveZoneZoom: () => clearPartZoom(),
-  closeLangRequest,
+  closeLangRequest: closeLangRequestBox,
   closePanels: () => {
     el('outlinePanel').classList.add('closed');
     closeBookmarkPanel();
@@ -49,7 +48,7 @@ function escapeCascade() {
   const step = escapeStep({
     overlayOpen: isHintOverlayOpen(),
     zoneZoom: partZoom !== null,
-    langRequestOpen: isOpen('langRequestBox'),
+    langRequestOpen: langRequestOpen(),
   });
   return ESCAPE_STEPS[step]();
 }
@@ -70,7 +69,8 @@ const READER_ACTIONS = {
   hintOverlay: toggleHintOverlay,
   jumpGo: jumpToTypedPage,
   jumpClose: closeJumpBox,
-  langRequestClose: closeLangRequest,
+  langRequestSend: sendLangRequest,
+  langRequestClose: closeLangRequestBox,
   escape: escapeCascade,
 };
 
@@ -78,7 +78,7 @@ const READER_ACTIONS = {
  * Document key listener: the shortcut table. `windowActions` holds the
  * actions that belong to the window and the start sequence: `open` (the
  * open-file dialog), `rotate`, `fullscreen`, `primaryDisplay`,
- * `secondaryDisplay`, `langRequestSend`. They work with or without a document.
+ * `secondaryDisplay`. They work with or without a document.
  */
 export function createShortcutHandler(windowActions) {
   const actions = { ...READER_ACTIONS, ...windowActions };

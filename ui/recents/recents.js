@@ -69,7 +69,7 @@ export async function loadRecentThumb(entry) {
     current.thumb = thumb;
     current.size = size;
     store.save();
-    renderRecents();
+    showCardThumb(current);
   } catch (error) {
     console.warn('recent thumb load failed', entry.path, error);
   }
@@ -83,16 +83,25 @@ export const drainThumbQueue = thumbQueue.drain;
 /** Lets the background thumbnails begin. */
 export const startBackgroundThumbs = thumbQueue.release;
 
+function thumbImage(src) {
+  const image = document.createElement('img');
+  image.className = 'recent-thumb';
+  image.alt = '';
+  image.loading = 'lazy';
+  image.decoding = 'async';
+  image.src = src;
+  return image;
+}
+
+// A thumbnail made in the background goes into its card alone: rebuilding the
+// grid under the pointer would swallow a click in progress.
+function showCardThumb(entry) {
+  const card = [...el('recentList').children].find((c) => c.dataset.path === entry.path);
+  card?.querySelector('.recent-thumb-placeholder')?.replaceWith(thumbImage(entry.thumb));
+}
+
 function thumbPicture(entry) {
-  if (entry.thumb) {
-    const image = document.createElement('img');
-    image.className = 'recent-thumb';
-    image.alt = '';
-    image.loading = 'lazy';
-    image.decoding = 'async';
-    image.src = entry.thumb;
-    return image;
-  }
+  if (entry.thumb) return thumbImage(entry.thumb);
   const placeholder = document.createElement('div');
   placeholder.className = 'recent-thumb recent-thumb-placeholder';
   placeholder.textContent = 'PDF';
@@ -105,6 +114,7 @@ function recentCard(entry) {
   card.type = 'button';
   card.className = 'recent-card';
   card.title = displayPathOf(entry.path);
+  card.dataset.path = entry.path;
   const name = document.createElement('div');
   name.className = 'recent-name';
   name.textContent = String(entry.name ?? '');

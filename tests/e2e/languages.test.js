@@ -1,0 +1,178 @@
+// The interface's language in the real program: the first start's guess
+// (desktop languages, then the country lookup), the selector, right-to-left
+// layout, and the language request and support link handed to other programs.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { chmod, mkdir, readFile, writeFile } from "node:fs/promises";
+import { createServer } from "node:http";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { setTimeout as sleep } from "node:timers/promises";
+import { startReader } from "./harness.mjs";
+import {
+  eventually, fixture, recordToasts, toasts, waitForStoreFile, waitForToast, waitForView, withTempDir,
+} from "./reader-helpers.mjs";
+import { captureProgramWindow, elementRect, inkPixels } from "./screen.mjs";
+import { clickAt, clickBarButton, clickElement, focusProgram, pointAt, pressKeys } from "./input.mjs";
+
+const language = (reader) => reader.run(`
+  const text = (id) => document.getElementById(id).textContent;
+  return { lang: document.documentElement.lang, dir: document.documentElement.dir,
+           open: text('btnStartOpen'), support: text('btnSupportStart'), select: document.getElementById('langSelect').value,
+           options: document.getElementById('langSelect').options.length };`);
+
+const waitForLanguage = (reader, lang) =>
+  eventually(async () => ((await language(reader)).lang === lang ? language(reader) : null), 8000, `the document in ${lang}`);
+
+/** A trace service on this machine: answers `body`, or never when body is null. */
+async function traceService(body) {
+  const server = createServer((request, response) => {
+    if (body !== null) response.end(body);
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return { url: `http://127.0.0.1:${server.address().port}/cdn-cgi/trace`, close: () => server.closeAllConnections() || server.close() };
+}
+
+test("the first start takes the desktop's language, else the country's; a guess is never stored", async () => {
+  let reader = await startReader({ env: { LANGUAGE: "fr_CA:en" } });
+  try {
+    const fr = await waitForLanguage(reader, "fr");
+    assert.equal(fr.open, "Ouvrir un PDF");
+    assert.equal(fr.support, "Support", "support texts stay English");
+    assert.deepEqual([fr.select, fr.options], ["fr", 10]);
+  } finally {
+    await reader.quit();
+  }
+
+  for (const [body, lang] of [["fl=1\nh=x\nloc=BR\nts=1\n", "pt-BR"], ["loc=DE\n", "en"], [null, "en"]]) {
+    const trace = await traceService(body);
+    reader = await startReader({ env: { LANGUAGE: "de_DE", LIRROW_TRACE_URL: trace.url } });
+    try {
+      const chosen = await waitForLanguage(reader, lang);
+      assert.equal(chosen.dir, "ltr");
+      const store = await reader.run("return window.__shell.invoke('load_data');");
+      assert.ok(!String(store).includes('"locale"'), "the guess is not stored");
+    } finally {
+      await reader.quit();
+      trace.close();
+    }
+  }
+});
+
+test("a language picked in the selector applies at once, Arabic right to left, and is kept for the next start", async () => {
+  await withTempDir(async (home) => {
+    let reader = await startReader({ home, args: [fixture("text.pdf")] });
+    try {
+      await waitForView(reader, "text.pdf", "1 / 12");
+      await pointAt(reader, 400, 10);
+      await sleep(400);
+      await reader.driver.findElement({ css: '#langSelect option[value="ar"]' }).click();
+      const ar = await waitForLanguage(reader, "ar");
+      assert.equal(ar.dir, "rtl");
+      const labels = await reader.run(`
+        const text = (id) => document.getElementById(id).textContent;
+        return { jumpOpen: !document.getElementById('jumpBox').classList.contains('closed'),
+                 jumpInput: document.getElementById('jumpInput').value, jumpTotal: text('jumpTotal'),
+                 spread: text('btnSpread'), zoom: text('btnZoomReset'), title: document.title };`);
+      const catalogue = JSON.parse(await readFile(new URL("../../ui/locales/ar.json", import.meta.url), "utf8"));
+      assert.deepEqual(labels, {
+        jumpOpen: true, jumpInput: "", jumpTotal: catalogue.jumpTotal.replace("{n}", "12"),
+        spread: catalogue.singlePage, zoom: catalogue.zoomLabel.replace("{pct}", "100"), title: catalogue.docTitle,
+      });
+      await waitForStoreFile(reader, (s) => s.settings?.locale === "ar", "the choice stored");
+
+      // Right to left on the screen: the outline panel comes in from the right.
+      await clickBarButton(reader, "btnOutline");
+      await sleep(500);
+      const panel = await elementRect(reader, "#outlinePanel");
+      const [width] = await reader.run("return [innerWidth * devicePixelRatio];");
+      assert.ok(panel.x > width / 2, "the outline panel stands at the right edge");
+      const shot = await captureProgramWindow(reader.env, { save: "/tmp/lirrow-arabic.png" });
+      assert.ok(inkPixels(shot, panel) > 300, "the panel's Arabic text is on the screen");
+    } finally {
+      await reader.quit();
+    }
+
+    reader = await startReader({ home, env: { LANGUAGE: "fr_FR" } });
+    try {
+      assert.equal((await waitForLanguage(reader, "ar")).dir, "rtl");
+    } finally {
+      await reader.quit();
+    }
+  });
+});
+
+// A handler for mail and web links in the test's own home: it writes what it was given.
+async function fakeHandlers(home) {
+  const apps = join(home, "data/applications");
+  await mkdir(apps, { recursive: true });
+  await mkdir(join(home, "config"), { recursive: true });
+  const handed = join(home, "handed.txt");
+  const script = join(home, "handler.sh");
+  await writeFile(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${handed}'\n`);
+  await chmod(script, 0o755);
+  await writeFile(join(apps, "fake-handler.desktop"), [
+    "[Desktop Entry]", "Type=Application", "Name=Fake handler", `Exec=${script} %u`, "NoDisplay=true",
+    "MimeType=x-scheme-handler/mailto;x-scheme-handler/https;", "",
+  ].join("\n"));
+  await writeFile(join(home, "config/mimeapps.list"), [
+    "[Default Applications]", "x-scheme-handler/mailto=fake-handler.desktop", "x-scheme-handler/https=fake-handler.desktop", "",
+  ].join("\n"));
+  return () => readFile(handed, "utf8").catch(() => "");
+}
+
+const boxOpen = (reader) => reader.run("return !document.getElementById('langRequestBox').classList.contains('closed');");
+
+test("a language request is stored, copied and handed to the mail program; the support button opens the browser", async () => {
+  await withTempDir(async (home) => {
+    const handed = await fakeHandlers(home);
+    const reader = await startReader({ home });
+    try {
+      await recordToasts(reader);
+      await clickElement(reader, "#btnLangRequestStart");
+      await eventually(() => boxOpen(reader), 3000, "the request panel");
+      await pressKeys(reader, ["Return"]);
+      await waitForToast(reader, "Please enter a language name");
+      assert.ok(await boxOpen(reader), "an empty request keeps the panel");
+
+      // Keys typed into the fields stay there: no rotation, no spread view, no turn.
+      await pressKeys(reader, ["space", "T", "h", "a", "i", "space", "r", "d", "BackSpace", "BackSpace", "Left", "Right"]);
+      await focusProgram(reader);
+      await promisify(execFile)("xdotool", ["type", "--delay", "20", "  & co"], { env: reader.env });
+      await reader.run("document.getElementById('langRequestNote').value = 'for my\\nstudents';");
+      await clickElement(reader, "#langRequestInput");
+      await pressKeys(reader, ["End", "Return"]);
+      await waitForToast(reader, "Request copied — complete sending in your email app");
+      assert.ok(!(await boxOpen(reader)));
+      assert.ok(!(await toasts(reader)).some((t) => /Portrait|spread/i.test(t)), "no shortcut ran");
+
+      const stored = await waitForStoreFile(reader, (s) => s.langRequests?.length === 1, "the request stored");
+      const [entry] = stored.langRequests;
+      assert.deepEqual({ ...entry, ts: typeof entry.ts }, { lang: "Thai   & co", note: "for my\nstudents", ui: "en", ts: "number" });
+      const text = ["[Lirrow / lirrow.app — language request]", "Desired language: Thai   & co", "Current UI: en",
+        "App version: 2.8.3", "Note: for my\nstudents"].join("\n");
+      const mail = await eventually(async () => (await handed()).trim() || null, 5000, "the mail program");
+      assert.equal(mail, `mailto:hello@lirrow.app?subject=${encodeURIComponent("Lirrow language request: Thai   & co")}&body=${encodeURIComponent(text)}`);
+      const clipboard = await promisify(execFile)("xclip", ["-o", "-selection", "clipboard"], { env: reader.env });
+      assert.equal(clipboard.stdout, text);
+
+      // Escape in a field closes the panel with no document; a click inside keeps it, the backdrop closes it.
+      await clickElement(reader, "#btnLangRequestStart");
+      await eventually(() => boxOpen(reader), 3000, "the panel again");
+      await pressKeys(reader, ["Escape"]);
+      await eventually(async () => !(await boxOpen(reader)), 3000, "Escape closing the panel");
+      await clickElement(reader, "#btnLangRequestStart");
+      await clickElement(reader, ".lang-request-desc");
+      await sleep(300);
+      assert.ok(await boxOpen(reader), "a click inside keeps the panel");
+      await clickAt(reader, 5, 5);
+      await eventually(async () => !(await boxOpen(reader)), 3000, "the backdrop closing the panel");
+
+      await clickElement(reader, "#btnSupportStart");
+      await eventually(async () => (await handed()).includes("https://buymeacoffee.com/lirrow"), 5000, "the browser");
+    } finally {
+      await reader.quit();
+    }
+  });
+});

@@ -1,0 +1,13 @@
+// The labels the interface sets from its state, refreshed at start-up and
+// after every change of language, after the marked elements are labelled.
+import { applyI18n } from './i18n.js';
+import { applySpreadLabel } from './spread-view.js';
+import { applyTurnStyleLabel } from './turn/turn-style.js';
+import { updateZoomLabel } from './zoom.js';
+
+export function refreshDynamicLabels() {
+  applyI18n();
+  applyTurnStyleLabel();
+  applySpreadLabel();
+  updateZoomLabel();
+}
