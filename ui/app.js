@@ -13,6 +13,8 @@ import { onWindowResize } from './render.js';
 import { applySpreadLabel, toggleSpread } from './spread-view.js';
 import { bindStoreFlush, store } from './store.js';
 import { applyTurnStyleLabel, toggleTurnStyle } from './turn/turn-style.js';
+import { refreshMonitorButton, toggleMonitor } from './window/monitors.js';
+import { applyRotateLabel, cycleRotation } from './window/rotation.js';
 import { onWheel, setZoom, updateZoomLabel } from './zoom.js';
 
 const launchQueue = createLaunchQueue(openPath);
@@ -38,6 +40,8 @@ function registerListeners() {
   el('btnZoomReset').addEventListener('click', () => setZoom(1).catch((error) => console.error('zoom failed', error)));
   el('btnTurnStyle').addEventListener('click', toggleTurnStyle);
   el('btnSpread').addEventListener('click', () => toggleSpread().catch((error) => console.error('spread toggle failed', error)));
+  el('btnRotate').addEventListener('click', cycleRotation);
+  el('btnMonitor').addEventListener('click', toggleMonitor);
   window.addEventListener('resize', onWindowResize);
   bindStoreFlush();
   beforeClose(() => store.flush());
@@ -45,9 +49,11 @@ function registerListeners() {
 
 function refreshDynamicLabels() {
   applyI18n();
-  updateZoomLabel();
   applyTurnStyleLabel();
   applySpreadLabel();
+  applyRotateLabel();
+  updateZoomLabel();
+  refreshMonitorButton();
 }
 
 // The host loads the interface again with this mark after its web process ended.

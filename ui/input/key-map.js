@@ -27,19 +27,28 @@ const LETTERS = new Map([
   ['u', 'zoneTop'],
   ['m', 'zoneMiddle'],
   ['l', 'zoneBottom'],
+  ['r', 'rotate'],
+]);
+
+// Ctrl with a digit, on the main row or the keypad.
+const CTRL_DIGITS = new Map([
+  ['0', 'zoomReset'],
+  ['1', 'primaryDisplay'],
+  ['2', 'secondaryDisplay'],
 ]);
 
 /**
- * The shortcut a key asks for, tested in a fixed order: Ctrl+O "open",
- * Ctrl+0 "zoomReset", the letters D, U, M, L without Ctrl or Alt, then
- * Escape "escape". Null for any other key.
+ * The shortcut a key asks for, tested in a fixed order: F11 "fullscreen"
+ * with any modifiers, Ctrl+O "open", Ctrl+0 "zoomReset", Ctrl+1
+ * "primaryDisplay", Ctrl+2 "secondaryDisplay", the letters D, U, M, L, R
+ * without Ctrl or Alt, then Escape "escape". Null for any other key.
  */
 export function shortcutFromKey({ key, ctrlKey, altKey }) {
   if (typeof key !== 'string') return null;
+  if (key === 'F11') return 'fullscreen';
   if (ctrlKey) {
     if (key.toLowerCase() === 'o') return 'open';
-    if (key === '0') return 'zoomReset';
-    return null;
+    return CTRL_DIGITS.get(key) ?? null;
   }
   if (!altKey && LETTERS.has(key.toLowerCase())) return LETTERS.get(key.toLowerCase());
   if (key === 'Escape') return 'escape';

@@ -5,6 +5,8 @@ import { showPage } from '../render.js';
 import { toggleSpread } from '../spread-view.js';
 import { turnPage } from '../turn/turn.js';
 import { setZoom } from '../zoom.js';
+import { moveToPrimaryMonitor, moveToSecondaryMonitor } from '../window/monitors.js';
+import { cycleRotation, toggleFullscreen } from '../window/rotation.js';
 import { clearPartZoom, togglePartZoom } from '../zone-zoom.js';
 import { readerNavFromKey, shortcutFromKey } from './key-map.js';
 
@@ -42,7 +44,15 @@ const DOCUMENT_SHORTCUTS = {
  * Matched shortcuts suppress the key's default even when they then do nothing.
  */
 export function createShortcutHandler({ open }) {
-  const actions = { open, spread: toggleSpread, ...DOCUMENT_SHORTCUTS };
+  const actions = {
+    open,
+    spread: toggleSpread,
+    rotate: cycleRotation,
+    fullscreen: toggleFullscreen,
+    primaryDisplay: moveToPrimaryMonitor,
+    secondaryDisplay: moveToSecondaryMonitor,
+    ...DOCUMENT_SHORTCUTS,
+  };
   return (event) => {
     if (TEXT_FIELDS.has(event.target?.id)) return;
     const shortcut = shortcutFromKey(event);
