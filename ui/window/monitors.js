@@ -8,11 +8,10 @@ import { el } from '../dom.js';
 import { t } from '../i18n.js';
 import { showToast } from '../messages.js';
 import { monitorAnchorPhysical, monitorButtonState, primaryMove, secondaryMove, toggleMove } from './displays.js';
+import { sleep } from './sleep.js';
 
 // Lets a window restored from maximised reach its size before it is placed.
 const UNMAXIMIZE_SETTLE_MS = 80;
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 /** The displays, the primary and the one holding the window, asked together; either of the last two may be null. */
 export async function fetchMonitors() {

@@ -8,6 +8,7 @@ import { hasDocument, reader } from '../reader.js';
 import { refit } from '../refit.js';
 import { applySpreadLabel } from '../spread-view.js';
 import { endZoneZoom } from '../zone-zoom.js';
+import { sleep } from './sleep.js';
 
 // Lets the window reach its new size before the page is measured.
 const SETTLE_MS = 120;
@@ -17,8 +18,6 @@ const NEXT_ROTATION = { 0: 90, 90: 270, 270: 0 };
 const ROTATE_LABEL = { 0: 'portrait', 90: 'portraitRight', 270: 'portraitLeft' };
 // Which way the logical top points on the screen, and how the laptop stands.
 const TURN_WORDS = { 90: { side: 'sideRight', way: 'wayCCW' }, 270: { side: 'sideLeft', way: 'wayCW' } };
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 /** Asks the shell for full screen on or off; a refusal or failure is ignored. */
 export async function setFullscreen(on) {
