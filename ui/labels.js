@@ -3,11 +3,15 @@
 import { applyI18n } from './i18n.js';
 import { applySpreadLabel } from './spread-view.js';
 import { applyTurnStyleLabel } from './turn/turn-style.js';
+import { refreshMonitorButton } from './window/monitors.js';
+import { applyRotateLabel } from './window/rotation.js';
 import { updateZoomLabel } from './zoom.js';
 
 export function refreshDynamicLabels() {
   applyI18n();
   applyTurnStyleLabel();
   applySpreadLabel();
+  applyRotateLabel();
   updateZoomLabel();
+  refreshMonitorButton();
 }

@@ -3,7 +3,7 @@ import { el } from './dom.js';
 import { t } from './i18n.js';
 import { showToast } from './messages.js';
 import { hasDocument, reader } from './reader.js';
-import { bumpGeneration, computeBaseScale, showPage } from './render.js';
+import { refit } from './refit.js';
 import { spreadActive, spreadMode, spreadStartOf } from './spread.js';
 import { store } from './store.js';
 import { endZoneZoom } from './zone-zoom.js';
@@ -16,13 +16,6 @@ export function applySpreadLabel() {
   button.disabled = reader.pdfPreSpread;
   button.title = t(reader.pdfPreSpread ? 'preSpreadBtnTitle' : 'btnSpreadTitle');
   button.textContent = t(spreadActive() ? 'dualPage' : 'singlePage');
-}
-
-// Shows the current page again under a new fit (one column or two).
-async function refit() {
-  bumpGeneration();
-  await computeBaseScale();
-  await showPage(reader.currentPage);
 }
 
 /** Switches spread view on or off (D, the button); refused for scanned spreads and while turned. */

@@ -2,8 +2,9 @@
 // tools (xdotool, xprop, xev). The virtual display runs no window manager, so
 // these helpers also stand in for one where a test needs it.
 import { execFile, spawn } from "node:child_process";
+import { join } from "node:path";
 import { promisify } from "node:util";
-import { waitFor } from "./harness.mjs";
+import { ROOT, waitFor } from "./harness.mjs";
 
 const exec = promisify(execFile);
 
@@ -86,4 +87,24 @@ export async function watchWindowManagerRequests(env) {
     },
     stop,
   };
+}
+
+/**
+ * Starts the stand-in for a window manager's full-screen and maximise handling
+ * (build/tests/state-manager): requests then resize the window to the screen
+ * and back, and set its _NET_WM_STATE. Resolves once it listens, with `stop()`.
+ */
+export async function startStateManager(env) {
+  const child = spawn(join(ROOT, "build/tests/state-manager"), [], { env, stdio: ["ignore", "pipe", "inherit"] });
+  let output = "";
+  child.stdout.on("data", (chunk) => (output += chunk));
+  const stop = () => child.kill();
+  try {
+    await waitFor(() => output.includes("ready") || child.exitCode !== null, { message: "state-manager did not start" });
+    if (child.exitCode !== null) throw new Error(`state-manager exited (${child.exitCode})`);
+  } catch (error) {
+    stop();
+    throw error;
+  }
+  return { stop };
 }

@@ -5,10 +5,13 @@ import { closeLangRequestBox, langRequestOpen, sendLangRequest } from '../langua
 import { closeBookmarkPanel, toggleBookmark } from '../panels/bookmarks.js';
 import { isHintOverlayOpen, setHintOverlay, toggleHintOverlay } from '../panels/hints.js';
 import { closeJumpBox, jumpToTypedPage, openJumpBox } from '../panels/jump-box.js';
+import { pickAndOpen } from '../open.js';
 import { hasDocument, pageCount } from '../reader.js';
 import { showPage } from '../render.js';
 import { toggleSpread } from '../spread-view.js';
 import { turnPage } from '../turn/turn.js';
+import { moveToPrimaryMonitor, moveToSecondaryMonitor } from '../window/monitors.js';
+import { cycleRotation, toggleFullscreen } from '../window/rotation.js';
 import { setZoom } from '../zoom.js';
 import { clearPartZoom, partZoom, togglePartZoom } from '../zone-zoom.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
@@ -63,8 +66,14 @@ const DOCUMENT_ACTIONS = {
   zoneBottom: () => togglePartZoom('bottom'),
 };
 
+// These work with or without a document.
 const READER_ACTIONS = {
   ...DOCUMENT_ACTIONS,
+  open: pickAndOpen,
+  rotate: cycleRotation,
+  fullscreen: toggleFullscreen,
+  primaryDisplay: moveToPrimaryMonitor,
+  secondaryDisplay: moveToSecondaryMonitor,
   spread: toggleSpread,
   hintOverlay: toggleHintOverlay,
   jumpGo: jumpToTypedPage,
@@ -75,19 +84,13 @@ const READER_ACTIONS = {
 };
 
 /**
- * Document key listener: the shortcut table. `windowActions` holds the
- * actions that belong to the window and the start sequence: `open` (the
- * open-file dialog), `rotate`, `fullscreen`, `primaryDisplay`,
- * `secondaryDisplay`. They work with or without a document.
+ * Document key listener: the shortcut table. Matched shortcuts suppress the
+ * key's default even when they then do nothing.
  */
-export function createShortcutHandler(windowActions) {
-  const actions = { ...READER_ACTIONS, ...windowActions };
-  return (event) => {
-    const found = keyAction(event, { field: event.target?.id, hasDocument: hasDocument() });
-    if (!found) return;
-    if (found.suppress) event.preventDefault();
-    if (found.action in DOCUMENT_ACTIONS && !hasDocument()) return;
-    const action = actions[found.action];
-    if (action) Promise.resolve(action()).catch(report(`${found.action} failed`));
-  };
+export function handleShortcutKey(event) {
+  const found = keyAction(event, { field: event.target?.id, hasDocument: hasDocument() });
+  if (!found) return;
+  if (found.suppress) event.preventDefault();
+  if (found.action in DOCUMENT_ACTIONS && !hasDocument()) return;
+  Promise.resolve(READER_ACTIONS[found.action]()).catch(report(`${found.action} failed`));
 }
