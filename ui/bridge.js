@@ -23,7 +23,7 @@ export const COMMANDS = Object.freeze({
   loadData: 'load_data',
   saveData: 'save_data',
   takeLaunchPdf: 'take_launch_pdf',
-  pdfFileSize: 'pdf_file_size',
+  pdfFileInfo: 'pdf_file_info',
   readPdfChunk: 'read_pdf_chunk',
   readPdfBytes: 'read_pdf_bytes',
   dialogOpen: 'dialog_open',
@@ -51,9 +51,11 @@ export const loadData = () => invoke(C.loadData);
  */
 export const saveData = (content) => invoke(C.saveData, { content, ifUnchanged: true });
 export const takeLaunchPdf = () => invoke(C.takeLaunchPdf);
-export const pdfFileSize = (path) => invoke(C.pdfFileSize, { path });
 /** Resolves to an ArrayBuffer of at most `len` bytes. */
-export const readPdfChunk = (path, offset, len) => invoke(C.readPdfChunk, { path, offset, len });
+export const pdfFileInfo = (path) => invoke(C.pdfFileInfo, { path });
+/** Bytes of the file at `path`; with `version`, only while the file is still that version. */
+export const readPdfChunk = (path, offset, len, version) =>
+  invoke(C.readPdfChunk, version ? { path, offset, len, version } : { path, offset, len });
 
 /** `options`: { title, filters: [{ name, extensions }], multiple, directory }. */
 export const openDialog = (options) => invoke(C.dialogOpen, options);

@@ -1,8 +1,9 @@
 // The one road by which a PDF becomes the current document.
-import { openDialog, pdfFileSize } from './bridge.js';
+import { openDialog } from './bridge.js';
 import { retireDocument, useDocument } from './doc-lifetime.js';
 import { el } from './dom.js';
-import { fileNameOf, INLINE_OPEN_MAX, isPdfName, loadPdfBytes, MAX_BYTES, megabytes } from './file-read.js';
+import { fileNameOf, LARGE_FILE_MIN, isPdfName, MAX_BYTES, megabytes } from './file-read.js';
+import { pdfFileInfo, pdfSourceOf } from './file-source.js';
 import { t } from './i18n.js';
 import { showToast } from './messages.js';
 import { renderBookmarkPanel } from './panels/bookmarks.js';
@@ -73,7 +74,7 @@ async function fitAndShow(doc, parsed) {
   }
 }
 
-async function makeCurrent(doc, name, size, parsed) {
+async function makeCurrent(doc, name, size, parsed, reportFailure) {
   const previous = snapshotReader();
   bumpGeneration();
   reader.pdfDoc = doc;
@@ -93,7 +94,7 @@ async function makeCurrent(doc, name, size, parsed) {
     restoreReader(previous);
     bumpGeneration();
     retireDocument(doc);
-    reportOpenFailure(error);
+    reportFailure(error);
     if (previous.pdfDoc) await showPage(previous.currentPage).catch(() => {});
     return false;
   }
@@ -102,49 +103,74 @@ async function makeCurrent(doc, name, size, parsed) {
   return true;
 }
 
-/** Parses the bytes and makes them the current document; true once its first page is shown. */
-export async function openData(bytes, name, size) {
+/**
+ * Parses `source` (bytes, or a range transport) and makes it the current
+ * document; true once its first page is shown. `lost` aborts when the file
+ * went away or changed underneath: the failure then says the file cannot be read.
+ */
+export async function openData(source, name, size, lost) {
   if (size > MAX_BYTES) {
     toastTooLarge(size);
     return false;
   }
+  const report = (error) => (lost?.aborted ? toastUnreadable(name) : reportOpenFailure(error));
   let doc;
   try {
-    doc = await openPdfDocument(bytes);
+    doc = await openPdfDocument(source, { signal: lost });
   } catch (error) {
-    reportOpenFailure(error);
+    report(error);
     return false;
   }
   // A document before this one that is still drawing its first page (one built
   // to take minutes, say) stops: its render is cancelled, and this one follows at once.
   const parsed = ++latestParsed;
   bumpGeneration();
-  const opened = commitChain.then(() => makeCurrent(doc, name, size, parsed));
+  const opened = commitChain.then(() => makeCurrent(doc, name, size, parsed, report));
   commitChain = opened.catch(() => {});
   return opened;
+}
+
+const toastUnreadable = (name) => showToast(t('openFailed', { name }));
+
+// A large file's notice, shown only when its opening takes this long.
+const LARGE_FILE_NOTICE_DELAY_MS = 1000;
+
+function noticeIfSlow(name, size) {
+  if (size <= LARGE_FILE_MIN) return () => {};
+  const timer = setTimeout(() => showToast(`${name} · ${megabytes(size)} MB…`, LARGE_FILE_NOTICE_MS), LARGE_FILE_NOTICE_DELAY_MS);
+  return () => clearTimeout(timer);
 }
 
 /** Opens a file by its path; every failure ends in a toast. */
 export async function openPath(path) {
   const name = fileNameOf(path);
-  let bytes;
-  let size;
+  let info;
+  let source;
+  let shown = false;
+  const lost = new AbortController();
+  // The file went away or changed after the first read: what is on screen stays, and the reader says so.
+  const onLost = (error) => {
+    console.warn('file lost', path, error);
+    if (shown && reader.docId === `${name}|${info.size}`) toastUnreadable(name);
+    lost.abort(error);
+  };
   try {
-    size = await pdfFileSize(path);
-    if (size > MAX_BYTES) {
-      toastTooLarge(size);
+    info = await pdfFileInfo(path);
+    if (info.size > MAX_BYTES) {
+      toastTooLarge(info.size);
       return false;
     }
-    if (size > INLINE_OPEN_MAX) showToast(`${name} · ${megabytes(size)} MB…`, LARGE_FILE_NOTICE_MS);
-    bytes = await loadPdfBytes(path, size);
+    source = await pdfSourceOf(path, info, onLost);
   } catch (error) {
     console.error('open failed', error);
-    showToast(t('openFailed', { name }));
+    toastUnreadable(name);
     removeRecent(path);
     return false;
   }
-  const opened = await openData(bytes, name, size);
-  if (opened) finishOpenRecent(path, name, size);
+  const stopNotice = noticeIfSlow(name, info.size);
+  const opened = await openData(source, name, info.size, lost.signal).finally(stopNotice);
+  shown = opened;
+  if (opened) finishOpenRecent(path, name, info.size);
   return opened;
 }
 

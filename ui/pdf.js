@@ -3,7 +3,9 @@
 // minutes) neither delays the next one nor outlives it: destroying the
 // document ends its worker. A spare worker is started ahead, the first as
 // soon as this module loads, so a document never waits for one to start.
-import { getDocument, GlobalWorkerOptions, PDFWorker } from './vendor/pdfjs/pdf.min.mjs';
+import { getDocument, GlobalWorkerOptions, PDFDataRangeTransport, PDFWorker } from './vendor/pdfjs/pdf.min.mjs';
+
+export { PDFDataRangeTransport };
 
 GlobalWorkerOptions.workerSrc = './vendor/pdfjs/pdf.worker.min.mjs';
 
@@ -43,11 +45,25 @@ function takeWorker() {
   return worker;
 }
 
-/** Parses a document from its bytes (the buffer is handed to the document's worker). */
-export async function openPdfDocument(bytes) {
+// A document read range by range fetches only what its pages need, when they
+// need it: nothing in the background, so memory follows the pages read.
+const RANGE_OPTIONS = Object.freeze({ rangeChunkSize: 256 * 1024, disableAutoFetch: true, disableStream: true });
+
+const inputOf = (source) =>
+  source instanceof PDFDataRangeTransport ? { range: source, length: source.length, ...RANGE_OPTIONS } : { data: source };
+
+/**
+ * Parses a document from its bytes (the buffer is handed to the document's
+ * worker) or from a range transport. Aborting `signal` ends the document:
+ * its loading and every later request fail.
+ */
+export async function openPdfDocument(source, { signal } = {}) {
   const worker = takeWorker();
+  const task = getDocument({ ...inputOf(source), ...PDF_OPTIONS, worker });
+  if (signal?.aborted) task.destroy();
+  else signal?.addEventListener('abort', () => task.destroy(), { once: true });
   try {
-    const doc = await getDocument({ data: bytes, ...PDF_OPTIONS, worker }).promise;
+    const doc = await task.promise;
     workers.set(doc, worker);
     return doc;
   } catch (error) {

@@ -37,6 +37,11 @@ FoundFile FoundFile::at(const std::string& path) {
   return found;
 }
 
+std::string FoundFile::version() const {
+  return std::to_string(info_.st_dev) + ":" + std::to_string(info_.st_ino) + ":" + std::to_string(info_.st_size) + ":" +
+         std::to_string(info_.st_mtim.tv_sec) + "." + std::to_string(info_.st_mtim.tv_nsec);
+}
+
 FileHandle FoundFile::open_for_reading() const {
   if (!is_regular()) {
     errno = error_ ? error_ : EINVAL;

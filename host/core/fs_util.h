@@ -38,6 +38,9 @@ class FoundFile {
   int error() const { return error_; }
   bool is_regular() const { return error_ == 0 && S_ISREG(info_.st_mode); }
   uint64_t size() const { return static_cast<uint64_t>(info_.st_size); }
+  // Which file and which content: device, inode, size and modification time.
+  // A file replaced, rewritten or truncated gets another version.
+  std::string version() const;
 
   // The found regular file opened for reading; an invalid handle with errno
   // set when it cannot be opened or is no regular file.

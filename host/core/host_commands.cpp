@@ -29,11 +29,18 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
     return reply_from(pdf_file_size(path_arg(a)), [](uint64_t size) { return Reply::json(size); });
   });
 
-  table.add_sync("read_pdf_chunk", {path, {"offset", ArgType::UInt64}, {"len", ArgType::UInt64}}, [](const Json& a) {
-    return reply_from(
-        read_pdf_chunk(path_arg(a), a["offset"].get<uint64_t>(), a["len"].get<uint64_t>()),
-        [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
+  table.add_sync("pdf_file_info", {path}, [](const Json& a) {
+    return reply_from(pdf_file_info(path_arg(a)),
+                      [](PdfFileInfo info) { return Reply::json({{"size", info.size}, {"version", info.version}}); });
   });
+
+  table.add_sync("read_pdf_chunk",
+                 {path, {"offset", ArgType::UInt64}, {"len", ArgType::UInt64}, {"version", ArgType::Text, false}},
+                 [](const Json& a) {
+                   return reply_from(read_pdf_chunk(path_arg(a), a["offset"].get<uint64_t>(), a["len"].get<uint64_t>(),
+                                                    member_or<std::string>(a, "version", "")),
+                                     [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
+                 });
 
   table.add_sync("read_pdf_bytes", {path}, [](const Json& a) {
     return reply_from(read_pdf_bytes(path_arg(a)), [](Bytes bytes) { return Reply::json(bytes); });

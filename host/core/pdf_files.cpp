@@ -31,10 +31,19 @@ Result<uint64_t> pdf_file_size(const std::string& path) {
   return file.size();
 }
 
-Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len) {
+Result<PdfFileInfo> pdf_file_info(const std::string& path) {
+  FoundFile found = FoundFile::at(path);
+  if (found.error() && !names_no_file(found.error())) return os_error(found.error());
+  if (!found.is_regular()) return Error{kFileNotFound};
+  if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
+  return PdfFileInfo{found.size(), found.version()};
+}
+
+Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len, const std::string& version) {
   FoundFile found = FoundFile::at(path);
   if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
   if (len == 0 || len > kChunkCap) return Error{kBadChunkLength};
+  if (!version.empty() && found.version() != version) return Error{kFileChanged};
 
   FileHandle file = found.open_for_reading();
   if (!file) return os_error(errno);

@@ -16,15 +16,25 @@ inline constexpr uint64_t kChunkCap = 32ull * 1024 * 1024;
 inline const char* const kFileNotFound = "file not found";
 inline const char* const kNotAPdfFile = "not a pdf file";
 inline const char* const kBadChunkLength = "bad chunk length";
+inline const char* const kFileChanged = "file changed";
 
 using Bytes = std::vector<uint8_t>;
 
 // Size in bytes of any existing regular file.
 Result<uint64_t> pdf_file_size(const std::string& path);
 
+struct PdfFileInfo {
+  uint64_t size;
+  std::string version;  // see FoundFile::version
+};
+
+// Size and version of a PDF file, for reads that must all come from one version.
+Result<PdfFileInfo> pdf_file_info(const std::string& path);
+
 // At most len bytes from offset on; fewer where the file ends, none past its end.
-// The buffer holds no more than the bytes returned.
-Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len);
+// The buffer holds no more than the bytes returned. With a version, a file that
+// is no longer that version gives kFileChanged and no bytes.
+Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len, const std::string& version = "");
 
 // The whole file.
 Result<Bytes> read_pdf_bytes(const std::string& path);

@@ -1,6 +1,7 @@
 // Opening and showing documents in the real program: every way in, every refusal.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { truncateSync } from "node:fs";
 import { mkdir, readFile, writeFile, copyFile } from "node:fs/promises";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -9,7 +10,9 @@ import {
   answerOpenDialog, dragFilesOnto, eventually, expectedSizes, fixture, keyOf, recordToasts, toasts, view,
   waitForToast, waitForView, withTempDir,
 } from "./reader-helpers.mjs";
-import { waitForInkOnScreen } from "./screen.mjs";
+import { pressKeys } from "./input.mjs";
+import { findHostPid, readProc } from "./processes.mjs";
+import { captureProgramWindow, elementRect, inkPixels, waitForInkOnScreen } from "./screen.mjs";
 import { makeLargePdf, makeSparseFile } from "../fixtures/large.mjs";
 
 const A4 = [595, 842];
@@ -86,8 +89,40 @@ test("a running reader opens later launches and refuses what it cannot read", as
       assert.equal((await view(reader)).title, "outline.pdf");
 
       await reader.launchAgain([big]);
-      await waitForToast(reader, "big.pdf · 65 MB…");
-      await waitForView(reader, "big.pdf", "1 / 1", 30000);
+      await waitForView(reader, "big.pdf", "1 / 4", 30000);
+    } finally {
+      await reader.quit();
+    }
+  });
+});
+
+/** Bytes the process has read through read calls so far (/proc/<pid>/io). */
+const bytesRead = (pid) => Number(/rchar: (\d+)/.exec(readProc(pid, "io").toString())[1]);
+
+test("a 150 MB file shows page 1 having read little of it; changed underneath, it says so and keeps the page", async () => {
+  await withTempDir(async (dir) => {
+    const big = join(dir, "big.pdf");
+    makeLargePdf(big, 150 * 1024 * 1024);
+    const reader = await startReader();
+    try {
+      const host = await findHostPid(reader.env.XDG_DATA_HOME);
+      await recordToasts(reader);
+      const before = bytesRead(host);
+      await reader.launchAgain([big]);
+      await waitForView(reader, "big.pdf", "1 / 4", 30000);
+      const read = bytesRead(host) - before;
+      assert.ok(read < 5 * 1024 * 1024, `page 1 took ${read} bytes of the file`);
+
+      // Page 4 lies in the middle of the file, out of the reach of the pages
+      // rendered ahead: showing it needs reads, from a file that is now shorter.
+      truncateSync(big, 100 * 1024 * 1024);
+      await pressKeys(reader, ["End"]);
+      await waitForToast(reader, "Cannot open big.pdf: missing or unreadable");
+      await sleep(500);
+      const v = await view(reader);
+      assert.deepEqual([v.title, v.indicator], ["big.pdf", "1 / 4"], "page 1 stays");
+      assert.ok(inkPixels(await captureProgramWindow(reader.env), await elementRect(reader, "#pageHost canvas.page-layer.base")) > 200,
+        "page 1 stays on the screen");
     } finally {
       await reader.quit();
     }

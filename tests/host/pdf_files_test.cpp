@@ -1,6 +1,9 @@
 #include "pdf_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "test_dir.h"
 
@@ -61,6 +64,33 @@ TEST(ReadPdfChunk, ReadsRangesOfA1000BytePdf) {
     EXPECT_EQ(result.value().capacity(), c.expected_size) << c.offset;
     if (c.expected_size) EXPECT_EQ(as_string(result.value()), content.substr(c.offset, c.expected_size));
   }
+}
+
+TEST(ReadPdfChunk, ReadsOnlyTheVersionItWasGiven) {
+  TestDir dir;
+  std::string path = dir.write("a.pdf", pattern(1000));
+  auto info = pdf_file_info(path);
+  ASSERT_TRUE(info.ok()) << info.error();
+  EXPECT_EQ(info.value().size, 1000u);
+  EXPECT_EQ(read_pdf_chunk(path, 10, 20, info.value().version).value().size(), 20u);
+
+  // Rewritten in place (same size, new time), truncated, replaced by another file:
+  // each is another version, and the read says so instead of mixing two files.
+  const std::function<void()> changes[] = {
+      [&] { dir.write("a.pdf", pattern(1000)); },
+      [&] { ASSERT_EQ(truncate(path.c_str(), 500), 0); },
+      [&] { ASSERT_EQ(rename(dir.write("b.pdf", pattern(1000)).c_str(), path.c_str()), 0); },
+  };
+  for (const auto& change : changes) {
+    std::string before = pdf_file_info(path).value().version;
+    // Modification times can be coarse: make sure the clock has moved.
+    usleep(20000);
+    change();
+    EXPECT_EQ(read_pdf_chunk(path, 0, 10, before).error(), "file changed");
+    EXPECT_NE(pdf_file_info(path).value().version, before);
+  }
+  EXPECT_EQ(pdf_file_info(dir.write("notes.txt", "hello")).error(), "not a pdf file");
+  EXPECT_EQ(pdf_file_info(dir / "missing.pdf").error(), "file not found");
 }
 
 TEST(ReadPdfChunk, ChecksPdfBeforeLength) {

@@ -1,8 +1,7 @@
 // Recent documents: the list in the store, the card grid of the start screen
 // and the thumbnails made in the background for entries that have none.
-import { pdfFileSize } from '../bridge.js';
 import { el } from '../dom.js';
-import { loadPdfBytes } from '../file-read.js';
+import { pdfFileInfo, pdfSourceOf } from '../file-source.js';
 import { openPath } from '../open.js';
 import { displayPathOf } from '../path-text.js';
 import { destroyPdfDocument, openPdfDocument } from '../pdf.js';
@@ -45,8 +44,9 @@ export async function finishOpenRecent(path, name, size) {
   }
 }
 
-async function thumbFromFile(path, size) {
-  const doc = await openPdfDocument(await loadPdfBytes(path, size));
+async function thumbFromFile(path, info) {
+  // Only what page 1 needs is read; a failed read fails the thumbnail alone.
+  const doc = await openPdfDocument(await pdfSourceOf(path, info, () => {}));
   try {
     return await captureThumbFromDoc(doc);
   } finally {
@@ -58,10 +58,10 @@ async function thumbFromFile(path, size) {
 export async function loadRecentThumb(entry) {
   if (entry.thumb) return;
   try {
-    if (typeof entry.size !== 'number') entry.size = await pdfFileSize(entry.path);
-    const { size } = entry;
+    const info = await pdfFileInfo(entry.path);
+    const { size } = info;
     if (tooLargeForBackground(size)) return;
-    const thumb = await thumbFromFile(entry.path, size);
+    const thumb = await thumbFromFile(entry.path, info);
     if (!thumb) return;
     // The entry may have been replaced or removed while the file was read.
     const current = entryOf(entry.path);
