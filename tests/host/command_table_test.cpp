@@ -31,9 +31,9 @@ struct HostTable {
 
 }  // namespace
 
-TEST(CommandTable, RegistersTheSixHostCommands) {
+TEST(CommandTable, RegistersTheHostCommands) {
   HostTable h;
-  EXPECT_EQ(h.table.names(), (std::vector<std::string>{"load_data", "pdf_file_size", "read_pdf_bytes",
+  EXPECT_EQ(h.table.names(), (std::vector<std::string>{"load_data", "pdf_file_info", "pdf_file_size", "read_pdf_bytes",
                                                        "read_pdf_chunk", "save_data", "take_launch_pdf"}));
 }
 
@@ -52,6 +52,8 @@ TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
       {"read_pdf_chunk", {{"path", 7}, {"offset", 0}, {"len", 10}}, Reply::ErrorKind::Argument},
       {"pdf_file_size", Json::object(), Reply::ErrorKind::Argument},
       {"pdf_file_size", {{"path", nullptr}}, Reply::ErrorKind::Argument},
+      {"pdf_file_info", {{"path", pdf + "\0.pdf"s}}, Reply::ErrorKind::Argument},
+      {"read_pdf_chunk", {{"path", pdf}, {"offset", 0}, {"len", 10}, {"version", 3}}, Reply::ErrorKind::Argument},
       {"save_data", {{"content", {{"a", 1}}}}, Reply::ErrorKind::Argument},
       {"load_data", Json::array(), Reply::ErrorKind::Argument},
       {"no_such_command", Json::object(), Reply::ErrorKind::UnknownCommand},
@@ -86,6 +88,13 @@ TEST(CommandTable, CarriesResultsAndErrorTexts) {
   EXPECT_EQ(call(h.table, "read_pdf_chunk", {{"path", pdf}, {"offset", 0}, {"len", 0}}).error, "bad chunk length");
   Reply by_url = call(h.table, "read_pdf_chunk", {{"path", "file://" + pdf}, {"offset", 0}, {"len", 5}});
   EXPECT_EQ(std::string(by_url.bytes.begin(), by_url.bytes.end()), "%PDF-");
+
+  Json info = call(h.table, "pdf_file_info", {{"path", pdf}}).value;
+  EXPECT_EQ(info["size"], 13);
+  Json versioned = {{"path", pdf}, {"offset", 5}, {"len", 3}, {"version", info["version"]}};
+  EXPECT_EQ(call(h.table, "read_pdf_chunk", versioned).kind, Reply::Kind::Bytes);
+  versioned["version"] = "another";
+  EXPECT_EQ(call(h.table, "read_pdf_chunk", versioned).error, "file changed");
 }
 
 TEST(CommandTable, TakesTheLaunchPathOnce) {
