@@ -11,11 +11,12 @@ import { createLaunchQueue } from './launch-queue.js';
 import { showToast } from './messages.js';
 import { handleReaderNavKey, handleShortcutKey } from './input/keys.js';
 import { onStageClick, onStageMouseDown } from './input/stage-input.js';
-import { openFile, openPath, pickAndOpen } from './open.js';
+import { openFile, openPath, openPrepared, pickAndOpen, prepareOpen } from './open.js';
 import { closeBookmarkPanel, toggleBookmarkPanel } from './panels/bookmarks.js';
 import { openJumpBox } from './panels/jump-box.js';
 import { onPointerMove } from './panels/topbar.js';
 import { renderRecents, startBackgroundThumbs } from './recents/recents.js';
+import { hasDocument } from './reader.js';
 import { onWindowResize } from './render.js';
 import { toggleSpread } from './spread-view.js';
 import { bindStoreFlush, store } from './store.js';
@@ -24,7 +25,12 @@ import { toggleMonitor } from './window/monitors.js';
 import { cycleRotation } from './window/rotation.js';
 import { onWheel, setZoom } from './zoom.js';
 
-const launchQueue = createLaunchQueue(openPath);
+const launchQueue = createLaunchQueue(openPrepared);
+// A launch's document is read and parsed at once; it shows once the interface is ready.
+const queueLaunch = (path) => {
+  if (path) launchQueue.queue(prepareOpen(path));
+  return path;
+};
 
 function onFileChosen(event) {
   const input = event.target;
@@ -38,7 +44,7 @@ function registerListeners() {
   el('btnStartOpen').addEventListener('click', pickAndOpen);
   el('fileInput').addEventListener('change', onFileChosen);
   bindDrop(openPath);
-  listen('open-pdf', ({ payload }) => launchQueue.queue(payload));
+  listen('open-pdf', ({ payload }) => queueLaunch(payload));
   window.addEventListener('keydown', handleReaderNavKey, { capture: true });
   document.addEventListener('keydown', handleShortcutKey);
   window.addEventListener('wheel', onWheel, { passive: false });
@@ -66,21 +72,30 @@ const webViewLanguages = () => (navigator.languages?.length ? navigator.language
 // The host loads the interface again with this mark after its web process ended.
 const recoveredFromCrash = () => new URLSearchParams(location.search).has('recovered');
 
+// The interface stays hidden until it is labelled in its language: no built-in
+// text flashes first. With a launch document, the start screen stays away too,
+// unless that document cannot be opened.
+function revealInterface() {
+  document.documentElement.classList.remove('dressing');
+}
+
 async function start() {
-  await store.init();
-  const locale = await initI18n(store.data.settings.locale, { languages: webViewLanguages(), lookupCountry });
-  setupLangSelects(locale);
-  setupLangRequest();
-  setupSupport();
-  refreshDynamicLabels();
-  renderRecents();
-  if (recoveredFromCrash()) showToast(t('interfaceRecovered'));
+  const launch = takeLaunchPdf().then(queueLaunch, (error) => console.error('launch pdf failed', error));
   try {
-    launchQueue.queue(await takeLaunchPdf());
-  } catch (error) {
-    console.error('launch pdf failed', error);
+    await store.init();
+    const locale = await initI18n(store.data.settings.locale, { languages: webViewLanguages(), lookupCountry });
+    setupLangSelects(locale);
+    setupLangRequest();
+    setupSupport();
+    refreshDynamicLabels();
+    renderRecents();
+    if (await launch) el('startScreen').classList.add('closed');
+  } finally {
+    revealInterface();
   }
+  if (recoveredFromCrash()) showToast(t('interfaceRecovered'));
   await launchQueue.flush();
+  if (!hasDocument()) el('startScreen').classList.remove('closed');
   startBackgroundThumbs();
 }
 

@@ -103,21 +103,25 @@ async function makeCurrent(doc, name, size, parsed, reportFailure) {
   return true;
 }
 
+const toastUnreadable = (name) => showToast(t('openFailed', { name }));
+
 /**
- * Parses `source` (bytes, or a range transport) and makes it the current
- * document; true once its first page is shown. `lost` aborts when the file
- * went away or changed underneath: the failure then says the file cannot be read.
+ * Parses `source` (bytes, or a range transport): `{ doc }`, or `{ error }`.
+ * `lost` aborts when the file went away or changed underneath.
  */
-export async function openData(source, name, size, lost) {
-  if (size > MAX_BYTES) {
-    toastTooLarge(size);
-    return false;
-  }
-  const report = (error) => (lost?.aborted ? toastUnreadable(name) : reportOpenFailure(error));
-  let doc;
+async function parse(source, lost) {
   try {
-    doc = await openPdfDocument(source, { signal: lost });
+    return { doc: await openPdfDocument(source, { signal: lost }) };
   } catch (error) {
+    return { error };
+  }
+}
+
+/** Makes a parsed document current; true once its first page is shown. */
+async function commitParsed({ doc, error }, name, size, lost) {
+  // A file lost while being read fails as unreadable, whatever the library made of it.
+  const report = (failure) => (lost?.aborted ? toastUnreadable(name) : reportOpenFailure(failure));
+  if (!doc) {
     report(error);
     return false;
   }
@@ -130,49 +134,74 @@ export async function openData(source, name, size, lost) {
   return opened;
 }
 
-const toastUnreadable = (name) => showToast(t('openFailed', { name }));
+/** Parses the bytes and makes them the current document; true once its first page is shown. */
+export async function openData(bytes, name, size) {
+  if (size > MAX_BYTES) {
+    toastTooLarge(size);
+    return false;
+  }
+  return commitParsed(await parse(bytes), name, size);
+}
 
 // A large file's notice, shown only when its opening takes this long.
 const LARGE_FILE_NOTICE_DELAY_MS = 1000;
 
-function noticeIfSlow(name, size) {
-  if (size <= LARGE_FILE_MIN) return () => {};
-  const timer = setTimeout(() => showToast(`${name} · ${megabytes(size)} MB…`, LARGE_FILE_NOTICE_MS), LARGE_FILE_NOTICE_DELAY_MS);
+function noticeWhileSlow(prepared) {
+  const timer = setTimeout(() => {
+    const { name, size } = prepared;
+    if (size > LARGE_FILE_MIN) showToast(`${name} · ${megabytes(size)} MB…`, LARGE_FILE_NOTICE_MS);
+  }, LARGE_FILE_NOTICE_DELAY_MS);
   return () => clearTimeout(timer);
 }
 
-/** Opens a file by its path; every failure ends in a toast. */
-export async function openPath(path) {
+/**
+ * The first half of opening a path: the file is looked at, read and parsed.
+ * Nothing shows yet, so it may run before the interface is ready; `openPrepared`
+ * shows the outcome, a failure's toast included.
+ */
+export function prepareOpen(path) {
   const name = fileNameOf(path);
-  let info;
-  let source;
-  let shown = false;
   const lost = new AbortController();
+  const prepared = { path, name, lost: lost.signal, shown: false };
   // The file went away or changed after the first read: what is on screen stays, and the reader says so.
   const onLost = (error) => {
     console.warn('file lost', path, error);
-    if (shown && reader.docId === `${name}|${info.size}`) toastUnreadable(name);
+    if (prepared.shown && reader.docId === `${name}|${prepared.size}`) toastUnreadable(name);
     lost.abort(error);
   };
-  try {
-    info = await pdfFileInfo(path);
-    if (info.size > MAX_BYTES) {
-      toastTooLarge(info.size);
-      return false;
+  prepared.parsing = (async () => {
+    let info;
+    try {
+      info = await pdfFileInfo(path);
+      prepared.size = info.size;
+      if (info.size > MAX_BYTES) return { refuse: () => toastTooLarge(info.size) };
+      return parse(await pdfSourceOf(path, info, onLost), lost.signal);
+    } catch (error) {
+      console.error('open failed', error);
+      return { refuse: () => { toastUnreadable(name); removeRecent(path); } };
     }
-    source = await pdfSourceOf(path, info, onLost);
-  } catch (error) {
-    console.error('open failed', error);
-    toastUnreadable(name);
-    removeRecent(path);
+  })();
+  return prepared;
+}
+
+/** The second half of opening a path: the document becomes current, or the failure shows. */
+export async function openPrepared(prepared) {
+  const { path, name, lost } = prepared;
+  const stopNotice = noticeWhileSlow(prepared);
+  const outcome = await prepared.parsing;
+  if (outcome.refuse) {
+    stopNotice();
+    outcome.refuse();
     return false;
   }
-  const stopNotice = noticeIfSlow(name, info.size);
-  const opened = await openData(source, name, info.size, lost.signal).finally(stopNotice);
-  shown = opened;
-  if (opened) finishOpenRecent(path, name, info.size);
+  const opened = await commitParsed(outcome, name, prepared.size, lost).finally(stopNotice);
+  prepared.shown = opened;
+  if (opened) finishOpenRecent(path, name, prepared.size);
   return opened;
 }
+
+/** Opens a file by its path; every failure ends in a toast. */
+export const openPath = (path) => openPrepared(prepareOpen(path));
 
 /** A file from the web view's own chooser: no path, so it never becomes a recent entry. */
 export async function openFile(file) {

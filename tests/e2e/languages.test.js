@@ -5,11 +5,11 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { chmod, mkdir, readFile, writeFile } from "node:fs/promises";
-import { createServer } from "node:http";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "./harness.mjs";
+import { traceService } from "./trace-service.mjs";
 import {
   eventually, fixture, recordToasts, toasts, waitForStoreFile, waitForToast, waitForView, withTempDir,
 } from "./reader-helpers.mjs";
@@ -24,15 +24,6 @@ const language = (reader) => reader.run(`
 
 const waitForLanguage = (reader, lang) =>
   eventually(async () => ((await language(reader)).lang === lang ? language(reader) : null), 8000, `the document in ${lang}`);
-
-/** A trace service on this machine: answers `body`, or never when body is null. */
-async function traceService(body) {
-  const server = createServer((request, response) => {
-    if (body !== null) response.end(body);
-  });
-  await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  return { url: `http://127.0.0.1:${server.address().port}/cdn-cgi/trace`, close: () => server.closeAllConnections() || server.close() };
-}
 
 test("the first start takes the desktop's language, else the country's; a guess is never stored", async () => {
   let reader = await startReader({ env: { LANGUAGE: "fr_CA:en" } });
