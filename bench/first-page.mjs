@@ -11,7 +11,7 @@ import { parseArgs } from "node:util";
 import { PDFDocument } from "pdf-lib";
 import { ROOT, startReader } from "../tests/e2e/harness.mjs";
 import { makeFixtures } from "../tests/fixtures/make-fixtures.mjs";
-import { makeLargePdf } from "../tests/fixtures/large.mjs";
+import { makeScanPdf } from "../tests/fixtures/scan.mjs";
 import { watchScreen } from "../tests/e2e/screen.mjs";
 import {
   busyness,
@@ -32,8 +32,11 @@ import {
 
 // --runs N: fewer runs for a quick look (default 5).
 const RUNS = Number(parseArgs({ options: { runs: { type: "string", default: "5" } } }).values.runs);
-const LARGE_BYTES = 150 * MiB;
-const RATIO_TARGET = 1.1;
+// Scans of about 40 and 150 MiB: pages of 1.46 MiB each (A4 at 300 dpi).
+const SCANS = [["scan-40.pdf", 27], ["scan-150.pdf", 102]];
+// Lirrow / yard-stick on screen: as fast as the bare page on text, a quarter of
+// its time on the large scan, which the yard-stick reads whole.
+const RATIO_TARGETS = { "text.pdf": 1.0, "scan-150.pdf": 0.25 };
 const PAGED_PAGES = 100;
 const BOOK_ROUNDS = 6; // text.pdf and images.pdf pages, six times over: 120 pages
 const PAGE_PAUSE_MS = 100; // between page turns, like a held arrow key
@@ -113,7 +116,10 @@ async function firstPageRun(kind, path) {
     await sleep(SCREEN_SETTLE_MS);
     const shown = await screen.pageShownAt(result.rect);
     if (shown.finalInk === 0) throw new Error(`the ${kind} page has no ink on the screen`);
+    const webRss = webProcessPids(hostPid).reduce((sum, pid) => sum + (statusBytes(pid, "VmRSS") ?? 0), 0);
     return {
+      webRss,
+      treeRss: webRss + (statusBytes(hostPid, "VmRSS") ?? 0),
       ...result,
       startToNavigation: result.timeOrigin - processStart,
       startToMapped: shown.mappedMs - processStart,
@@ -193,8 +199,8 @@ const pair = (runs, value) => [runs.lirrow, runs.yardstick].map((list) => median
 
 function printFirstPage(results) {
   const rows = [[
-    "file", "size", "on screen L / Y", "ratio", `target ≤ ${RATIO_TARGET}×`,
-    "paint mark L / Y", "ratio", "start→window L / Y", "start→nav L / Y", "bitmap L / Y",
+    "file", "size", "on screen L / Y", "ratio", "target",
+    "paint mark L / Y", "ratio", "start→window L / Y", "start→nav L / Y", "web process RSS L / Y", "host + web RSS L / Y",
   ]];
   for (const { name, size, runs } of results) {
     const [lirrowScreen, yardstickScreen] = pair(runs, startToScreen);
@@ -205,12 +211,13 @@ function printFirstPage(results) {
       mib(size),
       `${ms(lirrowScreen)} / ${ms(yardstickScreen)}`,
       `${ratio.toFixed(2)}×`,
-      ratio <= RATIO_TARGET ? "met" : "MISSED",
+      name in RATIO_TARGETS ? `≤ ${RATIO_TARGETS[name]}×: ${ratio <= RATIO_TARGETS[name] ? "met" : "MISSED"}` : "—",
       `${ms(lirrowPaint)} / ${ms(yardstickPaint)}`,
       `${(lirrowPaint / yardstickPaint).toFixed(2)}×`,
       pair(runs, (run) => run.startToMapped).map(ms).join(" / "),
       pair(runs, (run) => run.startToNavigation).map(ms).join(" / "),
-      `${runs.lirrow[0].bitmap} / ${runs.yardstick[0].bitmap}`,
+      pair(runs, (run) => run.webRss).map(mib).join(" / "),
+      pair(runs, (run) => run.treeRss).map(mib).join(" / "),
     ]);
   }
   console.log(table(rows));
@@ -219,7 +226,8 @@ function printFirstPage(results) {
   console.log("on screen: the first moment from which the X display showed the page's ink in the program's window");
   console.log("(build/tests/screen-watch, read on every damage report); the target is judged on it.");
   console.log("paint mark: the page's own first-page mark, the frame in which the page put page 1 up.");
-  console.log("start→window: the window mapped; start→nav: the page's navigation start. bitmap: page 1's canvas.");
+  console.log("start→window: the window mapped; start→nav: the page's navigation start. RSS: with page 1 on screen,");
+  console.log("1.5 s after it showed (the web process, and it with the host; the network process is left out).");
   console.log("");
   const runRows = [["file", "Lirrow runs (on screen / paint ms)", "yard-stick runs (on screen / paint ms)"]];
   for (const { name, runs } of results) {
@@ -259,11 +267,15 @@ async function main() {
   const folder = await mkdtemp(join(tmpdir(), "lirrow-bench-"));
   try {
     const fixtures = await makeFixtures();
-    const large = join(folder, "large-150.pdf");
-    makeLargePdf(large, LARGE_BYTES);
+    const scans = [];
+    for (const [name, pages] of SCANS) {
+      const path = join(folder, name);
+      await makeScanPdf(path, pages);
+      scans.push(path);
+    }
     const book = join(folder, "book.pdf");
     const bookPages = await makeBook(fixtures, book);
-    const files = [join(fixtures, "text.pdf"), join(fixtures, "images.pdf"), large];
+    const files = [join(fixtures, "text.pdf"), ...scans];
     for (const path of [...files, book]) await catToNull(path); // into the page cache
 
     console.log(`before: ${busyness()}`);

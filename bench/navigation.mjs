@@ -10,6 +10,7 @@ import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "../tests/e2e/harness.mjs";
 import { makeFixtures, scannedSpreadsPdf } from "../tests/fixtures/make-fixtures.mjs";
+import { makeScanPdf } from "../tests/fixtures/scan.mjs";
 
 const turnsArg = process.argv.indexOf("--turns");
 const TURNS = turnsArg > 0 ? Number(process.argv[turnsArg + 1]) : 10;
@@ -53,7 +54,7 @@ async function settle(reader) {
   await sleep(400); // the neighbours render ahead
 }
 
-async function timeTurns(reader, style) {
+async function timeTurns(reader, style, label = style) {
   await reader.run(`(await import('./store.js')).store.data.settings.turnStyle = args.style;`, { style });
   const results = {};
   for (const cached of [true, false]) {
@@ -66,8 +67,8 @@ async function timeTurns(reader, style) {
     results[cached] = stats(times);
   }
   await settle(reader);
-  line(`${style}: key press → first frame, cached`, results[true], "(goal ≤ 16 ms)");
-  line(`${style}: key press → first frame, not cached`, results[false]);
+  line(`${label}: key press → first frame, cached`, results[true], "(goal ≤ 16 ms)");
+  line(`${label}: key press → first frame, not cached`, results[false]);
 }
 
 const CURL_FRAME_TIMES = `
@@ -90,6 +91,14 @@ const CURL_FRAME_TIMES = `
   }
   return { times, size: [overlay.width, overlay.height] };`;
 
+// A page far from the ones rendered ahead: its bytes too are read only now.
+const FAR_PAGE_TIME = `
+  const { showPage } = await import('./render.js');
+  const t0 = performance.now();
+  await showPage(args.page);
+  await new Promise((done) => requestAnimationFrame(done));
+  return performance.now() - t0;`;
+
 const DETECT_TIME = `
   const { detectPreSpread } = await import('./pre-spread.js');
   const { reader } = await import('./reader.js');
@@ -102,6 +111,8 @@ const dir = await mkdtemp(join(tmpdir(), "lirrow-bench-nav-"));
 try {
   const scan = join(dir, "scan-20.pdf");
   await writeFile(scan, await scannedSpreadsPdf(SCAN_PAGES));
+  const bigScan = join(dir, "scan-150.pdf");
+  await makeScanPdf(bigScan, 102);
   const reader = await startReader({ args: [join(fixtures, "text.pdf")] });
   try {
     await reader.driver.wait(() => reader.run("return document.getElementById('pageIndicator').textContent === '1 / 12';"), 15000);
@@ -112,6 +123,13 @@ try {
 
     const curl = await reader.run(CURL_FRAME_TIMES, { frames: CURL_FRAMES });
     line(`one curl frame (${curl.size.join(" × ")} bitmap), ${CURL_FRAMES} frames`, stats(curl.times), "(goal < 8 ms)");
+
+    await reader.launchAgain([bigScan]);
+    await reader.driver.wait(() => reader.run("return document.getElementById('docTitle').textContent === 'scan-150.pdf';"), 30000);
+    await timeTurns(reader, "slide", "150 MiB scan, slide");
+    const far = [];
+    for (const page of [40, 80, 20, 100, 60]) far.push(await reader.run(FAR_PAGE_TIME, { page }));
+    line("150 MiB scan: a far page shown (5 pages)", stats(far), "(goal < 300 ms)");
 
     await reader.launchAgain([scan]);
     await reader.driver.wait(() => reader.run("return document.getElementById('docTitle').textContent === 'scan-20.pdf';"), 15000);

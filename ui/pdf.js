@@ -47,7 +47,7 @@ function takeWorker() {
 
 // A document read range by range fetches only what its pages need, when they
 // need it: nothing in the background, so memory follows the pages read.
-const RANGE_OPTIONS = Object.freeze({ rangeChunkSize: 256 * 1024, disableAutoFetch: true, disableStream: true });
+const RANGE_OPTIONS = Object.freeze({ rangeChunkSize: 64 * 1024, disableAutoFetch: true, disableStream: true });
 
 const inputOf = (source) =>
   source instanceof PDFDataRangeTransport ? { range: source, length: source.length, ...RANGE_OPTIONS } : { data: source };

@@ -146,6 +146,9 @@ export async function drawPage(doc, n, scale, seq) {
   } finally {
     clearTimeout(bound);
     runningRenders.delete(task);
+    // The page's decoded images (tens of megabytes for a scan) go once the
+    // picture is drawn; a later render decodes them again.
+    page.cleanup();
   }
 }
 

@@ -12,7 +12,11 @@ async function renderThumb(doc) {
   // JPEG keeps no transparency: the page's ground is white, not black.
   ctx.fillStyle = '#fff';
   ctx.fillRect(0, 0, canvas.width, canvas.height);
-  await page.render({ canvasContext: ctx, viewport }).promise;
+  try {
+    await page.render({ canvasContext: ctx, viewport }).promise;
+  } finally {
+    page.cleanup();
+  }
   return canvas.toDataURL('image/jpeg', THUMB_JPEG_Q);
 }
 
