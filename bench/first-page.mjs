@@ -73,6 +73,9 @@ const FIRST_PAGE = `const end = performance.now() + args.timeout;
         timeOrigin: performance.timeOrigin,
         title: document.title,
         bitmap: canvas ? canvas.width + "×" + canvas.height : "none",
+        // The reader's own steps on the way (none in the yard-stick).
+        steps: Object.fromEntries(["modules-loaded", "interface-ready", "document-parsed"]
+          .map((name) => [name, performance.getEntriesByName(name, "mark")[0]?.startTime ?? null])),
       };
     }
     if (window.__yardstickError) throw "yard-stick: " + window.__yardstickError;
@@ -238,6 +241,13 @@ function printFirstPage(results) {
     ]);
   }
   console.log(table(runRows));
+  const stepRows = [["file", "modules loaded", "interface ready", "document parsed", "page painted"]];
+  for (const { name, runs } of results) {
+    const at = (step) => ms(medianOf(runs.lirrow, (run) => run.steps[step] ?? NaN));
+    stepRows.push([name, at("modules-loaded"), at("interface-ready"), at("document-parsed"), ms(medianOf(runs.lirrow, (run) => run.ms))]);
+  }
+  console.log("Lirrow's steps, ms from its navigation start (medians):");
+  console.log(table(stepRows));
   const others = Math.max(...results.flatMap(({ runs }) => [...runs.lirrow, ...runs.yardstick].map((run) => run.otherReaders)));
   console.log(`Most other readers running on this machine during a run: ${others}.`);
 }

@@ -77,6 +77,7 @@ const recoveredFromCrash = () => new URLSearchParams(location.search).has('recov
 // unless that document cannot be opened.
 function revealInterface() {
   document.documentElement.classList.remove('dressing');
+  performance.mark('interface-ready');
 }
 
 async function start() {
@@ -99,5 +100,6 @@ async function start() {
   startBackgroundThumbs();
 }
 
+performance.mark('modules-loaded');
 registerListeners();
 start();

@@ -111,7 +111,11 @@ const toastUnreadable = (name) => showToast(t('openFailed', { name }));
  */
 async function parse(source, lost) {
   try {
-    return { doc: await openPdfDocument(source, { signal: lost }) };
+    const doc = await openPdfDocument(source, { signal: lost });
+    // The latest parse, for the opening benchmark.
+    performance.clearMarks('document-parsed');
+    performance.mark('document-parsed');
+    return { doc };
   } catch (error) {
     return { error };
   }
