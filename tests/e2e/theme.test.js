@@ -1,0 +1,128 @@
+// The screen's layout in the real program: which region lies above which, the
+// top bar with a long file name and in a narrow window, the side panels in a
+// right-to-left document, hover on disabled buttons, and the start screen with
+// a full grid of recent documents in a low window. Captures of the X display
+// go to /work/captures/theme-*.png for a person to look at.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { copyFile, mkdir, writeFile } from "node:fs/promises";
+import { statSync } from "node:fs";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { setTimeout as sleep } from "node:timers/promises";
+import { startReader } from "./harness.mjs";
+import { clickBarButton, pointAt, resizeProgram } from "./input.mjs";
+import { eventually, fixture, waitForView, withTempDir } from "./reader-helpers.mjs";
+import { captureProgramWindow, darkPixels, elementRect, inkPixels } from "./screen.mjs";
+
+const CAPTURES = "/work/captures";
+
+async function capture(reader, name) {
+  await mkdir(CAPTURES, { recursive: true });
+  return captureProgramWindow(reader.env, { save: join(CAPTURES, `theme-${name}.png`) });
+}
+
+async function withReader(options, work) {
+  const reader = await startReader(options);
+  try {
+    return await work(reader);
+  } finally {
+    await reader.quit();
+  }
+}
+
+/** Resizes the window and waits until the page has taken the new size. */
+async function resizeTo(reader, width, height) {
+  await resizeProgram(reader, width, height);
+  await eventually(
+    async () => (await reader.run("return [innerWidth, innerHeight];")).join() === `${width},${height}`,
+    5000,
+    `a ${width} × ${height} window`,
+  );
+}
+
+/** Waits for the CSS transitions of the regions to end (the longest takes 500 ms). */
+const settle = () => sleep(600);
+
+/** Layout rectangle of an element, rounded, in layout pixels. */
+const rectOf = (reader, selector) => reader.run(
+  `const r = document.querySelector(args.selector).getBoundingClientRect();
+   return { left: Math.round(r.left), right: Math.round(r.right), top: Math.round(r.top),
+            bottom: Math.round(r.bottom), width: Math.round(r.width), height: Math.round(r.height) };`,
+  { selector },
+);
+
+/** Shows the hidden top bar as a user does: the pointer goes to the top edge. */
+async function showTopbar(reader) {
+  await pointAt(reader, 200, 3);
+  await eventually(() => reader.run("return document.getElementById('topbar').classList.contains('show');"), 3000, "the top bar shown");
+  await settle();
+}
+
+const REGIONS = ["stage", "startScreen", "hintOverlay", "topbar", "outlinePanel", "bookmarkPanel", "jumpBox",
+  "langRequestBox", "toast", "dropMask"];
+
+/** Which region is on top at each point (x, y) of the window, in layout pixels. */
+const regionsOnTop = (reader, points) => reader.run(`
+  return args.points.map(([x, y]) => {
+    let node = document.elementFromPoint(x, y);
+    while (node && !args.regions.includes(node.id)) node = node.parentElement;
+    return node?.id ?? null;
+  });`, { points, regions: REGIONS });
+
+/**
+ * How the toast shows on the X display: "on top" when its dark ground and its
+ * light text both reach the screen undimmed, "covered" when neither does.
+ */
+async function toastOnScreen(reader, name) {
+  const rect = await elementRect(reader, "#toast");
+  const picture = await capture(reader, name);
+  const area = darkPixels(picture, rect, 256); // every pixel is darker than 256
+  const ground = darkPixels(picture, rect, 100) / area;
+  // The text is #f6f1e4; under the request panel's backdrop it would be dimmed below this.
+  const text = area - darkPixels(picture, rect, 225);
+  if (ground > 0.5 && text > 20) return "on top";
+  if (ground < 0.05) return "covered";
+  return `unclear: ${Math.round(ground * 100)} % dark ground, ${text} light pixels`;
+}
+
+test("the regions stack in their fixed order: the bar over the overlay, a toast over the request backdrop, the drop mask over all", async () => {
+  await withReader({}, async (reader) => {
+    const levels = await reader.run(`
+      const ids = ['stage', 'pageIndicator', 'shortcutHints', 'startScreen', 'hintOverlay', 'topbar',
+                   'outlinePanel', 'bookmarkPanel', 'jumpBox', 'langRequestBox', 'toast', 'dropMask'];
+      return Object.fromEntries(ids.map((id) => [id, getComputedStyle(document.getElementById(id)).zIndex]));`);
+    assert.deepEqual(levels, {
+      stage: "auto", pageIndicator: "30", shortcutHints: "35", startScreen: "40", hintOverlay: "45", topbar: "50",
+      outlinePanel: "60", bookmarkPanel: "60", jumpBox: "70", langRequestBox: "80", toast: "80", dropMask: "90",
+    });
+
+    // The regions open one after the other, through their state classes, over
+    // the start screen; after each step, what is on top at the window's middle,
+    // the top bar's right end, a point near the left edge, and the place of the
+    // jump box and the toast (both hang centred below the bar).
+    const [width, height] = await reader.run("return [innerWidth, innerHeight];");
+    const points = [[width / 2, height / 2], [width - 20, 23], [40, height * 0.3], [width / 2, 80]];
+    // The toast lets the pointer through, so where it lies above the others is seen on the screen.
+    const steps = [
+      { open: "startScreen", top: ["startScreen", "topbar", "startScreen", "startScreen"] },
+      { open: "hintOverlay", top: ["hintOverlay", "topbar", "hintOverlay", "hintOverlay"] },
+      { open: "outlinePanel", top: ["hintOverlay", "topbar", "outlinePanel", "hintOverlay"] },
+      { open: "jumpBox", top: ["hintOverlay", "topbar", "outlinePanel", "jumpBox"] },
+      { open: "langRequestBox", top: ["langRequestBox", "langRequestBox", "langRequestBox", "langRequestBox"] },
+      { open: "toast", top: ["langRequestBox", "langRequestBox", "langRequestBox", "langRequestBox"], toast: "on top" },
+      { open: "dropMask", top: ["dropMask", "dropMask", "dropMask", "dropMask"], toast: "covered" },
+    ];
+    await reader.run("document.getElementById('toast').textContent = 'A message above the panels';");
+    for (const step of steps) {
+      await reader.run(
+        "document.getElementById(args.open).classList.remove(args.open === 'toast' ? 'fade-out' : 'closed');",
+        { open: step.open },
+      );
+      await settle(); // the side panel slides in, the toast fades in
+      assert.deepEqual(await regionsOnTop(reader, points), step.top, `on top with ${step.open} open`);
+      if (step.toast) assert.equal(await toastOnScreen(reader, `stack-${step.open}`), step.toast);
+    }
+  });
+});
