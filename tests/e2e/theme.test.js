@@ -126,3 +126,58 @@ test("the regions stack in their fixed order: the bar over the overlay, a toast 
     }
   });
 });
+
+/** The top bar's controls that are shown, each with its rectangle. */
+const barControls = (reader) => reader.run(`
+  return [...document.querySelectorAll('.topbar-right > *')]
+    .filter((node) => getComputedStyle(node).display !== 'none')
+    .map((node) => {
+      const r = node.getBoundingClientRect();
+      return { id: node.id, left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+    });`);
+
+test("the top bar cuts a long file name at 40vw and, in a narrow window, wraps its buttons below a 46 px bar", async () => {
+  await withTempDir(async (dir) => {
+    const name = `${"The collected letters of a very patient reader, volume ".repeat(3)}one.pdf`;
+    const path = join(dir, name);
+    await copyFile(fixture("text.pdf"), path);
+    await withReader({ args: [path], screen: [2000, 1000] }, async (reader) => {
+      await waitForView(reader, name, "1 / 12");
+      await resizeTo(reader, 1900, 800);
+      await showTopbar(reader);
+      const title = await reader.run(`
+        const title = document.getElementById('docTitle');
+        const style = getComputedStyle(title);
+        return { width: title.getBoundingClientRect().width, full: title.scrollWidth,
+                 overflow: style.textOverflow, text: title.textContent };`);
+      assert.equal(title.text, name);
+      assert.equal(title.overflow, "ellipsis");
+      assert.ok(Math.abs(title.width - 0.4 * 1900) < 1, `the title is cut at 40vw (${title.width} px)`);
+      assert.ok(title.full > title.width + 100, "the name is longer than what is shown");
+      const [app, shownTitle] = [await rectOf(reader, ".app-name"), await rectOf(reader, "#docTitle")];
+      assert.ok(app.right <= shownTitle.left, "the product name comes before the file name");
+      assert.ok(shownTitle.right < (await rectOf(reader, "#langSelect")).left, "the file name stops before the controls");
+
+      await resizeTo(reader, 700, 600);
+      await showTopbar(reader);
+      const bar = await rectOf(reader, "#topbar");
+      assert.deepEqual([bar.top, bar.height, bar.width], [0, 46, 700], "the bar stays 46 px tall across the window");
+      const controls = await barControls(reader);
+      const rows = [...new Set(controls.map((control) => Math.round(control.top)))];
+      assert.ok(rows.length >= 2, `the buttons wrap onto further lines (line tops: ${rows})`);
+      for (const control of controls) {
+        assert.ok(control.left >= 0 && control.right <= 700 && control.top >= 0,
+          `${control.id} lies inside the window (${JSON.stringify(control)})`);
+      }
+      const firstLine = controls.filter((control) => Math.round(control.top) === Math.min(...rows));
+      assert.ok(firstLine.every((control) => control.bottom <= 46), "the first line of buttons lies within the bar");
+      assert.ok((await rectOf(reader, "#docTitle")).width <= 0.4 * 700, "the title stays within 40vw");
+
+      // On the screen: the last wrapped button (Open, in the accent colour) and the first line show.
+      const picture = await capture(reader, "topbar-narrow");
+      for (const selector of ["#btnOpen", "#langSelect", ".app-name"]) {
+        assert.ok(inkPixels(picture, await elementRect(reader, selector), 30) > 20, `${selector} is on the screen`);
+      }
+    });
+  });
+});
