@@ -181,3 +181,49 @@ test("the top bar cuts a long file name at 40vw and, in a narrow window, wraps i
     });
   });
 });
+
+test("the side panels open at their edges, mirrored in a right-to-left document; the bar's rows keep their order", async () => {
+  await withReader({ args: [fixture("outline.pdf")] }, async (reader) => {
+    await waitForView(reader, "outline.pdf", "1 / 10");
+    const width = await reader.run("return innerWidth;");
+    const atLeft = (rect) => rect.left === 0;
+    const atRight = (rect) => rect.right === width;
+    const offLeft = (rect) => rect.right <= 0;
+    const offRight = (rect) => rect.left >= width;
+    const cases = [
+      { dir: "ltr", outline: [atLeft, offLeft], bookmarks: [atRight, offRight] },
+      { dir: "rtl", outline: [atRight, offRight], bookmarks: [atLeft, offLeft] },
+    ];
+    for (const { dir, outline, bookmarks } of cases) {
+      await reader.run("document.documentElement.dir = args.dir;", { dir });
+      await settle();
+      const closed = [await rectOf(reader, "#outlinePanel"), await rectOf(reader, "#bookmarkPanel")];
+      assert.ok(outline[1](closed[0]), `${dir}: the closed outline panel waits off its edge (${JSON.stringify(closed[0])})`);
+      assert.ok(bookmarks[1](closed[1]), `${dir}: the closed bookmark panel waits off its edge (${JSON.stringify(closed[1])})`);
+
+      await clickBarButton(reader, "btnOutline");
+      await clickBarButton(reader, "btnBookmarks");
+      await settle();
+      const open = [await rectOf(reader, "#outlinePanel"), await rectOf(reader, "#bookmarkPanel")];
+      assert.deepEqual([open[0].width, open[1].width], [300, 260], `${dir}: panel widths`);
+      assert.ok(outline[0](open[0]), `${dir}: the outline panel opens at its edge (${JSON.stringify(open[0])})`);
+      assert.ok(bookmarks[0](open[1]), `${dir}: the bookmark panel opens at its edge (${JSON.stringify(open[1])})`);
+
+      // The product name stays before the file name and each panel's title before its
+      // close button; the buttons' row follows the document's direction.
+      const leftOf = async (first, second) => (await rectOf(reader, first)).right <= (await rectOf(reader, second)).left;
+      assert.ok(await leftOf(".app-name", "#docTitle"), `${dir}: product name, then file name`);
+      assert.ok(await leftOf("#outlinePanel .outline-header > span", "#btnOutlineClose"), `${dir}: outline title, then Close`);
+      assert.ok(await leftOf("#bookmarkPanel .outline-header > span", "#btnBookmarkClose"), `${dir}: bookmark title, then Close`);
+      assert.equal(await leftOf("#btnLangRequest", "#btnOpen"), dir === "ltr", `${dir}: the order of the bar's buttons`);
+
+      if (dir === "rtl") {
+        const picture = await capture(reader, "rtl-panels");
+        assert.ok(inkPixels(picture, await elementRect(reader, "#outlineList")) > 200, "the outline's entries on the right");
+        assert.ok(inkPixels(picture, await elementRect(reader, "#bookmarkList")) > 50, "the bookmark panel's note on the left");
+      }
+      await clickBarButton(reader, "btnOutline");
+      await clickBarButton(reader, "btnBookmarks");
+    }
+  });
+});
