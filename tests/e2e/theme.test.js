@@ -227,3 +227,48 @@ test("the side panels open at their edges, mirrored in a right-to-left document;
     }
   });
 });
+
+/** How many pixels of `rect` differ, by more than a few levels in some channel, between two captures. */
+function changedPixels(before, after, rect) {
+  let count = 0;
+  for (let y = Math.ceil(rect.y); y < Math.floor(rect.y + rect.h); y++) {
+    for (let x = Math.ceil(rect.x); x < Math.floor(rect.x + rect.w); x++) {
+      const i = (y * before.width + x) * 3;
+      if ([0, 1, 2].some((c) => Math.abs(before.rgb[i + c] - after.rgb[i + c]) > 4)) count++;
+    }
+  }
+  return count;
+}
+
+test("a disabled top-bar button shows no highlight under the pointer; enabled ones do", async () => {
+  await withReader({}, async (reader) => {
+    // The start screen: the document buttons are disabled.
+    const cases = [
+      { id: "btnJump", disabled: true, background: "rgba(0, 0, 0, 0)", cursor: "default", highlighted: false },
+      { id: "btnOutline", disabled: true, background: "rgba(0, 0, 0, 0)", cursor: "default", highlighted: false },
+      { id: "btnLangRequest", disabled: false, background: "rgba(140, 111, 70, 0.12)", cursor: "pointer", highlighted: true },
+      { id: "btnOpen", disabled: false, background: "rgb(122, 95, 58)", cursor: "pointer", highlighted: true },
+    ];
+    const [width, height] = await reader.run("return [innerWidth, innerHeight];");
+    for (const { id, ...expected } of cases) {
+      const rect = await elementRect(reader, `#${id}`);
+      await pointAt(reader, width / 2, height - 4);
+      await sleep(250);
+      const before = await captureProgramWindow(reader.env);
+      const layout = await rectOf(reader, `#${id}`);
+      await pointAt(reader, (layout.left + layout.right) / 2, (layout.top + layout.bottom) / 2);
+      await sleep(250); // the background changes over 120 ms
+      const after = await captureProgramWindow(reader.env);
+      const seen = await reader.run(`
+        const button = document.getElementById(args.id);
+        const style = getComputedStyle(button);
+        return { disabled: button.disabled, background: style.backgroundColor, cursor: style.cursor };`, { id });
+      const changed = changedPixels(before, after, rect);
+      assert.deepEqual(
+        { ...seen, highlighted: changed > (rect.w * rect.h) / 2 },
+        expected,
+        `${id} under the pointer (${changed} of ${Math.round(rect.w * rect.h)} pixels changed on the screen)`,
+      );
+    }
+  });
+});
