@@ -240,7 +240,7 @@ function changedPixels(before, after, rect) {
   return count;
 }
 
-test("a disabled top-bar button shows no highlight under the pointer; enabled ones do", async () => {
+test("the start screen reaches the screen; a disabled top-bar button shows no highlight under the pointer, enabled ones do", async () => {
   await withReader({}, async (reader) => {
     // The start screen: the document buttons are disabled.
     const cases = [
@@ -250,6 +250,10 @@ test("a disabled top-bar button shows no highlight under the pointer; enabled on
       { id: "btnOpen", disabled: false, background: "rgb(122, 95, 58)", cursor: "pointer", highlighted: true },
     ];
     const [width, height] = await reader.run("return [innerWidth, innerHeight];");
+    const start = await capture(reader, "start");
+    for (const selector of [".start-title", "#btnStartOpen", ".start-hint", "#btnSupportStart", ".start-credit"]) {
+      assert.ok(inkPixels(start, await elementRect(reader, selector), 30) > 20, `${selector} is on the screen`);
+    }
     for (const { id, ...expected } of cases) {
       const rect = await elementRect(reader, `#${id}`);
       await pointAt(reader, width / 2, height - 4);
@@ -270,5 +274,81 @@ test("a disabled top-bar button shows no highlight under the pointer; enabled on
         `${id} under the pointer (${changed} of ${Math.round(rect.w * rect.h)} pixels changed on the screen)`,
       );
     }
+  });
+});
+
+/** A 140 × 187 JPEG thumbnail with a dark block of "text", as a data URL. */
+async function thumbnailDataUrl() {
+  const { stdout } = await promisify(execFile)(
+    "convert",
+    ["-size", "140x187", "xc:#fffefb", "-fill", "#3f3a30", "-draw", "rectangle 20,30 120,60", "-draw", "rectangle 20,80 100,90", "jpeg:-"],
+    { encoding: "buffer" },
+  );
+  return `data:image/jpeg;base64,${stdout.toString("base64")}`;
+}
+
+/** Writes a store with `count` recent documents, copies of text.pdf in `dir`, into the data folder `home`. */
+async function seedRecents(dir, home, count) {
+  const storeDir = join(home, "data/com.quenby.app");
+  await mkdir(storeDir, { recursive: true });
+  const thumb = await thumbnailDataUrl();
+  const recents = [];
+  for (let i = 1; i <= count; i++) {
+    const path = join(dir, `book ${i}.pdf`);
+    await copyFile(fixture("text.pdf"), path);
+    recents.push({ path, name: `book ${i}.pdf`, ts: count - i, size: statSync(path).size, thumb });
+  }
+  await writeFile(join(storeDir, "data.json"), JSON.stringify({ migrated: true, progress: {}, recents, settings: {} }));
+}
+
+test("the start screen with twelve recent cards in a low window scrolls as a whole, and the card grid within", async () => {
+  await withTempDir(async (dir) => {
+    const home = join(dir, "home");
+    await seedRecents(dir, home, 12);
+    await withReader({ home }, async (reader) => {
+      await eventually(
+        () => reader.run("return [...document.querySelectorAll('#recentList img.recent-thumb')].filter((img) => img.naturalWidth).length === 12;"),
+        10000,
+        "twelve cards with their thumbnails",
+      );
+      const full = await capture(reader, "start-recents");
+      assert.ok(inkPixels(full, await elementRect(reader, "#recentList")) > 2000, "the cards are on the screen");
+
+      await resizeTo(reader, 1100, 500);
+      await settle();
+      const scroll = (id) => reader.run(
+        `const node = document.getElementById(args.id);
+         return { client: node.clientHeight, content: node.scrollHeight, top: node.scrollTop };`,
+        { id },
+      );
+      const screen = await scroll("startScreen");
+      assert.ok(screen.content > screen.client, `the start screen scrolls (${screen.content} in ${screen.client} px)`);
+      assert.ok((await rectOf(reader, ".start-title")).top >= 0, "scrolled to its top, the title is whole: nothing lies above the top edge");
+
+      const grid = await scroll("recentList");
+      const gridHeight = await reader.run(`
+        const grid = document.getElementById('recentList');
+        return grid.getBoundingClientRect().height;`);
+      assert.ok(Math.abs(gridHeight - 0.42 * 500) <= 1, `the grid is min(42vh, 360 px) tall (${gridHeight} px)`);
+      assert.ok(grid.content > grid.client + 100, `the grid scrolls (${grid.content} in ${grid.client} px)`);
+
+      const low = await capture(reader, "start-recents-low");
+      assert.ok(inkPixels(low, await elementRect(reader, ".start-title"), 30) > 200, "the title is on the screen");
+
+      // Scrolled to their ends: the last card inside the grid, the last line inside the window.
+      await reader.run(`
+        for (const id of ['recentList', 'startScreen']) {
+          const node = document.getElementById(id);
+          node.scrollTop = node.scrollHeight;
+        }`);
+      const [lastCard, gridBox, note] = [
+        await rectOf(reader, "#recentList .recent-card:last-child"),
+        await rectOf(reader, "#recentList"),
+        await rectOf(reader, ".support-note"),
+      ];
+      assert.ok(lastCard.bottom <= gridBox.bottom && lastCard.top >= gridBox.top, "the last card is reached inside the grid");
+      assert.ok(note.bottom <= 500 && note.top >= 0, "the last line is reached inside the window");
+      await capture(reader, "start-recents-low-scrolled");
+    });
   });
 });
