@@ -127,6 +127,19 @@ test("the regions stack in their fixed order: the bar over the overlay, a toast 
   });
 });
 
+/** Moves the pointer down to the page and waits until the bar has slid away. */
+async function hideTopbar(reader) {
+  await pointAt(reader, 300, 300);
+  await eventually(() => reader.run("return !document.getElementById('topbar').classList.contains('show');"), 3000, "the top bar hidden");
+  await settle();
+}
+
+/** Whether the top bar takes the pointer at each point [x, y]. */
+const barAt = (reader, points) => reader.run(
+  "return args.points.map(([x, y]) => !!document.elementFromPoint(x, y)?.closest('#topbar'));",
+  { points },
+);
+
 /** The top bar's controls that are shown, each with its rectangle. */
 const barControls = (reader) => reader.run(`
   return [...document.querySelectorAll('.topbar-right > *')]
@@ -157,6 +170,12 @@ test("the top bar cuts a long file name at 40vw and, in a narrow window, wraps i
       const [app, shownTitle] = [await rectOf(reader, ".app-name"), await rectOf(reader, "#docTitle")];
       assert.ok(app.right <= shownTitle.left, "the product name comes before the file name");
       assert.ok(shownTitle.right < (await rectOf(reader, "#langSelect")).left, "the file name stops before the controls");
+      // The strip below the bar takes the pointer as part of it: 8 px under the shown bar,
+      // along the top edge under the hidden one.
+      const middleColumn = (heights) => heights.map((y) => [950, y]);
+      assert.deepEqual(await barAt(reader, middleColumn([46, 53, 55])), [true, true, false], "the strip under the shown bar");
+      await hideTopbar(reader);
+      assert.deepEqual(await barAt(reader, middleColumn([0, 7, 9])), [true, true, false], "the strip under the hidden bar");
 
       await resizeTo(reader, 700, 600);
       await showTopbar(reader);
@@ -178,6 +197,15 @@ test("the top bar cuts a long file name at 40vw and, in a narrow window, wraps i
       for (const selector of ["#btnOpen", "#langSelect", ".app-name"]) {
         assert.ok(inkPixels(picture, await elementRect(reader, selector), 30) > 20, `${selector} is on the screen`);
       }
+      // Hidden, the bar takes its wrapped lines along: none hangs into the window.
+      const openShown = await elementRect(reader, "#btnOpen");
+      await hideTopbar(reader);
+      const hanging = (await barControls(reader)).filter((control) => control.bottom > 0);
+      assert.ok(hanging.length > 0, "wrapped lines would reach into the window");
+      const lowPoints = hanging.map((control) => [(control.left + control.right) / 2, control.bottom - 1]);
+      assert.deepEqual(await barAt(reader, lowPoints), lowPoints.map(([, y]) => y < 8), "only the strip takes the pointer");
+      const hiddenPicture = await capture(reader, "topbar-narrow-hidden");
+      assert.ok(inkPixels(hiddenPicture, { ...openShown, y: openShown.y - 46 }, 30) < 5, "no trace of the Open button");
     });
   });
 });
