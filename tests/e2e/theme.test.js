@@ -11,9 +11,8 @@ import { statSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
-import { startReader } from "./harness.mjs";
 import { clickBarButton, pointAt, resizeProgram } from "./input.mjs";
-import { eventually, fixture, waitForView, withTempDir } from "./reader-helpers.mjs";
+import { eventually, fixture, waitForView, withReader, withTempDir } from "./reader-helpers.mjs";
 import { captureProgramWindow, darkPixels, elementRect, inkPixels } from "./screen.mjs";
 
 const CAPTURES = "/work/captures";
@@ -23,14 +22,6 @@ async function capture(reader, name) {
   return captureProgramWindow(reader.env, { save: join(CAPTURES, `theme-${name}.png`) });
 }
 
-async function withReader(options, work) {
-  const reader = await startReader(options);
-  try {
-    return await work(reader);
-  } finally {
-    await reader.quit();
-  }
-}
 
 /** Resizes the window and waits until the page has taken the new size. */
 async function resizeTo(reader, width, height) {
