@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
-import { ROOT, waitFor } from "./harness.mjs";
+import { ROOT, startReader, waitFor } from "./harness.mjs";
 
 export const FIXTURES = join(ROOT, "tests/fixtures/out");
 export const fixture = (name) => join(FIXTURES, name);
@@ -23,6 +23,16 @@ export async function withTempDir(work) {
     return await work(dir);
   } finally {
     await rm(dir, { recursive: true, force: true });
+  }
+}
+
+/** Starts a reader with `options` (see startReader), runs `work(reader)`, then quits it. */
+export async function withReader(options, work) {
+  const reader = await startReader(options);
+  try {
+    return await work(reader);
+  } finally {
+    await reader.quit();
   }
 }
 

@@ -6,24 +6,14 @@ import assert from "node:assert/strict";
 import { copyFile, mkdir, rm, writeFile } from "node:fs/promises";
 import { statSync } from "node:fs";
 import { join } from "node:path";
-import { startReader } from "./harness.mjs";
 import { clickElement } from "./input.mjs";
 import {
-  eventually, fixture, recordToasts, waitForStoreFile, waitForToast, waitForView, withTempDir,
+  eventually, fixture, recordToasts, waitForStoreFile, waitForToast, waitForView, withReader, withTempDir,
 } from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels } from "./screen.mjs";
 
 const JPEG_DATA_URL = /^data:image\/jpeg;base64,[A-Za-z0-9+/]+=*$/;
 
-// Runs `work(reader)` on a reader started over the data folder `home`, then quits it.
-async function withReader(options, work) {
-  const reader = await startReader(options);
-  try {
-    return await work(reader);
-  } finally {
-    await reader.quit();
-  }
-}
 
 /** What the start screen's recent box shows. */
 const recentView = (reader) =>
