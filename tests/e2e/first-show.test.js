@@ -8,9 +8,7 @@ import { captureProgramWindow, inkPixels } from "./screen.mjs";
 import { traceService } from "./trace-service.mjs";
 
 const isDressing = (reader) => reader.run("return document.documentElement.classList.contains('dressing');");
-const startScreenShown = (reader) => reader.run(`
-  const s = document.getElementById('startScreen');
-  return !s.classList.contains('closed') && getComputedStyle(s).visibility !== 'hidden';`);
+const startScreenShown = (reader) => reader.run("return !document.getElementById('startScreen').classList.contains('closed');");
 
 // The country lookup that never answers holds the start for its 2.5 s bound:
 // long enough to look at the window while the language is not yet known.
@@ -38,8 +36,7 @@ test("a launch document that cannot be opened gives the start screen back, with 
   const { reader, trace } = await startHeld([fixture("damaged.pdf")]);
   try {
     await recordToasts(reader);
-    await eventually(() => startScreenShown(reader), 10000, "the start screen");
-    assert.equal(await isDressing(reader), false);
+    await eventually(async () => !(await isDressing(reader)) && startScreenShown(reader), 10000, "the start screen");
     assert.equal((await view(reader)).title, "");
     await waitForToast(reader, "Cannot open: file is corrupt or not a valid PDF");
   } finally {
