@@ -1,7 +1,7 @@
 // Entry: one instance per user session, keyed by the application identifier.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 
 #include "shell.h"
 #include "host_commands.h"
@@ -64,13 +64,22 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
   return 0;
 }
 
-ShellOptions read_options(int argc, char** argv) {
-  ShellOptions options;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
-    if (std::strcmp(argv[i], "--devtools") == 0) options.devtools = true;
+// Options are settled here, before anything reaches the display or a running
+// instance: an unknown one ends the program with status 2.
+std::optional<int> exit_for_options(const LaunchOptions& launch) {
+  if (!launch.error.empty()) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for the options.\n", kAppName, launch.error.c_str(), kAppName);
+    return 2;
   }
-  return options;
+  if (launch.help) {
+    std::fputs(launch_usage(kAppName).c_str(), stdout);
+    return 0;
+  }
+  if (launch.version) {
+    std::printf("%s %s\n", kAppName, kAppVersion);
+    return 0;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -78,12 +87,18 @@ ShellOptions read_options(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace lirrow;
-  g_set_prgname(kAppName);
+  LaunchOptions launch = read_launch_options({argv + 1, argv + argc});
+  if (auto status = exit_for_options(launch)) return *status;
+
+  // The window's class names the desktop entry, so that docks group the window
+  // with its launcher.
+  g_set_prgname(kAppId);
+  gdk_set_program_class(kAppId);
   g_set_application_name(kWindowTitle);
 
   Shell shell;
   g_shell = &shell;
-  shell.options = read_options(argc, argv);
+  shell.options = {launch.automation, launch.devtools};
   shell.app = gtk_application_new(kAppId, G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(shell.app, "command-line", G_CALLBACK(on_command_line), nullptr);
   g_signal_connect(shell.app, "startup", G_CALLBACK(+[](GApplication*, gpointer) {
@@ -96,7 +111,10 @@ int main(int argc, char** argv) {
                    }),
                    nullptr);
 
-  int status = g_application_run(G_APPLICATION(shell.app), argc, argv);
+  // The running instance, this one or another, gets only the documents.
+  std::vector<char*> documents_argv{argv[0]};
+  for (auto& document : launch.documents) documents_argv.push_back(document.data());
+  int status = g_application_run(G_APPLICATION(shell.app), static_cast<int>(documents_argv.size()), documents_argv.data());
   g_object_unref(shell.app);
   return status;
 }
