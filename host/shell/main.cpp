@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
   if (auto status = exit_for_options(launch)) return *status;
 
   // The window's class names the desktop entry, so that docks group the window
-  // with its launcher.
+  // with its launcher (the class name follows in "startup", after GTK's own
+  // initialisation has set it from this).
   g_set_prgname(kAppId);
-  gdk_set_program_class(kAppId);
   g_set_application_name(kWindowTitle);
 
   Shell shell;
@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
   g_signal_connect(shell.app, "startup", G_CALLBACK(+[](GApplication*, gpointer) {
                      // Only the primary instance gets here; a second launch never
                      // touches the store.
+                     gdk_set_program_class(kAppId);
                      g_shell->store = open_store_or_exit();
                      register_host_commands(g_shell->commands, g_shell->launch_pdf, *g_shell->store);
                      register_shell_commands(*g_shell);
