@@ -68,7 +68,56 @@ bool starts_with_pdf_signature(const FoundFile& found) {
   return std::memcmp(head, "%PDF-", 5) == 0;
 }
 
+// The options, in the order --help lists them.
+struct OptionEntry {
+  const char* name;
+  bool LaunchOptions::*flag;
+  const char* help;
+};
+constexpr OptionEntry kOptions[] = {
+    {"--help", &LaunchOptions::help, "show this help and exit"},
+    {"--version", &LaunchOptions::version, "show the version and exit"},
+    {"--devtools", &LaunchOptions::devtools, "enable the web inspector and the page's context menu"},
+    {"--automation", &LaunchOptions::automation, "let WebKitWebDriver drive the window (tests)"},
+};
+
+bool looks_like_option(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
 }  // namespace
+
+LaunchOptions read_launch_options(const std::vector<std::string>& args) {
+  LaunchOptions options;
+  bool options_ended = false;
+  for (const auto& arg : args) {
+    if (options_ended) {
+      options.documents.push_back(arg[0] == '-' ? "./" + arg : arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (!looks_like_option(arg)) {
+      options.documents.push_back(arg);
+    } else {
+      const OptionEntry* entry = nullptr;
+      for (const auto& option : kOptions) {
+        if (arg == option.name) entry = &option;
+      }
+      if (entry) options.*(entry->flag) = true;
+      else options.ignored.push_back(arg);
+    }
+  }
+  return options;
+}
+
+std::string launch_usage(std::string_view program) {
+  std::string text = "Usage: " + std::string(program) + " [OPTION...] [--] [FILE.pdf]\n" +
+                     "Opens FILE (a path or a file:// URL) in the running reader's window, or starts the reader.\n\n"
+                     "Options:\n";
+  auto line = [&text](std::string_view name, std::string_view help) {
+    text += "  " + std::string(name) + std::string(16 - name.size(), ' ') + std::string(help) + "\n";
+  };
+  for (const auto& option : kOptions) line(option.name, option.help);
+  line("--", "end of the options: later arguments are files, even when they start with '-'");
+  return text;
+}
 
 std::optional<std::string> arg_to_path(std::string_view arg) {
   std::string text(trim_space(trim_quotes(trim_space(arg))));

@@ -10,6 +10,29 @@
 
 namespace lirrow {
 
+// The command line as the program reads it: its own options, and the arguments that
+// may name documents.
+struct LaunchOptions {
+  bool automation = false;  // lets WebKitWebDriver drive the window (tests)
+  bool devtools = false;    // web inspector and the context menu
+  bool help = false;
+  bool version = false;
+  // Everything that is not an option, in order, for accepted_pdf_paths.
+  std::vector<std::string> documents;
+  // Options the program does not know, in order: they are ignored.
+  std::vector<std::string> ignored;
+};
+
+// Reads the arguments after the program's own path. An argument that starts with "-"
+// is an option, except "-" alone; "--" ends the options, and a later argument
+// that starts with "-" is a file in the working directory: it is passed on as
+// "./-…", so that arg_to_path does not take it for an option. Unknown options
+// are set aside in `ignored`.
+LaunchOptions read_launch_options(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string launch_usage(std::string_view program);
+
 // One argument text to a path: strips white space and stray quotes, ignores options,
 // converts file URLs, keeps drive and share paths as they are. Nothing for options,
 // empty arguments and file URLs that name no local file.

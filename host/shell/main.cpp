@@ -1,7 +1,7 @@
 // Entry: one instance per user session, keyed by the application identifier.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 
 #include "shell.h"
 #include "host_commands.h"
@@ -64,13 +64,21 @@ int on_command_line(GApplication*, GApplicationCommandLine* command_line, gpoint
   return 0;
 }
 
-ShellOptions read_options(int argc, char** argv) {
-  ShellOptions options;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
-    if (std::strcmp(argv[i], "--devtools") == 0) options.devtools = true;
+// Options are settled here, before anything reaches the display or a running
+// instance. Unknown ones are ignored, as other launchers' leftovers may be.
+std::optional<int> exit_for_options(const LaunchOptions& launch) {
+  for (const auto& option : launch.ignored) {
+    std::fprintf(stderr, "%s: ignoring unknown option '%s' (see '%s --help')\n", kAppName, option.c_str(), kAppName);
   }
-  return options;
+  if (launch.help) {
+    std::fputs(launch_usage(kAppName).c_str(), stdout);
+    return 0;
+  }
+  if (launch.version) {
+    std::printf("%s %s\n", kAppName, kAppVersion);
+    return 0;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -78,17 +86,24 @@ ShellOptions read_options(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace lirrow;
-  g_set_prgname(kAppName);
+  LaunchOptions launch = read_launch_options({argv + 1, argv + argc});
+  if (auto status = exit_for_options(launch)) return *status;
+
+  // The window's class names the desktop entry, so that docks group the window
+  // with its launcher (the class name follows in "startup", after GTK's own
+  // initialisation has set it from this).
+  g_set_prgname(kAppId);
   g_set_application_name(kWindowTitle);
 
   Shell shell;
   g_shell = &shell;
-  shell.options = read_options(argc, argv);
+  shell.options = {launch.automation, launch.devtools};
   shell.app = gtk_application_new(kAppId, G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(shell.app, "command-line", G_CALLBACK(on_command_line), nullptr);
   g_signal_connect(shell.app, "startup", G_CALLBACK(+[](GApplication*, gpointer) {
                      // Only the primary instance gets here; a second launch never
                      // touches the store.
+                     gdk_set_program_class(kAppId);
                      g_shell->store = open_store_or_exit();
                      register_host_commands(g_shell->commands, g_shell->launch_pdf, *g_shell->store);
                      register_shell_commands(*g_shell);
@@ -96,7 +111,10 @@ int main(int argc, char** argv) {
                    }),
                    nullptr);
 
-  int status = g_application_run(G_APPLICATION(shell.app), argc, argv);
+  // The running instance, this one or another, gets only the documents.
+  std::vector<char*> documents_argv{argv[0]};
+  for (auto& document : launch.documents) documents_argv.push_back(document.data());
+  int status = g_application_run(G_APPLICATION(shell.app), static_cast<int>(documents_argv.size()), documents_argv.data());
   g_object_unref(shell.app);
   return status;
 }

@@ -101,7 +101,14 @@ void configure_settings(WebKitWebView* view, const ShellOptions& options) {
   if (g_getenv("LIRROW_CONSOLE")) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 }
 
+// The icon theme's icon where the program is installed with one, so that the
+// window shows what the launcher shows; the built-in icon otherwise.
 void set_window_icon(GtkWindow* window) {
+  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), kAppId)) {
+    gtk_window_set_icon_name(window, kAppId);
+    gtk_window_set_default_icon_name(kAppId);
+    return;
+  }
   std::string path = std::string(kResourceRoot) + "/shell/lirrow.svg";
   GdkPixbuf* icon = gdk_pixbuf_new_from_resource_at_scale(path.c_str(), 256, 256, TRUE, nullptr);
   if (!icon) return;

@@ -14,7 +14,7 @@
 namespace lirrow {
 
 inline constexpr const char* kAppName = "lirrow";
-inline constexpr const char* kAppVersion = "2.8.3";
+inline constexpr const char* kAppVersion = LIRROW_VERSION;  // the CMake project's version
 inline constexpr const char* kWindowTitle = "Lirrow";
 inline constexpr const char* kScheme = "lirrow";
 // The page's origin; every command and file request must come from it.

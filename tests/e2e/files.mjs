@@ -36,6 +36,8 @@ export async function makeTestFiles({ big = false } = {}) {
     // A PDF under a name that does not say so: accepted by its signature.
     bySignature: join(dir, "report.bin"),
     spaced: join(dir, "My Book.pdf"),
+    // A name that reads like an option.
+    dashed: join(dir, "-dash.pdf"),
     unicode: join(dir, "中文 書 كتاب.pdf"),
     missing: join(dir, "missing.pdf"),
     big: big ? join(dir, "big.pdf") : undefined,
@@ -47,6 +49,7 @@ export async function makeTestFiles({ big = false } = {}) {
   await copyFile(files.notes, files.upperCase);
   await writeFile(files.bySignature, textPdf);
   await writeFile(files.spaced, textPdf);
+  await writeFile(files.dashed, textPdf);
   await writeFile(files.unicode, textPdf);
   if (big) await writeFile(files.big, Buffer.concat([Buffer.from("%PDF-1.7\n"), randomBytes(CHUNK_CAP + 4096)]));
   return files;

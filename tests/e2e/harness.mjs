@@ -124,6 +124,26 @@ async function stop(child) {
   if (child.exitCode === null && !child.signalCode) child.kill("SIGKILL");
 }
 
+/** The variables of a test's session: its display, its own data folders, English. */
+function sessionEnv(display, home, env) {
+  return {
+    ...process.env,
+    DISPLAY: display,
+    HOME: home,
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_CACHE_HOME: join(home, "cache"),
+    XDG_RUNTIME_DIR: home,
+    WAYLAND_DISPLAY: "",
+    GDK_BACKEND: "x11",
+    NO_AT_BRIDGE: "1",
+    // English, and no country lookup leaving the machine, unless a test asks otherwise.
+    LANGUAGE: "en_US",
+    LIRROW_TRACE_URL: "http://127.0.0.1:1/cdn-cgi/trace",
+    ...env,
+  };
+}
+
 /**
  * Starts the reader with `args` and returns a handle with the WebDriver `driver`
  * and helpers. Options: `env` (extra variables, e.g. GDK_SCALE), `screen`
@@ -145,22 +165,7 @@ export async function startReader({
   try {
     const xvfb = await startXvfb(...screen);
     processes.push(xvfb.child);
-    const baseEnv = {
-      ...process.env,
-      DISPLAY: xvfb.display,
-      HOME: home,
-      XDG_DATA_HOME: join(home, "data"),
-      XDG_CONFIG_HOME: join(home, "config"),
-      XDG_CACHE_HOME: join(home, "cache"),
-      XDG_RUNTIME_DIR: home,
-      WAYLAND_DISPLAY: "",
-      GDK_BACKEND: "x11",
-      NO_AT_BRIDGE: "1",
-      // English, and no country lookup leaving the machine, unless a test asks otherwise.
-      LANGUAGE: "en_US",
-      LIRROW_TRACE_URL: "http://127.0.0.1:1/cdn-cgi/trace",
-      ...env,
-    };
+    const baseEnv = sessionEnv(xvfb.display, home, env);
     let busAddress = `unix:path=${join(home, "no-session-bus")}`;
     if (sessionBus) {
       const bus = await startBus(baseEnv);
@@ -292,5 +297,30 @@ class Reader {
       await this.driver.quit();
     } catch {}
     await this.cleanup();
+  }
+}
+
+/**
+ * A virtual display and a session bus, with the variables of startReader's
+ * sessions, for programs that are started without WebDriver (by the desktop's
+ * own tools). Resolves with { env, home, stop }.
+ */
+export async function startDesktopSession({ env = {}, screen = [1280, 800] } = {}) {
+  const home = await mkdtemp(join(tmpdir(), "lirrow-desktop-"));
+  const processes = [];
+  const stopAll = async () => {
+    for (const child of processes.reverse()) await stop(child);
+    await rm(home, { recursive: true, force: true });
+  };
+  try {
+    const xvfb = await startXvfb(...screen);
+    processes.push(xvfb.child);
+    const baseEnv = sessionEnv(xvfb.display, home, env);
+    const bus = await startBus(baseEnv);
+    processes.push(bus.child);
+    return { env: { ...baseEnv, DBUS_SESSION_BUS_ADDRESS: bus.address }, home, stop: stopAll };
+  } catch (error) {
+    await stopAll();
+    throw error;
   }
 }

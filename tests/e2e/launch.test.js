@@ -16,8 +16,8 @@ test.after(() => files.remove());
 // own request after that gets nothing.
 const cases = [
   {
-    name: "the first PDF after options, a text file and a folder named like a PDF",
-    args: ["--verbose", "-", files.notes, files.folder, files.missing, files.text, files.cjk],
+    name: "the first PDF after options, '-', a text file and a folder named like a PDF",
+    args: ["--verbose", "--devtools", "-", files.notes, files.folder, files.missing, files.text, files.cjk],
     opens: files.text,
   },
   {
@@ -26,6 +26,7 @@ const cases = [
     cwd: files.fixtures,
     opens: files.cjk,
   },
+  { name: "a name starting with '-', after '--'", args: ["--", "-dash.pdf"], cwd: files.dir, opens: files.dashed },
   { name: "a path in double quotes, with spaces around", args: [`  "${files.spaced}"  `], opens: files.spaced },
   {
     name: "a file URL with percent-encoded spaces and letters",

@@ -6,7 +6,7 @@ import { execFile, spawn } from "node:child_process";
 import { join } from "node:path";
 import { writeFile } from "node:fs/promises";
 import { promisify } from "node:util";
-import { programWindows } from "./x11.mjs";
+import { programWindows, WINDOW_CLASS } from "./x11.mjs";
 import { ROOT, waitFor } from "./harness.mjs";
 
 const exec = promisify(execFile);
@@ -123,7 +123,7 @@ export async function waitForInkOnScreen(reader, selector, { min = 50, timeout =
  * the dark ink it holds at the call. Times are milliseconds since 1970.
  */
 export async function watchScreen(env) {
-  const child = spawn(join(ROOT, "build/tests/screen-watch"), ["lirrow"], { env, stdio: ["pipe", "pipe", "inherit"] });
+  const child = spawn(join(ROOT, "build/tests/screen-watch"), [WINDOW_CLASS], { env, stdio: ["pipe", "pipe", "inherit"] });
   const lines = [];
   let wake = () => {};
   let buffered = "";

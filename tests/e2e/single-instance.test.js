@@ -20,7 +20,7 @@ test("later launches hand their PDF to the running program", async (t) => {
   await copyFile(files.text, marker);
 
   // The first launch runs in the fixtures folder and gets nothing to open.
-  const reader = await startReader({ args: ["--verbose", files.notes], cwd: files.fixtures });
+  const reader = await startReader({ args: ["--devtools", files.notes], cwd: files.fixtures });
   t.after(async () => {
     await reader.quit();
     await files.remove();
@@ -76,7 +76,8 @@ test("later launches hand their PDF to the running program", async (t) => {
       ["a file URL in capitals", [`FILE://${pathToFileURL(files.spaced).pathname}`], files.spaced],
       ["a .PDF name with other content", [files.upperCase], files.upperCase],
       ["a PDF under another name", [files.bySignature], files.bySignature],
-      ["only the first of two PDFs", ["--new-window", files.notes, files.cjk, files.text], files.cjk],
+      ["only the first of two PDFs", ["--devtools", files.notes, files.cjk, files.text], files.cjk],
+      ["a name starting with '-', after '--'", ["--", "-dash.pdf"], files.dashed, files.dir],
     ];
     for (const [name, args, path, cwd] of cases) {
       assert.deepEqual(await handOver(args, cwd), [path], name);
@@ -86,7 +87,7 @@ test("later launches hand their PDF to the running program", async (t) => {
   await t.test("a launch without a PDF sends nothing", async () => {
     const cases = [
       ["no arguments", []],
-      ["options only", ["--verbose", "-x"]],
+      ["options only", ["--verbose", "-x", "-"]],
       ["a text file", [files.notes]],
       ["a three-byte file without the name", [files.tinyDat]],
       ["a folder named like a PDF", [files.folder]],
@@ -97,6 +98,16 @@ test("later launches hand their PDF to the running program", async (t) => {
     ];
     for (const [name, args, cwd] of cases) {
       assert.deepEqual(await handOver(args, cwd), [], name);
+    }
+  });
+
+  await t.test("unknown options are ignored: the PDF beside them is handed over", async () => {
+    const cases = [
+      ["before a PDF", ["--new-window", files.text]],
+      ["after a PDF", [files.text, "-x"]],
+    ];
+    for (const [name, args] of cases) {
+      assert.deepEqual(await handOver(args), [files.text], name);
     }
   });
 

@@ -21,9 +21,13 @@ async function tool(env, command, args) {
 
 const ids = (text) => text.split("\n").filter(Boolean).map(Number);
 
-/** The program's windows that are mapped on the display (its X class instance is "lirrow"). */
+/** The X class (instance and class name) of the program's window: its desktop entry's id. */
+export const WINDOW_CLASS = "com.quenby.app";
+
+/** The program's windows that are mapped on the display. */
 export async function programWindows(env) {
-  return ids(await tool(env, "xdotool", ["search", "--onlyvisible", "--classname", "^lirrow$"]));
+  const pattern = `^${WINDOW_CLASS.replaceAll(".", "\\.")}$`;
+  return ids(await tool(env, "xdotool", ["search", "--onlyvisible", "--classname", pattern]));
 }
 
 export const windowName = (env, id) => tool(env, "xdotool", ["getwindowname", String(id)]);

@@ -109,3 +109,72 @@ TEST(AcceptedPdfPaths, MakesRelativePathsAbsoluteAgainstTheWorkingDirectory) {
   g_free(previous);
   EXPECT_EQ(accepted, std::vector<std::string>{book});
 }
+
+TEST(ReadLaunchOptions, SeparatesOptionsFromDocuments) {
+  using lirrow::read_launch_options;
+  using Args = std::vector<std::string>;
+  struct Case {
+    Args args;
+    Args documents;
+    bool automation, devtools, help, version;
+  } cases[] = {
+      {{}, {}, false, false, false, false},
+      {{"a.pdf", "--devtools", "b.pdf"}, {"a.pdf", "b.pdf"}, false, true, false, false},
+      {{"--automation", "--devtools"}, {}, true, true, false, false},
+      {{"--help"}, {}, false, false, true, false},
+      {{"--version", "a.pdf"}, {"a.pdf"}, false, false, false, true},
+      // "-" alone is no option (it names no file either: arg_to_path skips it).
+      {{"-"}, {"-"}, false, false, false, false},
+      // After "--" every argument is a document, options too; names starting with
+      // "-" are relative paths that arg_to_path must not take for options.
+      {{"--", "-dash.pdf", "--help", "/books/a.pdf", "-", ""},
+       {"./-dash.pdf", "./--help", "/books/a.pdf", "./-", ""},
+       false, false, false, false},
+      {{"--devtools", "--", "--"}, {"./--"}, false, true, false, false},
+  };
+  for (const auto& c : cases) {
+    auto options = read_launch_options(c.args);
+    std::string shown;
+    for (const auto& arg : c.args) shown += "[" + arg + "] ";
+    EXPECT_EQ(options.error, "") << shown;
+    EXPECT_EQ(options.documents, c.documents) << shown;
+    EXPECT_EQ(options.automation, c.automation) << shown;
+    EXPECT_EQ(options.devtools, c.devtools) << shown;
+    EXPECT_EQ(options.help, c.help) << shown;
+    EXPECT_EQ(options.version, c.version) << shown;
+  }
+}
+
+TEST(ReadLaunchOptions, SetsUnknownOptionsAside) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> ignored, documents;
+  } cases[] = {
+      {{"--verbose"}, {"--verbose"}, {}},
+      {{"a.pdf", "-x", "--bogus", "b.pdf"}, {"-x", "--bogus"}, {"a.pdf", "b.pdf"}},
+      {{"--Help", "--devtools=1", "-h"}, {"--Help", "--devtools=1", "-h"}, {}},
+      {{"--", "--verbose"}, {}, {"./--verbose"}},
+  };
+  for (const auto& c : cases) {
+    auto options = lirrow::read_launch_options(c.args);
+    EXPECT_EQ(options.ignored, c.ignored) << c.args.front();
+    EXPECT_EQ(options.documents, c.documents) << c.args.front();
+    EXPECT_FALSE(options.help) << c.args.front();
+  }
+}
+
+TEST(ReadLaunchOptions, DocumentAfterDoubleDashIsAccepted) {
+  TestDir dir;
+  dir.write("-dash.pdf", "%PDF-1.4");
+  auto options = lirrow::read_launch_options({"--", "-dash.pdf"});
+  EXPECT_EQ(accepted_pdf_paths(options.documents, dir.path()), std::vector<std::string>{dir.path() + "/-dash.pdf"});
+}
+
+TEST(LaunchUsage, ListsEveryOption) {
+  std::string usage = lirrow::launch_usage("lirrow");
+  EXPECT_EQ(usage.rfind("Usage: lirrow ", 0), 0u) << usage;
+  for (const char* option : {"--help", "--version", "--devtools", "--automation", "--"}) {
+    EXPECT_NE(usage.find(std::string(" ") + option + " "), std::string::npos) << option << " missing in:\n" << usage;
+  }
+  EXPECT_NE(usage.find("[FILE.pdf]"), std::string::npos) << usage;
+}
