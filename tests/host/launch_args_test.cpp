@@ -136,7 +136,7 @@ TEST(ReadLaunchOptions, SeparatesOptionsFromDocuments) {
     auto options = read_launch_options(c.args);
     std::string shown;
     for (const auto& arg : c.args) shown += "[" + arg + "] ";
-    EXPECT_EQ(options.error, "") << shown;
+    EXPECT_TRUE(options.ignored.empty()) << shown;
     EXPECT_EQ(options.documents, c.documents) << shown;
     EXPECT_EQ(options.automation, c.automation) << shown;
     EXPECT_EQ(options.devtools, c.devtools) << shown;
