@@ -1,5 +1,5 @@
 // The interface's entry: registers every listener, then runs the start sequence.
-import { beforeClose, listen, takeLaunchPdf } from './bridge.js';
+import { beforeClose } from './bridge.js';
 import { el } from './dom.js';
 import { bindDrop } from './drop.js';
 import { initI18n, t } from './i18n.js';
@@ -8,6 +8,7 @@ import { lookupCountry } from './language/country.js';
 import { setupLangRequest, setupSupport } from './language/lang-request-box.js';
 import { setupLangSelects } from './language/lang-select.js';
 import { createLaunchQueue } from './launch-queue.js';
+import { launch, onLaterLaunch } from './launch-start.js';
 import { showToast } from './messages.js';
 import { handleReaderNavKey, handleShortcutKey } from './input/keys.js';
 import { onStageClick, onStageMouseDown } from './input/stage-input.js';
@@ -26,10 +27,9 @@ import { cycleRotation } from './window/rotation.js';
 import { onWheel, setZoom } from './zoom.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
-// A launch's document is read and parsed at once; it shows once the interface is ready.
-const queueLaunch = (path) => {
+// A later launch's document is read and parsed at once; it shows once the interface is ready.
+const queueLaterLaunch = (path) => {
   if (path) launchQueue.queue(prepareOpen(path));
-  return path;
 };
 
 function onFileChosen(event) {
@@ -44,7 +44,6 @@ function registerListeners() {
   el('btnStartOpen').addEventListener('click', pickAndOpen);
   el('fileInput').addEventListener('change', onFileChosen);
   bindDrop(openPath);
-  listen('open-pdf', ({ payload }) => queueLaunch(payload));
   window.addEventListener('keydown', handleReaderNavKey, { capture: true });
   document.addEventListener('keydown', handleShortcutKey);
   window.addEventListener('wheel', onWheel, { passive: false });
@@ -81,7 +80,6 @@ function revealInterface() {
 }
 
 async function start() {
-  const launch = takeLaunchPdf().then(queueLaunch, (error) => console.error('launch pdf failed', error));
   try {
     await store.init();
     const locale = await initI18n(store.data.settings.locale, { languages: webViewLanguages(), lookupCountry });
@@ -90,7 +88,13 @@ async function start() {
     setupSupport();
     refreshDynamicLabels();
     renderRecents();
-    if (await launch) el('startScreen').classList.add('closed');
+    const launched = await launch;
+    if (launched) {
+      el('startScreen').classList.add('closed');
+      launchQueue.queue(launched.prepared);
+    }
+    // Later launches, those that came meanwhile first, open after the launch document.
+    onLaterLaunch(queueLaterLaunch);
   } finally {
     revealInterface();
   }

@@ -2,13 +2,12 @@
 import { openDialog } from './bridge.js';
 import { retireDocument, useDocument } from './doc-lifetime.js';
 import { el } from './dom.js';
-import { fileNameOf, LARGE_FILE_MIN, isPdfName, MAX_BYTES, megabytes } from './file-read.js';
-import { pdfFileInfo, pdfSourceOf } from './file-source.js';
+import { LARGE_FILE_MIN, isPdfName, MAX_BYTES, megabytes } from './file-read.js';
 import { t } from './i18n.js';
 import { showToast } from './messages.js';
+import { parse, prepareOpen } from './open-prepare.js';
 import { renderBookmarkPanel } from './panels/bookmarks.js';
 import { buildOutline } from './panels/outline.js';
-import { openPdfDocument } from './pdf.js';
 import { detectPreSpread } from './pre-spread.js';
 import { reader } from './reader.js';
 import { finishOpenRecent, removeRecent } from './recents/recents.js';
@@ -105,22 +104,6 @@ async function makeCurrent(doc, name, size, parsed, reportFailure) {
 
 const toastUnreadable = (name) => showToast(t('openFailed', { name }));
 
-/**
- * Parses `source` (bytes, or a range transport): `{ doc }`, or `{ error }`.
- * `lost` aborts when the file went away or changed underneath.
- */
-async function parse(source, lost) {
-  try {
-    const doc = await openPdfDocument(source, { signal: lost });
-    // The latest parse, for the opening benchmark.
-    performance.clearMarks('document-parsed');
-    performance.mark('document-parsed');
-    return { doc };
-  } catch (error) {
-    return { error };
-  }
-}
-
 /** Makes a parsed document current; true once its first page is shown. */
 async function commitParsed({ doc, error }, name, size, lost) {
   // A file lost while being read fails as unreadable, whatever the library made of it.
@@ -158,54 +141,35 @@ function noticeWhileSlow(prepared) {
   return () => clearTimeout(timer);
 }
 
-/**
- * The first half of opening a path: the file is looked at, read and parsed.
- * Nothing shows yet, so it may run before the interface is ready; `openPrepared`
- * shows the outcome, a failure's toast included.
- */
-export function prepareOpen(path) {
-  const name = fileNameOf(path);
-  const lost = new AbortController();
-  const prepared = { path, name, lost: lost.signal, shown: false };
-  // The file went away or changed after the first read: what is on screen stays, and the reader says so.
-  const onLost = (error) => {
-    console.warn('file lost', path, error);
-    if (prepared.shown && reader.docId === `${name}|${prepared.size}`) toastUnreadable(name);
-    lost.abort(error);
-  };
-  prepared.parsing = (async () => {
-    let info;
-    try {
-      info = await pdfFileInfo(path);
-      prepared.size = info.size;
-      if (info.size > MAX_BYTES) return { refuse: () => toastTooLarge(info.size) };
-      return parse(await pdfSourceOf(path, info, onLost), lost.signal);
-    } catch (error) {
-      console.error('open failed', error);
-      return { refuse: () => { toastUnreadable(name); removeRecent(path); } };
-    }
-  })();
-  return prepared;
-}
-
 /** The second half of opening a path: the document becomes current, or the failure shows. */
 export async function openPrepared(prepared) {
   const { path, name, lost } = prepared;
+  let shown = false;
+  // The file went away or changed after the first read: what is on screen stays, and the reader says so.
+  prepared.onLost = () => {
+    if (shown && reader.docId === `${name}|${prepared.size}`) toastUnreadable(name);
+  };
   const stopNotice = noticeWhileSlow(prepared);
   const outcome = await prepared.parsing;
-  if (outcome.refuse) {
+  if (outcome.refused) {
     stopNotice();
-    outcome.refuse();
+    if (outcome.refused === 'tooLarge') {
+      toastTooLarge(prepared.size);
+    } else {
+      toastUnreadable(name);
+      removeRecent(path);
+    }
     return false;
   }
-  const opened = await commitParsed(outcome, name, prepared.size, lost).finally(stopNotice);
-  prepared.shown = opened;
-  if (opened) finishOpenRecent(path, name, prepared.size);
-  return opened;
+  shown = await commitParsed(outcome, name, prepared.size, lost).finally(stopNotice);
+  if (shown) finishOpenRecent(path, name, prepared.size);
+  return shown;
 }
 
 /** Opens a file by its path; every failure ends in a toast. */
 export const openPath = (path) => openPrepared(prepareOpen(path));
+
+export { prepareOpen };
 
 /** A file from the web view's own chooser: no path, so it never becomes a recent entry. */
 export async function openFile(file) {

@@ -355,7 +355,7 @@ describe('interface document', () => {
     assert.equal(byId('hintOverlay').attrs['aria-hidden'], 'true');
   });
 
-  test('the document shell: language, title, style sheet and one module script, all local', () => {
+  test('the document shell: language, title, style sheet and the module scripts, all local', () => {
     const html = ALL.find((el) => el.tag === 'html');
     assert.equal(html.attrs.lang, 'zh-CN');
     assert.equal(squash(textOf(ALL.find((el) => el.tag === 'title'))), 'Lirrow');
@@ -367,12 +367,15 @@ describe('interface document', () => {
     assert.deepEqual(sheets.map((el) => el.attrs.href), ['./styles.css']);
     assert.ok(sheets.every((el) => el.parent.tag === 'head'));
 
+    // The launch document's opening starts first; the interface module is the last element.
     const scripts = ALL.filter((el) => el.tag === 'script');
-    assert.equal(scripts.length, 1, 'one script only');
-    assert.deepEqual(scripts[0].attrs, { type: 'module', src: './app.js' });
-    assert.equal(textOf(scripts[0]).trim(), '', 'no inline script');
+    assert.deepEqual(scripts.map((el) => el.attrs), [
+      { type: 'module', src: './launch-start.js' },
+      { type: 'module', src: './app.js' },
+    ]);
+    assert.ok(scripts.every((el) => textOf(el).trim() === ''), 'no inline script');
     const lastInBody = body.children.filter((c) => c.tag).at(-1);
-    assert.equal(lastInBody, scripts[0], 'the script is the last element of the body');
+    assert.equal(lastInBody, scripts[1], 'the interface module is the last element of the body');
 
     assert.ok(!ALL.some((el) => el.tag === 'style'), 'no inline style sheet');
     for (const el of ALL) {

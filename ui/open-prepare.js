@@ -1,0 +1,50 @@
+// The first half of opening a file: it is looked at, read and parsed, and
+// nothing shows yet. Its few imports load early (launch-start.js), so the
+// launch document is parsed while the rest of the interface still loads.
+import { fileNameOf, MAX_BYTES } from './file-read.js';
+import { pdfFileInfo, pdfSourceOf } from './file-source.js';
+import { openPdfDocument } from './pdf.js';
+
+/**
+ * Parses `source` (bytes, or a range transport): `{ doc }`, or `{ error }`.
+ * `lost` aborts when the file went away or changed underneath.
+ */
+export async function parse(source, lost) {
+  try {
+    const doc = await openPdfDocument(source, { signal: lost });
+    // The latest parse, for the opening benchmark.
+    performance.clearMarks('document-parsed');
+    performance.mark('document-parsed');
+    return { doc };
+  } catch (error) {
+    return { error };
+  }
+}
+
+/**
+ * Starts opening the file at `path`. Returns the open in progress:
+ * `parsing` resolves with `{ doc }`, `{ error }` or `{ refused: "tooLarge" |
+ * "unreadable" }`; `lost` aborts, and `onLost()` (set by whoever shows the
+ * document) hears, when the file goes away or changes after the first read.
+ */
+export function prepareOpen(path) {
+  const lost = new AbortController();
+  const prepared = { path, name: fileNameOf(path), size: undefined, lost: lost.signal, onLost: null };
+  const onLost = (error) => {
+    console.warn('file lost', path, error);
+    lost.abort(error);
+    prepared.onLost?.();
+  };
+  prepared.parsing = (async () => {
+    try {
+      const info = await pdfFileInfo(path);
+      prepared.size = info.size;
+      if (info.size > MAX_BYTES) return { refused: 'tooLarge' };
+      return parse(await pdfSourceOf(path, info, onLost), lost.signal);
+    } catch (error) {
+      console.error('open failed', error);
+      return { refused: 'unreadable' };
+    }
+  })();
+  return prepared;
+}
