@@ -273,8 +273,14 @@ function neighborTargets(current, spread) {
     : [current + 1, current - 1, current + 2, current - 2];
 }
 
-async function prerender(targets, spread) {
+// Each new view's rendering ahead replaces the last one's: after a jump, the
+// pages around the old view are not drawn first (a scan's page takes most of a
+// second to decode, and one worker draws one page at a time).
+let prerenderRun = 0;
+
+async function prerender(targets, spread, run) {
   for (const n of targets) {
+    if (run !== prerenderRun) return;
     if (!hasDocument() || n < 1 || n > pageCount()) continue;
     try {
       await renderPage(n);
@@ -289,7 +295,8 @@ async function prerender(targets, spread) {
 export function prerenderNeighbors() {
   const spread = spreadActive();
   const targets = neighborTargets(reader.currentPage, spread);
-  setTimeout(() => prerender(targets, spread), PRERENDER_DELAY_MS);
+  const run = ++prerenderRun;
+  setTimeout(() => prerender(targets, spread, run), PRERENDER_DELAY_MS);
 }
 
 let resizeTimer = null;
