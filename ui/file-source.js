@@ -3,7 +3,7 @@
 // cross-reference data and page 1's objects. Every read names the version
 // of the file that was opened: a file changed or removed meanwhile fails the
 // read instead of mixing two files.
-import { pdfFileInfo, readPdfChunk } from './bridge.js';
+import { readPdfChunk } from './bridge.js';
 import { PDFDataRangeTransport } from './pdf.js';
 import { createRangeReader } from './range-reader.js';
 
@@ -12,7 +12,6 @@ export const WHOLE_READ_MAX = 1024 * 1024;
 /** The most one host read returns (the host's own cap is larger). */
 const READ_PIECE_MAX = 4 * 1024 * 1024;
 
-export { pdfFileInfo };
 
 class HostRangeTransport extends PDFDataRangeTransport {
   #reader;

@@ -9,7 +9,7 @@ import { parse, prepareOpen } from './open-prepare.js';
 import { renderBookmarkPanel } from './panels/bookmarks.js';
 import { buildOutline } from './panels/outline.js';
 import { detectPreSpread } from './pre-spread.js';
-import { reader } from './reader.js';
+import { documentKey, reader } from './reader.js';
 import { finishOpenRecent, removeRecent } from './recents/recents.js';
 import { restoredPosition } from './resume.js';
 import { bumpGeneration, computeBaseScale, showPage } from './render.js';
@@ -78,7 +78,7 @@ async function makeCurrent(doc, name, size, parsed, reportFailure) {
   bumpGeneration();
   reader.pdfDoc = doc;
   reader.pdfPreSpread = false;
-  reader.docId = `${name}|${size}`;
+  reader.docId = documentKey(name, size);
   el('docTitle').textContent = name;
   const saved = savedProgress(reader.docId);
   const { page, zoom } = restoredPosition(saved, doc.numPages);
@@ -147,7 +147,7 @@ export async function openPrepared(prepared) {
   let shown = false;
   // The file went away or changed after the first read: what is on screen stays, and the reader says so.
   prepared.onLost = () => {
-    if (shown && reader.docId === `${name}|${prepared.size}`) toastUnreadable(name);
+    if (shown && reader.docId === documentKey(name, prepared.size)) toastUnreadable(name);
   };
   const stopNotice = noticeWhileSlow(prepared);
   const outcome = await prepared.parsing;
@@ -168,8 +168,6 @@ export async function openPrepared(prepared) {
 
 /** Opens a file by its path; every failure ends in a toast. */
 export const openPath = (path) => openPrepared(prepareOpen(path));
-
-export { prepareOpen };
 
 /** A file from the web view's own chooser: no path, so it never becomes a recent entry. */
 export async function openFile(file) {

@@ -17,5 +17,8 @@ export const reader = {
   rotation: 0,
 };
 
+/** The document key of a file: its name, "|", its size in bytes. */
+export const documentKey = (name, size) => `${name}|${size}`;
+
 export const hasDocument = () => reader.pdfDoc !== null;
 export const pageCount = () => reader.pdfDoc?.numPages ?? 0;

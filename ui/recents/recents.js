@@ -1,11 +1,12 @@
 // Recent documents: the list in the store, the card grid of the start screen
 // and the thumbnails made in the background for entries that have none.
+import { pdfFileInfo } from '../bridge.js';
 import { el } from '../dom.js';
-import { pdfFileInfo, pdfSourceOf } from '../file-source.js';
+import { pdfSourceOf } from '../file-source.js';
 import { openPath } from '../open.js';
 import { displayPathOf } from '../path-text.js';
 import { destroyPdfDocument, openPdfDocument } from '../pdf.js';
-import { reader } from '../reader.js';
+import { documentKey, reader } from '../reader.js';
 import { store } from '../store.js';
 import {
   createThumbQueue, RECENT_GRID_LIMIT, tooLargeForBackground, withoutRecent, withRecentAtFront,
@@ -35,7 +36,7 @@ export function removeRecent(path) {
 export async function finishOpenRecent(path, name, size) {
   try {
     // Another document may have become current since: its picture must not go on this entry.
-    const doc = reader.docId === `${name}|${size}` ? reader.pdfDoc : null;
+    const doc = reader.docId === documentKey(name, size) ? reader.pdfDoc : null;
     const thumb = doc ? await captureThumbFromDoc(doc) : null;
     addRecent(path, name, size, thumb);
   } catch (error) {
