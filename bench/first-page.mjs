@@ -87,7 +87,7 @@ const FIRST_PAGE = `const end = performance.now() + args.timeout;
   }`;
 
 // showPage is the live reader's: modules are loaded once per URL.
-const PAGE_THROUGH = `const { showPage } = await import("./render.js");
+const PAGE_THROUGH = `const { showPage } = await import("./pages/render.js");
   for (let n = 1; n <= args.pages; n++) {
     await showPage(n);
     await new Promise((wake) => setTimeout(wake, args.pause));

@@ -31,7 +31,7 @@ const line = (label, { mean, median, worst }, goal = "") =>
 // layer (the sliding picture or the curl overlay) entered the page host.
 const PRESS_TO_FRAME = `
   const host = document.getElementById('pageHost');
-  const { bumpGeneration } = await import('./render.js');
+  const { bumpGeneration } = await import('./pages/render.js');
   if (!args.cached) bumpGeneration();
   const frame = new Promise((done) => {
     const observer = new MutationObserver(() => {
@@ -55,7 +55,7 @@ async function settle(reader) {
 }
 
 async function timeTurns(reader, style, label = style) {
-  await reader.run(`(await import('./store.js')).store.data.settings.turnStyle = args.style;`, { style });
+  await reader.run(`(await import('./store/store.js')).store.data.settings.turnStyle = args.style;`, { style });
   const results = {};
   for (const cached of [true, false]) {
     const times = [];
@@ -93,15 +93,15 @@ const CURL_FRAME_TIMES = `
 
 // A page far from the ones rendered ahead: its bytes too are read only now.
 const FAR_PAGE_TIME = `
-  const { showPage } = await import('./render.js');
+  const { showPage } = await import('./pages/render.js');
   const t0 = performance.now();
   await showPage(args.page);
   await new Promise((done) => requestAnimationFrame(done));
   return performance.now() - t0;`;
 
 const DETECT_TIME = `
-  const { detectPreSpread } = await import('./pre-spread.js');
-  const { reader } = await import('./reader.js');
+  const { detectPreSpread } = await import('./spread/pre-spread.js');
+  const { reader } = await import('./base/reader.js');
   const t0 = performance.now();
   const verdict = await detectPreSpread(reader.pdfDoc);
   return { ms: performance.now() - t0, verdict };`;

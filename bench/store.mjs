@@ -97,7 +97,7 @@ const TIMED_COMMANDS = `
 // The page's own store over the real bridge: start-up load (parse and
 // normalise included) and an immediate write (serialising included).
 const TIMED_STORE = `
-  const { createStore } = await import("lirrow://app/store.js");
+  const { createStore } = await import("lirrow://app/store/store.js");
   const { store } = createStore({ webStorage: null, log: (...a) => { throw a.join(" "); } });
   let start = performance.now();
   await store.init();

@@ -1,31 +1,33 @@
 // The interface's entry: registers every listener, then runs the start sequence.
-import { beforeClose } from './bridge.js';
-import { el } from './dom.js';
-import { bindDrop } from './drop.js';
-import { initI18n, t } from './i18n.js';
-import { refreshDynamicLabels } from './labels.js';
-import { lookupCountry } from './language/country.js';
-import { setupLangRequest, setupSupport } from './language/lang-request-box.js';
-import { setupLangSelects } from './language/lang-select.js';
-import { createLaunchQueue } from './launch-queue.js';
-import { launch, onLaterLaunch } from './launch-start.js';
-import { showToast } from './messages.js';
+import { beforeClose } from './base/bridge.js';
+import { el } from './base/dom.js';
+import { showToast } from './base/messages.js';
+import { hasDocument } from './base/reader.js';
 import { handleReaderNavKey, handleShortcutKey } from './input/keys.js';
 import { onStageClick, onStageMouseDown } from './input/stage-input.js';
-import { openFile, openPath, openPrepared, pickAndOpen } from './open.js';
-import { prepareOpen } from './open-prepare.js';
-import { closeBookmarkPanel, toggleBookmarkPanel } from './panels/bookmarks.js';
+import { lookupCountry } from './language/country.js';
+import { initI18n, t } from './language/i18n.js';
+import { refreshDynamicLabels } from './language/labels.js';
+import { setupLangRequest, setupSupport } from './language/lang-request-box.js';
+import { setupLangSelects } from './language/lang-select.js';
+import { bindDrop } from './open/drop.js';
+import { createLaunchQueue } from './open/launch-queue.js';
+import { launch, onLaterLaunch } from './open/launch-start.js';
+import { openFile, openPath, openPrepared, pickAndOpen } from './open/open.js';
+import { prepareOpen } from './open/open-prepare.js';
+import { addShowHooks } from './pages/render.js';
+import { onWindowResize } from './pages/resize.js';
+import { onWheel, setZoom } from './pages/zoom.js';
+import { closeBookmarkPanel, toggleBookmarkPanel, updateRibbon } from './panels/bookmarks.js';
 import { openJumpBox } from './panels/jump-box.js';
 import { onPointerMove } from './panels/topbar.js';
-import { renderRecents, startBackgroundThumbs } from './recents/recents.js';
-import { hasDocument } from './reader.js';
-import { onWindowResize } from './render.js';
-import { toggleSpread } from './spread-view.js';
-import { bindStoreFlush, store } from './store.js';
+import { renderRecents, setRecentOpener, startBackgroundThumbs } from './recents/recents.js';
+import { toggleSpread } from './spread/spread-view.js';
+import { bindStoreFlush, store } from './store/store.js';
 import { toggleTurnStyle } from './turn/turn-style.js';
 import { toggleMonitor } from './window/monitors.js';
 import { cycleRotation } from './window/rotation.js';
-import { onWheel, setZoom } from './zoom.js';
+import { clearZoneLayout, endZoneZoom } from './zone/zone-zoom.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
 // A later launch's document is read and parsed at once; it shows once the interface is ready.
@@ -38,6 +40,13 @@ function onFileChosen(event) {
   const file = input.files?.[0];
   input.value = '';
   openFile(file);
+}
+
+// The lower layers call up through these: a direct show ends zone zoom and
+// places the bookmark ribbons; a recent card opens its document.
+function connectLayers() {
+  addShowHooks({ beforeRender: endZoneZoom, afterMount: (host) => { clearZoneLayout(host); updateRibbon(); } });
+  setRecentOpener(openPath);
 }
 
 function registerListeners() {
@@ -106,5 +115,6 @@ async function start() {
 }
 
 performance.mark('modules-loaded');
+connectLayers();
 registerListeners();
 start();

@@ -30,7 +30,7 @@ test("a killed web process brings the interface back, and a later launch opens i
         const r = element.getBoundingClientRect();
         return { x: r.x, y: r.y, w: r.width, h: r.height };
       };
-      const { showToast } = await import('./messages.js');
+      const { showToast } = await import('./base/messages.js');
       const toast = document.getElementById('toast');
       showToast('The reader recovered from a crash — please open your document again', 10);
       const start = document.getElementById('startScreen');

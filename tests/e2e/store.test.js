@@ -57,7 +57,7 @@ async function resumeThenTurn(home, page) {
   const reader = await startReader({ args: [TEXT], home });
   try {
     await waitForView(reader, "text.pdf", "5 / 12");
-    await reader.run("(await import('./render.js')).showPage(args.page);", { page });
+    await reader.run("(await import('./pages/render.js')).showPage(args.page);", { page });
     const stored = await storeWithPage(home, TEXT, page);
     assert.equal(stored.progress["other.pdf|1"].page, 7);
   } finally {
@@ -83,7 +83,7 @@ test("a lone surrogate the interface holds is written as U+FFFD, and its saves k
     const reader = await startReader({ home });
     try {
       const texts = await reader.run(`
-        const { store } = await import('./store.js');
+        const { store } = await import('./store/store.js');
         while (!store.data.progress['other.pdf|1']) await new Promise((r) => setTimeout(r, 50));
         store.data.settings.cutTitle = 'Book \\ud83d';
         const texts = [];
@@ -202,7 +202,7 @@ test("two instances without a session bus write one store: neither drops what th
     readers.push(await startReader({ home, sessionBus: false }));
     assert.equal((await runningPrograms()).length, 2, "the second launch did not run on its own");
     const [first, second] = readers;
-    const openIn = (reader, path) => reader.run("await (await import('./open.js')).openPath(args.path);", { path });
+    const openIn = (reader, path) => reader.run("await (await import('./open/open.js')).openPath(args.path);", { path });
 
     await openIn(first, TEXT);
     await waitForView(first, "text.pdf", "1 / 12");
@@ -213,7 +213,7 @@ test("two instances without a session bus write one store: neither drops what th
     let stored = await storeWithPage(home, MIXED, 1);
     assert.equal(stored.progress[keyOf(TEXT)]?.page, 1, "the second instance dropped the first one's entry");
 
-    await first.run("(await import('./render.js')).showPage(4);");
+    await first.run("(await import('./pages/render.js')).showPage(4);");
     stored = await storeWithPage(home, TEXT, 4);
     assert.equal(stored.progress[keyOf(MIXED)]?.page, 1, "the first instance dropped the second one's entry");
     assert.deepEqual(await keptCopies(home), []);

@@ -370,7 +370,7 @@ describe('interface document', () => {
     // The launch document's opening starts first; the interface module is the last element.
     const scripts = ALL.filter((el) => el.tag === 'script');
     assert.deepEqual(scripts.map((el) => el.attrs), [
-      { type: 'module', src: './launch-start.js' },
+      { type: 'module', src: './open/launch-start.js' },
       { type: 'module', src: './app.js' },
     ]);
     assert.ok(scripts.every((el) => textOf(el).trim() === ''), 'no inline script');

@@ -13,7 +13,7 @@ import {
   onLocaleChange,
   getLocale,
   applyI18n,
-} from '../../ui/i18n.js';
+} from '../../ui/language/i18n.js';
 import {
   COUNTRY_TO_LOCALE, countryFromTrace, documentLanguage, LOCALE_IDS, localeOfCountry, textDirection,
 } from '../../ui/language/locales.js';

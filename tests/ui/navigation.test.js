@@ -1,10 +1,10 @@
 // Where turns, keys, clicks and zoom steps lead: the pure rules of navigation.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { spreadStartOf, turnTargetOf, viewPagesOf } from '../../ui/spread.js';
+import { spreadStartOf, turnTargetOf, viewPagesOf } from '../../ui/spread/spread.js';
 import { escapeStep, keyAction, readerNavFromKey } from '../../ui/input/key-map.js';
 import { logicalX, logicalXFraction, logicalY, logicalViewportWidth, turnFromFraction } from '../../ui/input/coordinates.js';
-import { wheelZoom, ZOOM_MAX, ZOOM_MIN } from '../../ui/layout.js';
+import { wheelZoom, ZOOM_MAX, ZOOM_MIN } from '../../ui/pages/layout.js';
 import { parseDurationMs } from '../../ui/turn/turn-style.js';
 
 // Every view reached by turning from `start` until the turn is refused.

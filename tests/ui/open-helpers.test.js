@@ -1,9 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fileNameOf, megabytes } from '../../ui/file-read.js';
-import { createLaunchQueue } from '../../ui/launch-queue.js';
-import { droppedPaths, firstPdfPath } from '../../ui/drop.js';
-import { restoredPosition } from '../../ui/resume.js';
+import { fileNameOf, megabytes } from '../../ui/open/file-read.js';
+import { createLaunchQueue } from '../../ui/open/launch-queue.js';
+import { droppedPaths, firstPdfPath } from '../../ui/open/drop.js';
+import { restoredPosition } from '../../ui/pages/resume.js';
 
 test('file names and sizes', () => {
   const cases = [

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { mergeStores, sameJson } from '../../ui/store-merge.js';
+import { mergeStores, sameJson } from '../../ui/store/store-merge.js';
 
 const CAP = 3;
 const doc = (members = {}) => ({ progress: {}, recents: [], settings: {}, migrated: true, ...members });

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { parseStoreText, storeText } from '../../ui/store-text.js';
+import { parseStoreText, storeText } from '../../ui/store/store-text.js';
 
 test('reading a stored text: an object, after a byte-order mark if any', () => {
   const readable = [

@@ -1,8 +1,8 @@
 import { test, describe, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { createStore, SAVE_DELAY_MS, LANG_REQUEST_CAP, WRITE_ATTEMPTS } from '../../ui/store.js';
-import { reader } from '../../ui/reader.js';
+import { createStore, SAVE_DELAY_MS, LANG_REQUEST_CAP, WRITE_ATTEMPTS } from '../../ui/store/store.js';
+import { reader } from '../../ui/base/reader.js';
 
 const START_TIME = 1_700_000_000_000;
 

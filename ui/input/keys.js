@@ -1,19 +1,19 @@
 // Key handling of the reader: the navigation keys, taken in the capture phase
 // before every other handler, and the one document-wide shortcut dispatch after them.
-import { el } from '../dom.js';
+import { el } from '../base/dom.js';
 import { closeLangRequestBox, langRequestOpen, sendLangRequest } from '../language/lang-request-box.js';
 import { closeBookmarkPanel, toggleBookmark } from '../panels/bookmarks.js';
 import { isHintOverlayOpen, setHintOverlay, toggleHintOverlay } from '../panels/hints.js';
 import { closeJumpBox, jumpToTypedPage, openJumpBox } from '../panels/jump-box.js';
-import { pickAndOpen } from '../open.js';
-import { hasDocument, pageCount } from '../reader.js';
-import { showPage } from '../render.js';
-import { toggleSpread } from '../spread-view.js';
+import { pickAndOpen } from '../open/open.js';
+import { hasDocument, pageCount, reader } from '../base/reader.js';
+import { showPage } from '../pages/render.js';
+import { toggleSpread } from '../spread/spread-view.js';
 import { turnPage } from '../turn/turn.js';
 import { moveToPrimaryMonitor, moveToSecondaryMonitor } from '../window/monitors.js';
 import { cycleRotation, toggleFullscreen } from '../window/rotation.js';
-import { setZoom } from '../zoom.js';
-import { clearPartZoom, partZoom, togglePartZoom } from '../zone-zoom.js';
+import { setZoom } from '../pages/zoom.js';
+import { clearPartZoom, togglePartZoom } from '../zone/zone-zoom.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
 
 const report = (label) => (error) => console.error(label, error);
@@ -50,7 +50,7 @@ const ESCAPE_STEPS = {
 function escapeCascade() {
   const step = escapeStep({
     overlayOpen: isHintOverlayOpen(),
-    zoneZoom: partZoom !== null,
+    zoneZoom: reader.partZoom !== null,
     langRequestOpen: langRequestOpen(),
   });
   return ESCAPE_STEPS[step]();

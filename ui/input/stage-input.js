@@ -1,12 +1,12 @@
 // Pointer input on the stage: a press gives the reader the keys, a click in
 // the outer tenths turns, a click on the page in between picks a zone.
-import { el } from '../dom.js';
-import { hasDocument, reader } from '../reader.js';
-import { focusReader } from '../render.js';
-import { spreadActive } from '../spread.js';
+import { el } from '../base/dom.js';
+import { hasDocument, reader } from '../base/reader.js';
+import { focusReader } from '../pages/render.js';
+import { spreadActive } from '../spread/spread.js';
 import { turnPage } from '../turn/turn.js';
-import { pageClickZone } from '../zone-geometry.js';
-import { clickOnPage, pageClickYFraction, partZoom, togglePartZoom } from '../zone-zoom.js';
+import { pageClickZone } from '../zone/zone-geometry.js';
+import { clickOnPage, pageClickYFraction, togglePartZoom } from '../zone/zone-zoom.js';
 import { logicalXFraction, turnFromFraction } from './coordinates.js';
 
 export function onStageMouseDown() {
@@ -16,7 +16,7 @@ export function onStageMouseDown() {
 function clickedZone(event) {
   if (reader.rotation !== 0 || spreadActive() || !clickOnPage(event)) return null;
   // On the band, its own zone: the toggle leaves zone zoom.
-  return partZoom ?? pageClickZone(pageClickYFraction(event));
+  return reader.partZoom ?? pageClickZone(pageClickYFraction(event));
 }
 
 export function onStageClick(event) {

@@ -1,6 +1,6 @@
 // The country lookup of the first start: one request through the host,
 // abandoned after 2.5 s. Silent: any failure is simply no answer.
-import { countryTrace } from '../bridge.js';
+import { countryTrace } from '../base/bridge.js';
 import { countryFromTrace } from './locales.js';
 
 const LOOKUP_MS = 2500;

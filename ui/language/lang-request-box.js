@@ -1,9 +1,9 @@
 // The language-request panel, and the support buttons beside its openers.
-import { openUrl } from '../bridge.js';
-import { el } from '../dom.js';
-import { getLocale, t } from '../i18n.js';
-import { showToast } from '../messages.js';
-import { persistLangRequest } from '../store.js';
+import { openUrl } from '../base/bridge.js';
+import { el } from '../base/dom.js';
+import { getLocale, t } from './i18n.js';
+import { showToast } from '../base/messages.js';
+import { persistLangRequest } from '../store/store.js';
 import { submitLangRequest } from './lang-request.js';
 
 const LANG_REQUEST_SENT_MS = 3400;

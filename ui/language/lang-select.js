@@ -1,12 +1,12 @@
 // The language selector of the top bar and the user's switch of language.
-import { el } from '../dom.js';
-import { fillLangSelect, setLocale } from '../i18n.js';
-import { refreshDynamicLabels } from '../labels.js';
+import { el } from '../base/dom.js';
+import { fillLangSelect, setLocale } from './i18n.js';
+import { refreshDynamicLabels } from './labels.js';
 import { renderBookmarkPanel } from '../panels/bookmarks.js';
 import { openJumpBox } from '../panels/jump-box.js';
-import { hasDocument } from '../reader.js';
+import { hasDocument } from '../base/reader.js';
 import { renderRecents } from '../recents/recents.js';
-import { store } from '../store.js';
+import { store } from '../store/store.js';
 
 export const syncLangSelects = (id) => fillLangSelect(el('langSelect'), id);
 

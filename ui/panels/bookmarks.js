@@ -1,12 +1,11 @@
 // Bookmarks of the open document: B, the ribbons on the page and the bookmark panel.
-import { el } from '../dom.js';
-import { t } from '../i18n.js';
-import { showToast } from '../messages.js';
-import { hasDocument, reader } from '../reader.js';
-import { showPage } from '../render.js';
-import { visiblePages } from '../spread.js';
-import { docState, store } from '../store.js';
-import { partZoom } from '../zone-zoom.js';
+import { el } from '../base/dom.js';
+import { t } from '../language/i18n.js';
+import { showToast } from '../base/messages.js';
+import { hasDocument, reader } from '../base/reader.js';
+import { showPage } from '../pages/render.js';
+import { visiblePages } from '../spread/spread.js';
+import { docState, store } from '../store/store.js';
 import { ribbonPlaces, toggleInList } from './bookmark-list.js';
 
 /** The open document's bookmarked pages: the stored list itself, created when missing. */
@@ -23,7 +22,7 @@ export const isBookmarked = (page) => hasDocument() && getBookmarks().includes(p
 export function updateRibbon() {
   const host = el('pageHost');
   for (const ribbon of host.querySelectorAll(':scope > .bookmark-ribbon')) ribbon.remove();
-  if (!hasDocument() || partZoom) return;
+  if (!hasDocument() || reader.partZoom) return;
   for (const right of ribbonPlaces(visiblePages(), isBookmarked)) {
     const ribbon = document.createElement('div');
     ribbon.className = 'bookmark-ribbon';

@@ -1,7 +1,7 @@
 // The shortcut overlay (Space) and the two edge hints at the logical sides.
-import { el } from '../dom.js';
+import { el } from '../base/dom.js';
 import { logicalViewportWidth, logicalX } from '../input/coordinates.js';
-import { hasDocument, reader } from '../reader.js';
+import { hasDocument, reader } from '../base/reader.js';
 import { edgeHintSides } from './pointer-rules.js';
 
 let hintOverlayOpen = false;

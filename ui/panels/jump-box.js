@@ -1,9 +1,9 @@
 // The jump-to-page box (Ctrl+G, the jump button).
-import { el } from '../dom.js';
-import { t } from '../i18n.js';
-import { showToast } from '../messages.js';
-import { hasDocument, pageCount } from '../reader.js';
-import { focusReader, showPage } from '../render.js';
+import { el } from '../base/dom.js';
+import { t } from '../language/i18n.js';
+import { showToast } from '../base/messages.js';
+import { hasDocument, pageCount } from '../base/reader.js';
+import { focusReader, showPage } from '../pages/render.js';
 import { jumpTarget } from './jump-target.js';
 
 export const jumpBoxOpen = () => !el('jumpBox').classList.contains('closed');

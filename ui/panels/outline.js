@@ -1,8 +1,8 @@
 // The outline panel: the document's own table of contents, built once per document.
-import { el } from '../dom.js';
-import { t } from '../i18n.js';
-import { reader } from '../reader.js';
-import { showPage } from '../render.js';
+import { el } from '../base/dom.js';
+import { t } from '../language/i18n.js';
+import { reader } from '../base/reader.js';
+import { showPage } from '../pages/render.js';
 import { outlineInset, outlineItemPage, outlineRows } from './outline-tree.js';
 
 function emptyLine(text) {

@@ -1,8 +1,8 @@
 // The top bar hides while reading and comes back when the pointer nears the
 // logical top; the edge hints follow the same pointer moves.
-import { el } from '../dom.js';
+import { el } from '../base/dom.js';
 import { logicalY } from '../input/coordinates.js';
-import { hasDocument, reader } from '../reader.js';
+import { hasDocument, reader } from '../base/reader.js';
 import { pointerOf, updateEdgeHints } from './hints.js';
 import { jumpBoxOpen } from './jump-box.js';
 import { topbarShown } from './pointer-rules.js';

@@ -1,17 +1,25 @@
 // Recent documents: the list in the store, the card grid of the start screen
 // and the thumbnails made in the background for entries that have none.
-import { pdfFileInfo } from '../bridge.js';
-import { el } from '../dom.js';
-import { pdfSourceOf } from '../file-source.js';
-import { openPath } from '../open.js';
-import { displayPathOf } from '../path-text.js';
-import { destroyPdfDocument, openPdfDocument } from '../pdf.js';
-import { documentKey, reader } from '../reader.js';
-import { store } from '../store.js';
+import { pdfFileInfo } from '../base/bridge.js';
+import { el } from '../base/dom.js';
+import { pdfSourceOf } from '../open/file-source.js';
+import { displayPathOf } from '../base/path-text.js';
+import { destroyPdfDocument, openPdfDocument } from '../open/pdf.js';
+import { documentKey, reader } from '../base/reader.js';
+import { store } from '../store/store.js';
 import {
   createThumbQueue, RECENT_GRID_LIMIT, tooLargeForBackground, withoutRecent, withRecentAtFront,
 } from './recent-list.js';
 import { captureThumbFromDoc } from './thumbs.js';
+
+// Opens a card's document; the opening road sits above this module and is
+// handed in at start-up.
+let openRecent = () => {};
+
+/** Sets what a click on a card does with the card's path. */
+export function setRecentOpener(open) {
+  openRecent = open;
+}
 
 const recentList = () => (Array.isArray(store.data.recents) ? store.data.recents : []);
 const entryOf = (path) => recentList().find((entry) => entry?.path === path);
@@ -120,7 +128,7 @@ function recentCard(entry) {
   name.className = 'recent-name';
   name.textContent = String(entry.name ?? '');
   card.append(thumbPicture(entry), name);
-  card.addEventListener('click', () => openPath(entry.path));
+  card.addEventListener('click', () => openRecent(entry.path));
   return card;
 }
 

@@ -3,8 +3,8 @@
 // It draws only from copies made at its start: a cached picture never goes
 // back into the host, since some engines lose a canvas's content once it was
 // taken out of the page and drawn from.
-import { el } from '../dom.js';
-import { sizeHostTo } from '../render.js';
+import { el } from '../base/dom.js';
+import { sizeHostTo } from '../pages/render.js';
 import { curlProgress, drawCurlFrame, rollRadius } from './curl-frame.js';
 
 /** A new picture with the same bitmap size, display size and content as `source`. */

@@ -1,7 +1,7 @@
 // The slide turn: the new picture comes in 60 px from the side it lies on
 // while it fades in, the old one leaves the other way while it fades out.
-import { el } from '../dom.js';
-import { sizeHostTo } from '../render.js';
+import { el } from '../base/dom.js';
+import { sizeHostTo } from '../pages/render.js';
 
 const SETTLE_MARGIN_MS = 20;
 const ENTER_CLASSES = ['turn-enter-next', 'turn-enter-prev'];

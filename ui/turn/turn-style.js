@@ -1,9 +1,9 @@
 // The turn animation the user chose (slide or curl) and the turn's length,
 // read from the style sheet so that the slide's transition and the timers agree.
-import { el } from '../dom.js';
-import { t } from '../i18n.js';
-import { showToast } from '../messages.js';
-import { store } from '../store.js';
+import { el } from '../base/dom.js';
+import { t } from '../language/i18n.js';
+import { showToast } from '../base/messages.js';
+import { store } from '../store/store.js';
 
 const DEFAULT_TURN_MS = 300;
 

@@ -1,14 +1,14 @@
 // Turning one page (in spread view one spread) forward or back, with the slide
 // or the curl. One turn runs at a time; a request during a turn waits, and
 // only the latest waiting request is kept.
-import { el } from '../dom.js';
-import { showIndicator } from '../messages.js';
-import { hasDocument, pageCount, reader } from '../reader.js';
-import { prerenderNeighbors, renderView } from '../render.js';
-import { spreadActive, turnTargetOf } from '../spread.js';
+import { el } from '../base/dom.js';
+import { showIndicator } from '../pages/page-indicator.js';
+import { hasDocument, pageCount, reader } from '../base/reader.js';
+import { prerenderNeighbors, renderView } from '../pages/render.js';
+import { spreadActive, turnTargetOf } from '../spread/spread.js';
 import { updateRibbon } from '../panels/bookmarks.js';
-import { saveProgress } from '../store.js';
-import { clearZoneLayout, endZoneZoom } from '../zone-zoom.js';
+import { saveProgress } from '../store/store.js';
+import { clearZoneLayout, endZoneZoom } from '../zone/zone-zoom.js';
 import { animateCurl } from './curl.js';
 import { runSlide } from './slide.js';
 import { turnState } from './turn-state.js';

@@ -3,10 +3,10 @@
 import {
   currentDisplay, focusWindow, isFullscreen, isMaximized, listDisplays, maximizeWindow, moveWindow,
   primaryDisplay, setFullscreen, showWindow, unmaximizeWindow,
-} from '../bridge.js';
-import { el } from '../dom.js';
-import { t } from '../i18n.js';
-import { showToast } from '../messages.js';
+} from '../base/bridge.js';
+import { el } from '../base/dom.js';
+import { t } from '../language/i18n.js';
+import { showToast } from '../base/messages.js';
 import { monitorAnchorPhysical, monitorButtonState, primaryMove, secondaryMove, toggleMove } from './displays.js';
 import { sleep } from './sleep.js';
 

@@ -1,13 +1,13 @@
 // Portrait rotation of the whole interface, with full screen while turned,
 // and full screen on its own (F11).
-import { isFullscreen, setFullscreen as askFullscreen } from '../bridge.js';
-import { el } from '../dom.js';
-import { t } from '../i18n.js';
-import { showToast } from '../messages.js';
-import { hasDocument, reader } from '../reader.js';
-import { refit } from '../refit.js';
-import { applySpreadLabel } from '../spread-view.js';
-import { endZoneZoom } from '../zone-zoom.js';
+import { isFullscreen, setFullscreen as askFullscreen } from '../base/bridge.js';
+import { el } from '../base/dom.js';
+import { t } from '../language/i18n.js';
+import { showToast } from '../base/messages.js';
+import { hasDocument, reader } from '../base/reader.js';
+import { refit } from '../pages/refit.js';
+import { applySpreadLabel } from '../spread/spread-view.js';
+import { endZoneZoom } from '../zone/zone-zoom.js';
 import { sleep } from './sleep.js';
 
 // Lets the window reach its new size before the page is measured.

@@ -1,6 +1,6 @@
 // Zone zoom's arithmetic: which third a click means, and the scale and sizes
 // at which a third of the page fills the reading area. Pure.
-import { FIT_MARGIN } from './layout.js';
+import { FIT_MARGIN } from '../pages/layout.js';
 
 export const ZONES = ['top', 'middle', 'bottom'];
 

@@ -1,21 +1,21 @@
 // The one road by which a PDF becomes the current document.
-import { openDialog } from './bridge.js';
+import { openDialog } from '../base/bridge.js';
 import { retireDocument, useDocument } from './doc-lifetime.js';
-import { el } from './dom.js';
+import { el } from '../base/dom.js';
 import { LARGE_FILE_MIN, isPdfName, MAX_BYTES, megabytes } from './file-read.js';
-import { t } from './i18n.js';
-import { showToast } from './messages.js';
+import { t } from '../language/i18n.js';
+import { showToast } from '../base/messages.js';
 import { parse, prepareOpen } from './open-prepare.js';
-import { renderBookmarkPanel } from './panels/bookmarks.js';
-import { buildOutline } from './panels/outline.js';
-import { detectPreSpread } from './pre-spread.js';
-import { documentKey, reader } from './reader.js';
-import { finishOpenRecent, removeRecent } from './recents/recents.js';
-import { restoredPosition } from './resume.js';
-import { bumpGeneration, computeBaseScale, showPage } from './render.js';
-import { applyPreSpreadVerdict, applySpreadLabel } from './spread-view.js';
-import { store } from './store.js';
-import { updateZoomLabel } from './zoom.js';
+import { renderBookmarkPanel } from '../panels/bookmarks.js';
+import { buildOutline } from '../panels/outline.js';
+import { detectPreSpread } from '../spread/pre-spread.js';
+import { documentKey, reader } from '../base/reader.js';
+import { finishOpenRecent, removeRecent } from '../recents/recents.js';
+import { restoredPosition } from '../pages/resume.js';
+import { bumpGeneration, computeBaseScale, showPage } from '../pages/render.js';
+import { applyPreSpreadVerdict, applySpreadLabel } from '../spread/spread-view.js';
+import { store } from '../store/store.js';
+import { updateZoomLabel } from '../pages/zoom.js';
 
 const LARGE_FILE_NOTICE_MS = 6000;
 const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];

@@ -1,7 +1,7 @@
 // Two-page spread view: the setting, whether it applies now, and the rules
 // that map a page to its spread (the cover alone, then 2-3, 4-5, …).
-import { store } from './store.js';
-import { hasDocument, pageCount, reader } from './reader.js';
+import { store } from '../store/store.js';
+import { hasDocument, pageCount, reader } from '../base/reader.js';
 
 /** The user's spread setting, global and remembered. */
 export const spreadMode = () => store.data.settings?.spread === true;

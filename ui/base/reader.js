@@ -15,6 +15,8 @@ export const reader = {
   pdfPreSpread: false,
   /** Quarter turns of the reading surface: 0 upright, 90 or 270 turned. */
   rotation: 0,
+  /** The enlarged third in zone zoom ("top", "middle", "bottom"), or null while the whole page shows. */
+  partZoom: null,
 };
 
 /** The document key of a file: its name, "|", its size in bytes. */

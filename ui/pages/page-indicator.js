@@ -1,22 +1,12 @@
-// Toasts and the page indicator.
-import { el } from './dom.js';
-import { hasDocument, pageCount, reader } from './reader.js';
-import { viewPages } from './spread.js';
+// The page indicator: the pages in view and the page count, shown for a moment
+// after every change of view.
+import { el } from '../base/dom.js';
+import { hasDocument, pageCount, reader } from '../base/reader.js';
+import { viewPages } from '../spread/spread.js';
 
-export const DEFAULT_TOAST_MS = 2600;
 export const INDICATOR_HIDE_MS = 2500;
 
-let toastTimer = null;
 let indicatorTimer = null;
-
-/** Shows one line of text for `ms`; a new toast replaces the one showing. */
-export function showToast(text, ms = DEFAULT_TOAST_MS) {
-  const toast = el('toast');
-  toast.textContent = text;
-  toast.classList.remove('fade-out');
-  clearTimeout(toastTimer);
-  toastTimer = setTimeout(() => toast.classList.add('fade-out'), ms);
-}
 
 /** "5 / 120" for one page, "2-3 / 120" for a pair. */
 export function indicatorText(pages, count) {

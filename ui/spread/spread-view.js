@@ -1,12 +1,12 @@
 // Switching the spread view, its button, and what follows the scanned-spread verdict.
-import { el } from './dom.js';
-import { t } from './i18n.js';
-import { showToast } from './messages.js';
-import { hasDocument, reader } from './reader.js';
-import { refit } from './refit.js';
+import { el } from '../base/dom.js';
+import { t } from '../language/i18n.js';
+import { showToast } from '../base/messages.js';
+import { hasDocument, reader } from '../base/reader.js';
+import { refit } from '../pages/refit.js';
 import { spreadActive, spreadMode, spreadStartOf } from './spread.js';
-import { store } from './store.js';
-import { endZoneZoom } from './zone-zoom.js';
+import { store } from '../store/store.js';
+import { endZoneZoom } from '../zone/zone-zoom.js';
 
 const PRE_SPREAD_TOAST_MS = 3400;
 

@@ -1,13 +1,13 @@
 // The zoom factor on top of the fit: its label, setting it (Ctrl+0, the zoom
 // button, the end of a Ctrl+wheel run), and Ctrl+wheel steps.
-import { el } from './dom.js';
-import { t } from './i18n.js';
+import { el } from '../base/dom.js';
+import { t } from '../language/i18n.js';
 import { clampZoom, wheelZoom } from './layout.js';
-import { showIndicator } from './messages.js';
-import { hasDocument, reader } from './reader.js';
+import { showIndicator } from './page-indicator.js';
+import { hasDocument, reader } from '../base/reader.js';
 import { bumpGeneration, showPage } from './render.js';
-import { isTurning } from './turn/turn-state.js';
-import { endZoneZoom } from './zone-zoom.js';
+import { isTurning } from '../turn/turn-state.js';
+import { endZoneZoom } from '../zone/zone-zoom.js';
 
 /** A run of wheel steps re-renders once, this long after its last step. */
 const ZOOM_SETTLE_MS = 160;

@@ -3,7 +3,7 @@
 // cross-reference data and page 1's objects. Every read names the version
 // of the file that was opened: a file changed or removed meanwhile fails the
 // read instead of mixing two files.
-import { readPdfChunk } from './bridge.js';
+import { readPdfChunk } from '../base/bridge.js';
 import { PDFDataRangeTransport } from './pdf.js';
 import { createRangeReader } from './range-reader.js';
 

@@ -2,26 +2,23 @@
 // the reading area's width, drawn afresh by the library at its own scale so
 // that it stays sharp. Single view, upright only; any other change of view
 // ends it, a window resize renders it again for the new size.
-import { useDocument } from './doc-lifetime.js';
-import { el } from './dom.js';
-import { t } from './i18n.js';
-import { showToast } from './messages.js';
-import { updateRibbon } from './panels/bookmarks.js';
-import { hasDocument, reader } from './reader.js';
-import { zoneKey } from './render-cache.js';
+import { useDocument } from '../open/doc-lifetime.js';
+import { el } from '../base/dom.js';
+import { t } from '../language/i18n.js';
+import { showToast } from '../base/messages.js';
+import { updateRibbon } from '../panels/bookmarks.js';
+import { hasDocument, reader } from '../base/reader.js';
+import { zoneKey } from '../pages/render-cache.js';
 import {
   createPicture, drawPage, pinPicture, renderCache, renderScale, renderSeq, renderView, sizeHostTo,
-} from './render.js';
-import { spreadActive } from './spread.js';
-import { isTurning } from './turn/turn-state.js';
+} from '../pages/render.js';
+import { spreadActive } from '../spread/spread.js';
+import { isTurning } from '../turn/turn-state.js';
 import { availableArea, heightFraction, pointInBox, sectionLayout, zoneSourceTop } from './zone-geometry.js';
 
 const PART_ZOOM_KEY = { top: 'partTop', middle: 'partMiddle', bottom: 'partBottom' };
 const KEY_LETTER = { top: 'U', middle: 'M', bottom: 'L' };
 const ZONE_CLASSES = ['part-top', 'part-middle', 'part-bottom'];
-
-/** The enlarged third ("top", "middle", "bottom"), or null while the whole page shows. */
-export let partZoom = null;
 
 // The whole-page picture that was on screen when zone zoom began, kept (and
 // pinned, so the cache cannot clear it) to be put back when it ends.
@@ -41,7 +38,7 @@ function forgetBase() {
 
 /** Ends a running zone zoom and forgets the whole-page picture it keeps. */
 export function endZoneZoom() {
-  partZoom = null;
+  reader.partZoom = null;
   forgetBase();
 }
 
@@ -66,7 +63,7 @@ export function mountPartZoom(section) {
   const host = el('pageHost');
   const area = partStageSize();
   host.classList.remove(...ZONE_CLASSES);
-  host.classList.add(`part-${partZoom}`);
+  host.classList.add(`part-${reader.partZoom}`);
   host.style.width = `${area.width}px`;
   host.style.height = `${area.height}px`;
   host.style.overflow = 'hidden';
@@ -128,7 +125,7 @@ async function showWholePage() {
   let picture = partZoomBaseCanvas ?? wholePageLayer();
   forgetBase();
   picture ??= await renderView(reader.currentPage);
-  if (!picture || partZoom) return;
+  if (!picture || reader.partZoom) return;
   const host = el('pageHost');
   clearZoneLayout(host);
   host.replaceChildren();
@@ -141,20 +138,20 @@ async function showWholePage() {
 }
 
 /**
- * Brings the screen in line with `partZoom`. While a section renders, the
+ * Brings the screen in line with `reader.partZoom`. While a section renders, the
  * screen keeps what it shows (the whole page, or the previous zone's band).
  */
 export async function applyPartZoomView() {
-  if (!partZoom) {
+  if (!reader.partZoom) {
     await showWholePage();
     return;
   }
-  const zone = partZoom;
+  const zone = reader.partZoom;
   const whole = wholePageLayer();
   if (whole && !partZoomBaseCanvas) keepBase(whole);
   const section = await renderPartSection(reader.currentPage, zone);
   // Only the zone still chosen is mounted, so the screen ends with the latest choice.
-  if (!section || partZoom !== zone) return;
+  if (!section || reader.partZoom !== zone) return;
   mountPartZoom(section);
 }
 
@@ -169,27 +166,27 @@ export async function togglePartZoom(zone) {
     showToast(t('partZoomNoSpread'));
     return;
   }
-  partZoom = partZoom === zone ? null : zone;
+  reader.partZoom = reader.partZoom === zone ? null : zone;
   try {
     await applyPartZoomView();
   } catch (error) {
     // A section the library cannot draw leaves the whole page on screen.
     console.warn('zone zoom failed', error);
   }
-  if (partZoom) showToast(t('partZoomToast', { zone: t(PART_ZOOM_KEY[partZoom]), key: KEY_LETTER[partZoom] }));
+  if (reader.partZoom) showToast(t('partZoomToast', { zone: t(PART_ZOOM_KEY[reader.partZoom]), key: KEY_LETTER[reader.partZoom] }));
   else showToast(t('restoredFullPage'));
 }
 
 /** Leaves zone zoom without a toast (Escape). */
 export async function clearPartZoom() {
-  if (!partZoom) return;
-  partZoom = null;
+  if (!reader.partZoom) return;
+  reader.partZoom = null;
   await applyPartZoomView();
 }
 
 /** Shows `zone` again after a re-layout showed the page whole (a window resize). */
 export async function restorePartZoom(zone) {
-  partZoom = zone;
+  reader.partZoom = zone;
   forgetBase();
   await applyPartZoomView();
 }

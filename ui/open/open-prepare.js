@@ -1,7 +1,7 @@
 // The first half of opening a file: it is looked at, read and parsed, and
 // nothing shows yet. Its few imports load early (launch-start.js), so the
 // launch document is parsed while the rest of the interface still loads.
-import { pdfFileInfo } from './bridge.js';
+import { pdfFileInfo } from '../base/bridge.js';
 import { fileNameOf, MAX_BYTES } from './file-read.js';
 import { pdfSourceOf } from './file-source.js';
 import { openPdfDocument } from './pdf.js';

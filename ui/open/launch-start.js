@@ -2,7 +2,7 @@
 // app.js, with few imports): takes the launch path and starts reading and
 // parsing its document at once, and keeps later launches until the interface
 // listens for them. Loading it also starts PDF.js's first worker.
-import { listen, takeLaunchPdf } from './bridge.js';
+import { listen, takeLaunchPdf } from '../base/bridge.js';
 import { prepareOpen } from './open-prepare.js';
 
 const waiting = [];

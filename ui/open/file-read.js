@@ -1,5 +1,5 @@
 // PDF files by their names and sizes: the size limit, the names shown.
-import { displayPathOf } from './path-text.js';
+import { displayPathOf } from '../base/path-text.js';
 
 export const MAX_BYTES = 300 * 1024 * 1024;
 /** Above this size, an open that takes long shows the file's name and size meanwhile. */

@@ -1,23 +1,21 @@
 // Page pictures: drawing pages and spreads at the render scale, the picture
 // cache and its generation, showing a view without animation, rendering the
-// neighbours ahead, and re-fitting after a window resize.
-import { useDocument } from './doc-lifetime.js';
-import { el } from './dom.js';
-import { t } from './i18n.js';
+// neighbours ahead.
+import { useDocument } from '../open/doc-lifetime.js';
+import { el } from '../base/dom.js';
+import { t } from '../language/i18n.js';
 import { bitmapShrink, fitColumns, fitScale, gutterBands, pictureSize, spreadSize } from './layout.js';
-import { showIndicator, showToast } from './messages.js';
-import { hasDocument, pageCount, reader } from './reader.js';
+import { showToast } from '../base/messages.js';
+import { hasDocument, pageCount, reader } from '../base/reader.js';
 import { createRenderCache, spreadKey } from './render-cache.js';
-import { spreadActive, spreadStart } from './spread.js';
-import { updateRibbon } from './panels/bookmarks.js';
-import { saveProgress } from './store.js';
-import { clearZoneLayout, endZoneZoom, partZoom, restorePartZoom } from './zone-zoom.js';
+import { spreadActive, spreadStart } from '../spread/spread.js';
+import { saveProgress } from '../store/store.js';
+import { showIndicator } from './page-indicator.js';
 
 const PRERENDER_DELAY_MS = 60;
 // A page still not drawn after this long is given up and shown blank, with a
 // message: a page built to take minutes must not hold the reader.
 const RENDER_BOUND_MS = 10000;
-const RESIZE_SETTLE_MS = 200;
 const GUTTER_SHADE = 'rgba(60,45,25,0.18)';
 const GUTTER_CLEAR = 'rgba(60,45,25,0)';
 
@@ -234,6 +232,20 @@ export function focusReader() {
   if (hasDocument()) el('stage').focus({ preventScroll: true });
 }
 
+// What the views drawn over a page (zone zoom, the bookmark ribbons) do at
+// every direct show; they are above this module and hook in at start-up.
+const showHooks = { beforeRender: [], afterMount: [] };
+
+/**
+ * Adds work to every direct show: `beforeRender` when the show begins, while
+ * the old view stays on screen; `afterMount` in the same task that mounts the
+ * new picture, before the frame that shows it.
+ */
+export function addShowHooks({ beforeRender, afterMount }) {
+  if (beforeRender) showHooks.beforeRender.push(beforeRender);
+  if (afterMount) showHooks.afterMount.push(afterMount);
+}
+
 // The first picture mounted is marked once, in the frame that shows it
 // (bench/first-page.mjs reads the mark).
 let firstPageMarked = false;
@@ -243,18 +255,17 @@ let firstPageMarked = false;
  * generation overtook the render and nothing was mounted.
  */
 export async function showPage(n) {
-  endZoneZoom();
+  for (const hook of showHooks.beforeRender) hook();
   reader.currentPage = spreadStart(n);
   const picture = await renderView(reader.currentPage);
   // Nothing: a newer show or re-layout has taken over the screen.
   if (!picture) return false;
   const host = el('pageHost');
   host.replaceChildren();
-  clearZoneLayout(host);
   picture.className = 'page-layer base';
   sizeHostTo(picture);
   host.append(picture);
-  updateRibbon();
+  for (const hook of showHooks.afterMount) hook(host);
   if (!firstPageMarked) {
     firstPageMarked = true;
     requestAnimationFrame(() => performance.mark('first-page'));
@@ -297,24 +308,4 @@ export function prerenderNeighbors() {
   const targets = neighborTargets(reader.currentPage, spread);
   const run = ++prerenderRun;
   setTimeout(() => prerender(targets, spread, run), PRERENDER_DELAY_MS);
-}
-
-let resizeTimer = null;
-
-async function relayout() {
-  resizeTimer = null;
-  // A zone zoom stays on, drawn anew for the new size.
-  const zone = partZoom;
-  bumpGeneration();
-  await computeBaseScale();
-  if ((await showPage(reader.currentPage)) && zone) await restorePartZoom(zone);
-}
-
-/** Window resize listener: re-fits and re-shows the page once resizing has settled. */
-export function onWindowResize() {
-  if (!hasDocument()) return;
-  clearTimeout(resizeTimer);
-  resizeTimer = setTimeout(() => {
-    relayout().catch((error) => console.error('relayout failed', error));
-  }, RESIZE_SETTLE_MS);
 }

@@ -9,7 +9,7 @@
 
 import {
   documentLanguage, isLocaleId, localeFromLanguages, localeOfCountry, LOCALE_IDS, LOCALE_NAMES, textDirection,
-} from './language/locales.js';
+} from './locales.js';
 
 export { LOCALE_IDS, LOCALE_NAMES };
 

@@ -4,9 +4,9 @@
 // write at a time. A write lands only over the file this page last read or
 // wrote; when another instance of the program wrote it meanwhile, the page
 // reads that, merges it in (store-merge.js) and writes again.
-import { loadData as bridgeLoadData, saveData as bridgeSaveData } from './bridge.js';
+import { loadData as bridgeLoadData, saveData as bridgeSaveData } from '../base/bridge.js';
 import { isPlainObject, ownValue, setOwn } from './plain-json.js';
-import { reader, hasDocument } from './reader.js';
+import { reader, hasDocument } from '../base/reader.js';
 import { mergeStores } from './store-merge.js';
 import { parseStoreText, storeText } from './store-text.js';
 

@@ -1,9 +1,9 @@
 // Files dragged onto the window: the host reports the drag as events.
-import { listen } from './bridge.js';
-import { el } from './dom.js';
+import { listen } from '../base/bridge.js';
+import { el } from '../base/dom.js';
 import { isPdfName } from './file-read.js';
-import { t } from './i18n.js';
-import { showToast } from './messages.js';
+import { t } from '../language/i18n.js';
+import { showToast } from '../base/messages.js';
 
 /** The dropped paths: a list, or a record whose `paths` holds one. */
 export function droppedPaths(payload) {

@@ -3,18 +3,18 @@
 // minutes) neither delays the next one nor outlives it: destroying the
 // document ends its worker. A spare worker is started ahead, the first as
 // soon as this module loads, so a document never waits for one to start.
-import { getDocument, GlobalWorkerOptions, PDFDataRangeTransport, PDFWorker } from './vendor/pdfjs/pdf.min.mjs';
+import { getDocument, GlobalWorkerOptions, PDFDataRangeTransport, PDFWorker } from '../vendor/pdfjs/pdf.min.mjs';
 
 export { PDFDataRangeTransport };
 
-GlobalWorkerOptions.workerSrc = './vendor/pdfjs/pdf.worker.min.mjs';
+GlobalWorkerOptions.workerSrc = new URL('../vendor/pdfjs/pdf.worker.min.mjs', import.meta.url).href;
 
 /** 70 megapixels: a 600 dpi scan of an A3 page (69.6) still shows; decoding takes about 1.3 GB. */
 export const MAX_IMAGE_PIXELS = 70_000_000;
 
 // Absolute, because the worker resolves them against its own address: the image
 // decoders' JavaScript fallbacks are imported there.
-const vendorUrl = (folder) => new URL(`./vendor/pdfjs/${folder}/`, import.meta.url).href;
+const vendorUrl = (folder) => new URL(`../vendor/pdfjs/${folder}/`, import.meta.url).href;
 
 export const PDF_OPTIONS = Object.freeze({
   cMapUrl: vendorUrl('cmaps'),
