@@ -108,6 +108,17 @@ describe('catalogue files', () => {
     assert.deepEqual(problems, []);
   });
 
+  test("the product keeps its Latin name where the language's software keeps brand names Latin, and takes the own script elsewhere", () => {
+    // The name is also the desktop entry's translated Name, what a user types to find the program.
+    const script = { ar: /^\p{Script=Arabic}+$/u, ur: /^\p{Script=Arabic}+$/u, hi: /^\p{Script=Devanagari}+$/u, bn: /^\p{Script=Bengali}+$/u };
+    for (const id of ALL_LOCALES) {
+      const name = catalogues[id].appName;
+      if (script[id]) assert.match(name, script[id], id);
+      else assert.equal(name, 'Lirrow', id);
+      assert.equal(catalogues[id].docTitle, name, `${id}: the window title names the product as the start screen does`);
+    }
+  });
+
   test('every catalogue names the product', () => {
     for (const id of ALL_LOCALES) {
       for (const key of ['docTitle', 'appName']) assert.notEqual(catalogues[id][key]?.trim() ?? '', '', `${id}: ${key}`);
