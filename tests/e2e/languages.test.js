@@ -22,6 +22,8 @@ const language = (reader) => reader.run(`
            open: text('btnStartOpen'), support: text('btnSupportStart'), select: document.getElementById('langSelect').value,
            options: document.getElementById('langSelect').options.length };`);
 
+const catalogueOf = async (id) => JSON.parse(await readFile(new URL(`../../ui/locales/${id}.json`, import.meta.url), "utf8"));
+
 const waitForLanguage = (reader, lang) =>
   eventually(async () => ((await language(reader)).lang === lang ? language(reader) : null), 8000, `the document in ${lang}`);
 
@@ -30,7 +32,7 @@ test("the first start takes the desktop's language, else the country's; a guess 
   try {
     const fr = await waitForLanguage(reader, "fr");
     assert.equal(fr.open, "Ouvrir un PDF");
-    assert.equal(fr.support, "Support", "support texts stay English");
+    assert.equal(fr.support, "Soutenir", "the support texts are French too");
     assert.deepEqual([fr.select, fr.options], ["fr", 10]);
   } finally {
     await reader.quit();
@@ -66,7 +68,7 @@ test("a language picked in the selector applies at once, Arabic right to left, a
         return { jumpOpen: !document.getElementById('jumpBox').classList.contains('closed'),
                  jumpInput: document.getElementById('jumpInput').value, jumpTotal: text('jumpTotal'),
                  spread: text('btnSpread'), zoom: text('btnZoomReset'), title: document.title };`);
-      const catalogue = JSON.parse(await readFile(new URL("../../ui/locales/ar.json", import.meta.url), "utf8"));
+      const catalogue = await catalogueOf("ar");
       assert.deepEqual(labels, {
         jumpOpen: true, jumpInput: "", jumpTotal: catalogue.jumpTotal.replace("{n}", "12"),
         spread: catalogue.singlePage, zoom: catalogue.zoomLabel.replace("{pct}", "100"), title: catalogue.docTitle,
@@ -95,7 +97,6 @@ test("a language picked in the selector applies at once, Arabic right to left, a
 });
 
 const CAPTURES = "/work/captures";
-const catalogueOf = async (id) => JSON.parse(await readFile(new URL(`../../ui/locales/${id}.json`, import.meta.url), "utf8"));
 
 /** Switches the interface language (ar, ur, hi or bn) with the top bar's selector, as a pick there does. */
 async function pickLanguage(reader, id) {
