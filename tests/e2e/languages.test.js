@@ -11,7 +11,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "./harness.mjs";
 import { traceService } from "./trace-service.mjs";
 import {
-  eventually, fixture, recordToasts, toasts, waitForStoreFile, waitForToast, waitForView, withTempDir,
+  dragFilesOnto, eventually, fixture, recordToasts, toasts, waitForStoreFile, waitForToast, waitForView, withReader, withTempDir,
 } from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels } from "./screen.mjs";
 import { clickAt, clickBarButton, clickElement, focusProgram, pointAt, pressKeys } from "./input.mjs";
@@ -22,6 +22,8 @@ const language = (reader) => reader.run(`
            open: text('btnStartOpen'), support: text('btnSupportStart'), select: document.getElementById('langSelect').value,
            options: document.getElementById('langSelect').options.length };`);
 
+const catalogueOf = async (id) => JSON.parse(await readFile(new URL(`../../ui/locales/${id}.json`, import.meta.url), "utf8"));
+
 const waitForLanguage = (reader, lang) =>
   eventually(async () => ((await language(reader)).lang === lang ? language(reader) : null), 8000, `the document in ${lang}`);
 
@@ -30,7 +32,7 @@ test("the first start takes the desktop's language, else the country's; a guess 
   try {
     const fr = await waitForLanguage(reader, "fr");
     assert.equal(fr.open, "Ouvrir un PDF");
-    assert.equal(fr.support, "Support", "support texts stay English");
+    assert.equal(fr.support, "Soutenir", "the support texts are French too");
     assert.deepEqual([fr.select, fr.options], ["fr", 10]);
   } finally {
     await reader.quit();
@@ -66,7 +68,7 @@ test("a language picked in the selector applies at once, Arabic right to left, a
         return { jumpOpen: !document.getElementById('jumpBox').classList.contains('closed'),
                  jumpInput: document.getElementById('jumpInput').value, jumpTotal: text('jumpTotal'),
                  spread: text('btnSpread'), zoom: text('btnZoomReset'), title: document.title };`);
-      const catalogue = JSON.parse(await readFile(new URL("../../ui/locales/ar.json", import.meta.url), "utf8"));
+      const catalogue = await catalogueOf("ar");
       assert.deepEqual(labels, {
         jumpOpen: true, jumpInput: "", jumpTotal: catalogue.jumpTotal.replace("{n}", "12"),
         spread: catalogue.singlePage, zoom: catalogue.zoomLabel.replace("{pct}", "100"), title: catalogue.docTitle,
@@ -90,6 +92,88 @@ test("a language picked in the selector applies at once, Arabic right to left, a
       assert.equal((await waitForLanguage(reader, "ar")).dir, "rtl");
     } finally {
       await reader.quit();
+    }
+  });
+});
+
+const CAPTURES = "/work/captures";
+
+/** Switches the interface language (ar, ur, hi or bn) with the top bar's selector, as a pick there does. */
+async function pickLanguage(reader, id) {
+  await reader.run(`const select = document.getElementById('langSelect');
+    select.value = args.id; select.dispatchEvent(new Event('change'));`, { id });
+  await waitForLanguage(reader, id);
+}
+
+test("in Arabic a file name of mixed direction keeps its own order inside a toast", async () => {
+  await withTempDir(async (dir) => {
+    const name = "[scan] 2024 report.pdf";
+    await withReader({ env: { LANGUAGE: "ar_EG" } }, async (reader) => {
+      await waitForLanguage(reader, "ar");
+      await dragFilesOnto(reader, [join(dir, name)]);
+      const expected = (await catalogueOf("ar")).openFailed.replace("{name}", `\u2068${name}\u2069`);
+      await eventually(async () => (await reader.run("return document.getElementById('toast').textContent;")) === expected,
+        8000, "the openFailed toast with the isolated name");
+      await mkdir(CAPTURES, { recursive: true });
+      const shot = await captureProgramWindow(reader.env, { save: join(CAPTURES, "languages-ar-toast.png") });
+      const toastRect = await elementRect(reader, "#toast");
+      assert.ok(inkPixels(shot, toastRect) > 300, "the toast is drawn");
+
+      // Where each piece of the name is drawn: left to right, as the name is written.
+      const lefts = await reader.run(`
+        const node = document.getElementById('toast').firstChild;
+        const at = (piece) => {
+          const start = node.data.indexOf(piece);
+          const range = document.createRange();
+          range.setStart(node, start);
+          range.setEnd(node, start + piece.length);
+          return range.getBoundingClientRect().left;
+        };
+        return ['[', 'scan', ']', '2024', 'report', '.pdf'].map(at);`);
+      assert.deepEqual([...lefts].sort((a, b) => a - b), lefts, `pieces drawn at ${lefts}`);
+      // The Arabic words stand on both sides of the name, right to left: "could not open" right of it.
+      const [nameLeft, sentenceLeft] = await reader.run(`
+        const node = document.getElementById('toast').firstChild;
+        const range = document.createRange();
+        range.setStart(node, 0);
+        range.setEnd(node, 3);
+        const r = range.getBoundingClientRect().left;
+        range.setStart(node, node.data.indexOf('[')); range.setEnd(node, node.data.indexOf('[') + 1);
+        return [range.getBoundingClientRect().left, r];`);
+      assert.ok(sentenceLeft > nameLeft, "the sentence begins at the right, before the name");
+    });
+  });
+});
+
+const overlayOpen = "return !document.getElementById('hintOverlay').classList.contains('closed');";
+
+test("Arabic, Urdu, Hindi and Bengali are drawn without letter-spacing; English keeps it", async () => {
+  const spaced = [".start-title", ".start-sub", ".start-btn", ".recent-title", ".start-credit", ".support-note", "#dropMask span", ".app-name"];
+  const spacing = (reader) => reader.run(`return args.spaced.map((s) => getComputedStyle(document.querySelector(s)).letterSpacing);`, { spaced });
+  await mkdir(CAPTURES, { recursive: true });
+  await withReader({ env: { LANGUAGE: "en_US" } }, async (reader) => {
+    assert.ok((await spacing(reader)).every((value) => value !== "normal"), "English keeps its spaced titles");
+    for (const id of ["ar", "ur", "hi", "bn"]) {
+      await pickLanguage(reader, id);
+      assert.deepEqual(await spacing(reader), spaced.map(() => "normal"), id);
+      await sleep(300);
+      const shot = await captureProgramWindow(reader.env, { save: join(CAPTURES, `languages-${id}-start.png`) });
+      assert.ok(inkPixels(shot, await elementRect(reader, ".start-title")) > 200, `${id}: the title is drawn`);
+    }
+  });
+  await withReader({ args: [fixture("text.pdf")], env: { LANGUAGE: "en_US" } }, async (reader) => {
+    await waitForView(reader, "text.pdf", "1 / 12");
+    for (const id of ["ar", "ur", "hi", "bn"]) {
+      await pickLanguage(reader, id);
+      await pointAt(reader, 400, 10);
+      await pressKeys(reader, ["space"]);
+      await eventually(() => reader.run(overlayOpen), 3000, "the overlay");
+      await sleep(400);
+      await captureProgramWindow(reader.env, { save: join(CAPTURES, `languages-${id}-reading.png`) });
+      const title = await reader.run("return document.querySelector('.hint-overlay-title').textContent;");
+      assert.equal(title, (await catalogueOf(id)).hintOverlayTitle);
+      await pressKeys(reader, ["space"]);
+      await eventually(async () => !(await reader.run(overlayOpen)), 3000, "the overlay hidden");
     }
   });
 });

@@ -1,28 +1,22 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, existsSync } from 'node:fs';
+import { documentLanguage } from '../../ui/language/locales.js';
+import { isPluralForms } from '../../ui/language/plural.js';
 
 const UI = new URL('../../ui/', import.meta.url);
-const FULL_LOCALES = ['en', 'zh'];
-const PARTIAL_LOCALES = ['hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
-const ALL_LOCALES = [...FULL_LOCALES, ...PARTIAL_LOCALES];
-const FULL_KEY_COUNT = 111;
+const ALL_LOCALES = ['en', 'zh', 'hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
+const KEY_COUNT = 111;
 
-// Texts that only English and Chinese carry; the other catalogues show them
-// in English through the fallback.
-const ENGLISH_ONLY_KEYS = new Set([
-  // support
-  'btnSupport', 'btnSupportTitle', 'supportNote',
-  // display switching
-  'btnMonitorTitle', 'monitorGoPrimary', 'monitorGoSecondary', 'monitorMovedPrimary', 'monitorMovedSecondary',
-  'monitorSecondaryMissing', 'monitorPrimaryMissing', 'monitorMoveFailed',
-  // edge hints and the shortcut overlay
-  'hintPrevTitle', 'hintPrevKeysHtml', 'hintNextTitle', 'hintNextKeysHtml', 'hintOverlayTitle',
-  'hintRowTurn', 'hintRowBookmark', 'hintRowSpread', 'hintRowRotate', 'hintRowZoom', 'hintRowJump',
-  'hintRowMonitor', 'hintRowFullscreen', 'hintRowEsc', 'hintOverlayFoot',
-  // scanned two-page documents
-  'preSpreadDetected', 'preSpreadNoSpread', 'preSpreadBtnTitle',
-]);
+// Texts that read the same in a language as in English: the product's name
+// where it stays Latin, the credit line, and words the language shares.
+const SAME_AS_ENGLISH = {
+  zh: ['docTitle', 'appName'],
+  es: ['docTitle', 'appName', 'zoomLabel'],
+  fr: ['docTitle', 'appName', 'portrait', 'portraitRight', 'portraitLeft', 'pageLabel', 'jumpPlaceholder', 'jumpTotal'],
+  ru: ['docTitle', 'appName'],
+  pt: ['docTitle', 'appName', 'zoomLabel'],
+};
 
 function readCatalogueFile(id) {
   return readFileSync(new URL(`locales/${id}.json`, UI));
@@ -35,14 +29,18 @@ function parseCatalogue(bytes) {
 
 const catalogues = Object.fromEntries(ALL_LOCALES.map((id) => [id, parseCatalogue(readCatalogueFile(id))]));
 const en = catalogues.en;
-const partialKeys = Object.keys(en).filter((key) => !ENGLISH_ONLY_KEYS.has(key));
+
+/** The texts of an entry: the text itself, or each plural form. */
+const formsOf = (entry) => (typeof entry === 'string' ? [entry] : Object.values(entry ?? {}));
+/** The English text other forms are measured against. */
+const englishText = (key) => (typeof en[key] === 'string' ? en[key] : en[key].other);
 
 const placeholders = (text) => [...text.matchAll(/\{(\w+)\}/g)].map((m) => m[1]).sort();
 const tagsOf = (text) => [...text.matchAll(/<\/?([a-zA-Z][\w-]*)([^>]*)>/g)];
 
 /**
- * Compares a catalogue's keys with the expected ones: keys it lacks, keys it
- * should not have, and the first shared key that stands out of expected order.
+ * Compares a catalogue's keys with English's: keys it lacks, keys it should
+ * not have, and the first shared key that stands out of English order.
  */
 function compareKeys(actual, expected) {
   const has = new Set(actual);
@@ -57,36 +55,68 @@ function compareKeys(actual, expected) {
 
 describe('catalogue files', () => {
   for (const id of ALL_LOCALES) {
-    test(`${id}.json is UTF-8 without BOM holding one flat object of texts`, () => {
+    test(`${id}.json is UTF-8 without BOM holding one flat object of texts and plural forms`, () => {
       const bytes = readCatalogueFile(id);
       assert.ok(!(bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf), 'starts with a byte-order mark');
       const data = parseCatalogue(bytes);
       assert.equal(typeof data, 'object');
       assert.ok(data !== null && !Array.isArray(data));
-      for (const [key, text] of Object.entries(data)) {
+      for (const [key, entry] of Object.entries(data)) {
         assert.match(key, /^[a-z][a-zA-Z0-9]*$/, `${id}: key ${key} is not lower camel case`);
-        assert.equal(typeof text, 'string', `${id}: ${key} is not a text`);
-        assert.notEqual(text.trim(), '', `${id}: ${key} is empty`);
+        assert.ok(typeof entry === 'string' || isPluralForms(entry), `${id}: ${key} is neither a text nor plural forms`);
+        for (const text of formsOf(entry)) assert.notEqual(text.trim(), '', `${id}: ${key} is empty`);
       }
     });
   }
 
-  test('English and Chinese hold the same full key set', () => {
-    const enKeys = Object.keys(en).sort();
-    assert.equal(enKeys.length, FULL_KEY_COUNT);
-    for (const id of FULL_LOCALES) assert.deepEqual(Object.keys(catalogues[id]).sort(), enKeys, id);
+  test('plural forms are those of the language: every category it has, no other', () => {
+    const problems = [];
+    for (const id of ALL_LOCALES) {
+      const categories = new Intl.PluralRules(documentLanguage(id)).resolvedOptions().pluralCategories.sort();
+      for (const [key, entry] of Object.entries(catalogues[id])) {
+        if (typeof entry === 'string') continue;
+        if (typeof en[key] === 'string') problems.push(`${id}: ${key} has plural forms, English has one text`);
+        const got = Object.keys(entry).sort();
+        if (got.join() !== categories.join()) problems.push(`${id}: ${key} has ${got}, the language has ${categories}`);
+      }
+    }
+    assert.deepEqual(problems, []);
   });
 
-  test('the other catalogues hold every English key but the English-only ones, in English order', () => {
-    for (const key of ENGLISH_ONLY_KEYS) assert.ok(Object.hasOwn(en, key), `English-only key ${key} is not in en.json`);
+  test('every catalogue holds exactly the English keys, in English order', () => {
+    assert.equal(Object.keys(en).length, KEY_COUNT);
     const problems = [];
-    for (const id of PARTIAL_LOCALES) {
-      const { missing, extra, misplaced } = compareKeys(Object.keys(catalogues[id]), partialKeys);
+    for (const id of ALL_LOCALES) {
+      const { missing, extra, misplaced } = compareKeys(Object.keys(catalogues[id]), Object.keys(en));
       if (missing.length) problems.push(`${id}: missing ${missing.join(', ')}`);
       if (extra.length) problems.push(`${id}: extra ${extra.join(', ')}`);
       if (misplaced) problems.push(`${id}: ${misplaced} out of English order`);
     }
     assert.deepEqual(problems, []);
+  });
+
+  test('no catalogue but English carries an English text, except those that read the same', () => {
+    const problems = [];
+    for (const id of ALL_LOCALES.filter((id) => id !== 'en')) {
+      const same = new Set(['startCredit', ...(SAME_AS_ENGLISH[id] ?? [])]);
+      for (const [key, entry] of Object.entries(catalogues[id])) {
+        const english = formsOf(en[key]);
+        const carried = formsOf(entry).some((text) => english.includes(text));
+        if (carried !== same.has(key)) problems.push(`${id}: ${key} ${carried ? 'is English' : 'is no longer the same as English'}`);
+      }
+    }
+    assert.deepEqual(problems, []);
+  });
+
+  test("the product keeps its Latin name where the language's software keeps brand names Latin, and takes the own script elsewhere", () => {
+    // The name is also the desktop entry's translated Name, what a user types to find the program.
+    const script = { ar: /^\p{Script=Arabic}+$/u, ur: /^\p{Script=Arabic}+$/u, hi: /^\p{Script=Devanagari}+$/u, bn: /^\p{Script=Bengali}+$/u };
+    for (const id of ALL_LOCALES) {
+      const name = catalogues[id].appName;
+      if (script[id]) assert.match(name, script[id], id);
+      else assert.equal(name, 'Lirrow', id);
+      assert.equal(catalogues[id].docTitle, name, `${id}: the window title names the product as the start screen does`);
+    }
   });
 
   test('every catalogue names the product', () => {
@@ -99,12 +129,14 @@ describe('catalogue files', () => {
     const markup = (text) => tagsOf(text).map((m) => m[0]);
     const problems = [];
     for (const id of ALL_LOCALES) {
-      for (const [key, text] of Object.entries(catalogues[id])) {
+      for (const [key, entry] of Object.entries(catalogues[id])) {
         if (!Object.hasOwn(en, key)) continue; // reported by the key-set tests
-        for (const [what, pieces] of [['placeholders', placeholders], ['markup', markup]]) {
-          const got = pieces(text).join(' ');
-          const want = pieces(en[key]).join(' ');
-          if (got !== want) problems.push(`${id}: ${key} ${what} "${got}", English "${want}"`);
+        for (const text of formsOf(entry)) {
+          for (const [what, pieces] of [['placeholders', placeholders], ['markup', markup]]) {
+            const got = pieces(text).join(' ');
+            const want = pieces(englishText(key)).join(' ');
+            if (got !== want) problems.push(`${id}: ${key} ${what} "${got}", English "${want}"`);
+          }
         }
       }
     }
@@ -127,14 +159,14 @@ describe('catalogue files', () => {
       portraitToast: ['side', 'way'],
       langRequestMailSubject: ['lang'],
     };
-    for (const [key, text] of Object.entries(en)) {
-      assert.deepEqual(placeholders(text), used[key] ?? [], key);
+    for (const key of Object.keys(en)) {
+      assert.deepEqual(placeholders(englishText(key)), used[key] ?? [], key);
     }
   });
 
   test('only …Html texts hold markup, and only b, kbd and span.hint-sub', () => {
     for (const id of ALL_LOCALES) {
-      for (const [key, text] of Object.entries(catalogues[id])) {
+      for (const [key, text] of Object.entries(catalogues[id]).flatMap(([k, entry]) => formsOf(entry).map((x) => [k, x]))) {
         const tags = tagsOf(text);
         if (!key.endsWith('Html')) {
           assert.deepEqual(tags.map((m) => m[0]), [], `${id}: ${key} holds markup`);

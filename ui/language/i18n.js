@@ -10,6 +10,8 @@
 import {
   documentLanguage, isLocaleId, localeFromLanguages, localeOfCountry, LOCALE_IDS, LOCALE_NAMES, textDirection,
 } from './locales.js';
+import { isolate, needsIsolation } from './bidi.js';
+import { isPluralForms, pluralForm } from './plural.js';
 
 export { LOCALE_IDS, LOCALE_NAMES };
 
@@ -31,11 +33,13 @@ export function setCatalogues(current, fallback = {}) {
   fallbackCatalogue = fallback ?? {};
 }
 
-function textOf(catalogue, key) {
+// The entry's text; for plural forms, the form for `count` in the catalogue's language.
+function textOf(catalogue, key, locale, count) {
   // Own properties only: a key such as "constructor" must not find Object's.
-  if (catalogue && Object.hasOwn(catalogue, key) && typeof catalogue[key] === 'string') {
-    return catalogue[key];
-  }
+  if (!catalogue || !Object.hasOwn(catalogue, key)) return undefined;
+  const entry = catalogue[key];
+  if (typeof entry === 'string') return entry;
+  if (isPluralForms(entry)) return pluralForm(entry, documentLanguage(locale), count);
   return undefined;
 }
 
@@ -58,25 +62,61 @@ function paramText(value) {
  */
 export function fillPlaceholders(text, params) {
   if (params == null) return text;
-  const entries = params instanceof Map || Array.isArray(params) ? [...params] : Object.entries(params);
   let out = text;
-  for (const [name, value] of entries) {
+  for (const [name, value] of paramEntries(params)) {
     out = out.split(`{${name}}`).join(paramText(value));
   }
   return out;
 }
 
-/**
- * The text of `key` in the language in force, else in English, else the key
- * itself, with `params` filled in. Never throws.
- */
-export function t(key, params) {
-  const text = textOf(currentCatalogue, key) ?? textOf(fallbackCatalogue, key) ?? String(key);
+const paramEntries = (params) => (params instanceof Map || Array.isArray(params) ? [...params] : Object.entries(params));
+
+// The count that picks a plural form: the parameter `n`.
+function countOf(params) {
+  if (params == null) return undefined;
   try {
-    return fillPlaceholders(text, params);
+    return paramEntries(params).find(([name]) => name === 'n')?.[1];
+  } catch {
+    return undefined;
+  }
+}
+
+// Texts (names, paths, words) keep their own direction inside the sentence;
+// numbers are plain digit runs that no sentence reorders.
+function isolatedParams(params) {
+  const direction = textDirection(currentLocale);
+  return paramEntries(params).map(([name, value]) => {
+    if (typeof value === 'number') return [name, value];
+    const text = String(value);
+    return [name, needsIsolation(text, direction) ? isolate(text) : text];
+  });
+}
+
+function lookup(key, params, isolating) {
+  const count = countOf(params);
+  const text = textOf(currentCatalogue, key, currentLocale, count)
+    ?? textOf(fallbackCatalogue, key, 'en', count) ?? String(key);
+  try {
+    return fillPlaceholders(text, isolating && params != null ? isolatedParams(params) : params);
   } catch {
     return text;
   }
+}
+
+/**
+ * The text of `key` in the language in force, else in English, else the key
+ * itself, with `params` filled in; a plural text takes the form for the
+ * parameter `n`. Text parameters are wrapped in first-strong isolates where
+ * the sentence's direction could reorder them (every one in a right-to-left
+ * language). Never throws.
+ */
+export function t(key, params) {
+  return lookup(key, params, true);
+}
+
+/** Like `t` but inserts the parameters bare: for texts that leave the interface, such as a mail subject. */
+export function tPlain(key, params) {
+  return lookup(key, params, false);
 }
 
 /**

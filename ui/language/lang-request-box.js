@@ -1,7 +1,7 @@
 // The language-request panel, and the support buttons beside its openers.
 import { openUrl } from '../base/bridge.js';
 import { el } from '../base/dom.js';
-import { getLocale, t } from './i18n.js';
+import { getLocale, t, tPlain } from './i18n.js';
 import { showToast } from '../base/messages.js';
 import { persistLangRequest } from '../store/store.js';
 import { submitLangRequest } from './lang-request.js';
@@ -30,7 +30,7 @@ export function sendLangRequest() {
     lang,
     note: el('langRequestNote').value,
     locale: getLocale(),
-    subject: t('langRequestMailSubject', { lang: lang.trim() }),
+    subject: tPlain('langRequestMailSubject', { lang: lang.trim() }),
     onEmpty: () => showToast(t('langRequestEmpty')),
     onDone: () => {
       closeLangRequestBox();

@@ -25,6 +25,7 @@ function outlineButton(doc, { item, depth }) {
   button.className = 'outline-item';
   // Titles come from the document: text only, never markup.
   button.textContent = item.title || t('untitled');
+  button.dir = 'auto'; // a title in another script keeps its own direction
   button.style.paddingLeft = `${outlineInset(depth)}px`;
   button.addEventListener('click', () => goToItem(doc, item).catch((error) => console.error('outline jump failed', error)));
   return button;

@@ -126,6 +126,7 @@ function recentCard(entry) {
   card.dataset.path = entry.path;
   const name = document.createElement('div');
   name.className = 'recent-name';
+  name.dir = 'auto'; // a file name keeps its own direction in either interface direction
   name.textContent = String(entry.name ?? '');
   card.append(thumbPicture(entry), name);
   card.addEventListener('click', () => openRecent(entry.path));
