@@ -53,6 +53,16 @@ test("printed page numbers: the indicator, the jump box, the bookmark panel", as
       "return [...document.querySelectorAll('#bookmarkList .outline-item')].map((b) => b.textContent);",
     )).join() === "Page iv (4)", 5000, "the bookmark row with its label");
     await captureProgramWindow(reader.env, { save: "/tmp/lirrow-labels-bookmarks.png" });
+
+    // The outline names each entry's printed page.
+    await pressKeys(reader, ["Escape"]);
+    await clickBarButton(reader, "btnOutline");
+    await eventually(() => reader.run("return !document.getElementById('outlinePanel').classList.contains('closed');"), 5000, "the outline open");
+    await waitForInkOnScreen(reader, "#outlineList", { min: 100 });
+    await eventually(async () => (await reader.run(
+      "return [...document.querySelectorAll('#outlineList .outline-item')].map((b) => [...b.children].map((c) => c.textContent).join(' '));",
+    )).join() === "Preface ii,Chapter 1 1,Chapter 2 7", 5000, "the outline with printed pages");
+    await captureProgramWindow(reader.env, { save: "/tmp/lirrow-labels-outline.png" });
   } finally {
     await reader.quit();
   }
