@@ -10,7 +10,7 @@ import {
   eventually, fixture, recordToasts, view, waitForIndicator, waitForSettledTurn, waitForStoreFile, waitForToast, waitForView,
 } from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels, waitForInkOnScreen } from "./screen.mjs";
-import { clickAt, clickBarButton, pressKeys } from "./input.mjs";
+import { clickAt, clickBarButton, pointAt, pressKeys } from "./input.mjs";
 import { MARGINS_BLOCK, pageColour } from "../fixtures/make-fixtures.mjs";
 
 const BASE = "#pageHost canvas.page-layer.base";
@@ -128,8 +128,16 @@ test("a right-to-left book: 3 | 2 in spread view, → goes back, the cover on th
       await waitForIndicator(reader, "4-5 / 8");
       assert.deepEqual(await spreadOnScreen(reader, [4, 5]), [5, 4]);
 
-      // A click on the right tenth goes back.
+      // The edge hints say so: the left side turns forward, with ←.
       const [w, h] = await reader.run("return [innerWidth, innerHeight];");
+      await pointAt(reader, 20, h / 2);
+      await eventually(() => reader.run("return document.getElementById('edgeHintLeft').classList.contains('visible');"), 5000, "the left hint");
+      assert.equal(await reader.run("return document.querySelector('#edgeHintLeft .edge-hint-title').textContent;"), "Next page");
+      assert.match(await text(reader, "edgeHintLeft"), /←.*↓.*PgDn.*Left 10% of screen/);
+      await waitForInkOnScreen(reader, "#edgeHintLeft", { min: 100 });
+      await captureProgramWindow(reader.env, { save: "/tmp/lirrow-rtl-hint.png" });
+
+      // A click on the right tenth goes back.
       await clickAt(reader, w * 0.97, h / 2);
       await waitForIndicator(reader, "2-3 / 8");
       await waitForSettledTurn(reader);

@@ -4,13 +4,15 @@ import { el } from '../base/dom.js';
 import { showToast } from '../base/messages.js';
 import { hasDocument, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
+import { applyEdgeHintLabels } from '../panels/hints.js';
 import { refit } from '../pages/refit.js';
 import { docState, store } from '../store/store.js';
 import { spreadActive } from './spread.js';
 
-/** The direction button names the direction in force. */
+/** The direction button and the edge hints name the direction in force. */
 export function applyDirectionLabel() {
   el('btnDirection').textContent = t(reader.rtl ? 'directionRtl' : 'directionLtr');
+  applyEdgeHintLabels();
 }
 
 /** Reads the open document the other way round from now on, and remembers it. */
