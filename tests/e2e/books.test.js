@@ -218,6 +218,7 @@ test("one margin crop: the print grows, odd pages share one box, spreads and zon
     await captureProgramWindow(reader.env, { save: "/tmp/lirrow-crop-off.png" });
 
     await pressKeys(reader, ["c"]);
+    await waitForToast(reader, "Measuring the margins…");
     await waitForToast(reader, "Margins trimmed: one box for odd pages, one for even pages");
     assert.equal(await text(reader, "btnCrop"), "Margins · Trimmed");
     const cropped = await eventually(async () => {
@@ -268,6 +269,15 @@ test("one margin crop: the print grows, odd pages share one box, spreads and zon
     await pressKeys(reader, ["d", "c"]);
     await waitForToast(reader, "Margins shown in full");
     await eventually(async () => (await view(reader)).display[1] === full.size[1], 8000, "the whole page again");
+
+    // Print framed up to the page's edges leaves nothing to trim.
+    assert.equal(await reader.launchAgain([fixture("text.pdf")]), 0);
+    await waitForView(reader, "text.pdf", "1 / 12");
+    const before = await view(reader);
+    await pressKeys(reader, ["c"]);
+    await waitForToast(reader, "No white margins to trim");
+    assert.equal(await text(reader, "btnCrop"), "Margins · Full");
+    assert.deepEqual((await view(reader)).display, before.display);
   } finally {
     await reader.quit();
   }

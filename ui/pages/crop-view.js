@@ -41,14 +41,28 @@ async function measureCrop(doc) {
   return cropBoxes(samples);
 }
 
+// The document whose crop is being measured: C meanwhile waits for it.
+let measuring = null;
+
+async function measureOnce(doc) {
+  if (measuring) return null;
+  measuring = doc;
+  showToast(t('cropMeasuring'));
+  try {
+    return await useDocument(doc, measureCrop);
+  } finally {
+    measuring = null;
+  }
+}
+
 /** Trims the margins of every page of the open document, or shows them again. */
 export async function toggleCrop() {
-  if (!hasDocument()) return;
+  if (!hasDocument() || measuring) return;
   const doc = reader.pdfDoc;
   const entry = docState();
   let crop = null;
   if (!reader.crop) {
-    crop = isCrop(entry?.cropBox) ? entry.cropBox : await useDocument(doc, measureCrop);
+    crop = isCrop(entry?.cropBox) ? entry.cropBox : await measureOnce(doc);
     if (reader.pdfDoc !== doc) return;
     if (!crop) {
       showToast(t('cropNothing'));
