@@ -12,6 +12,7 @@ import { buildOutline } from '../panels/outline.js';
 import { detectPreSpread } from '../spread/pre-spread.js';
 import { documentKey, reader } from '../base/reader.js';
 import { finishOpenRecent, removeRecent } from '../recents/recents.js';
+import { labelOf } from '../pages/page-labels.js';
 import { restoredPosition } from '../pages/resume.js';
 import { applyCropLabel, savedCrop } from '../pages/crop-view.js';
 import { bumpGeneration, computeBaseScale, showPage } from '../pages/render.js';
@@ -239,7 +240,7 @@ export async function finishOpenSideEffects(saved, restoredPage) {
       renderBookmarkPanel();
       // Only a page actually resumed is announced; an out-of-range one fell back to 1.
       if (saved && saved.page > 1 && restoredPage > 1) {
-        showToast(t('resumedPage', { page: reader.currentPage }));
+        showToast(t('resumedPage', { page: labelOf(reader.pageLabels, reader.currentPage) }));
       }
     } catch (error) {
       console.warn('finishOpenSideEffects', error);
