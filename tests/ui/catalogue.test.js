@@ -6,14 +6,15 @@ import { isPluralForms } from '../../ui/language/plural.js';
 
 const UI = new URL('../../ui/', import.meta.url);
 const ALL_LOCALES = ['en', 'zh', 'hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
-const KEY_COUNT = 111;
+const KEY_COUNT = 131;
 
 // Texts that read the same in a language as in English: the product's name
 // where it stays Latin, the credit line, and words the language shares.
 const SAME_AS_ENGLISH = {
   zh: ['docTitle', 'appName'],
   es: ['docTitle', 'appName', 'zoomLabel'],
-  fr: ['docTitle', 'appName', 'portrait', 'portraitRight', 'portraitLeft', 'pageLabel', 'jumpPlaceholder', 'jumpTotal'],
+  fr: ['docTitle', 'appName', 'portrait', 'portraitRight', 'portraitLeft', 'pageLabel', 'jumpPlaceholder', 'jumpTotal',
+    'pageLabelPrinted', 'jumpHintPosition'],
   ru: ['docTitle', 'appName'],
   pt: ['docTitle', 'appName', 'zoomLabel'],
 };
@@ -150,6 +151,9 @@ describe('catalogue files', () => {
       bookmarkRemoved: ['page'],
       bookmarkAdded: ['page'],
       pageLabel: ['n'],
+      pageLabelPrinted: ['label', 'n'],
+      jumpHintLabel: ['label', 'n'],
+      jumpHintPosition: ['n'],
       jumpTotal: ['n'],
       resumedPage: ['page'],
       fileTooLarge: ['mb'],

@@ -110,6 +110,8 @@ const INVENTORY = [
   ['btnLangRequest', 'button', ['bar-btn'], []],
   ['btnTurnStyle', 'button', ['bar-btn'], []],
   ['btnSpread', 'button', ['bar-btn'], []],
+  ['btnDirection', 'button', ['bar-btn'], []],
+  ['btnCrop', 'button', ['bar-btn'], []],
   ['btnRotate', 'button', ['bar-btn'], []],
   ['btnMonitor', 'button', ['bar-btn'], []],
   ['btnBookmarks', 'button', ['bar-btn'], []],
@@ -140,6 +142,7 @@ const INVENTORY = [
   ['jumpBox', null, [], ['closed']],
   ['jumpInput', 'input', [], []],
   ['jumpTotal', null, [], []],
+  ['jumpHint', null, [], []],
   ['langRequestBox', null, [], ['closed']],
   ['langRequestInput', 'input', [], []],
   ['langRequestNote', 'textarea', [], []],
@@ -153,10 +156,10 @@ const INVENTORY = [
 // Regions the code fills or builds into: they start without content.
 const STARTS_EMPTY = [
   'docTitle', 'langSelect', 'pageHost', 'recentList', 'pageIndicator', 'outlineList',
-  'bookmarkList', 'jumpTotal', 'toast',
+  'bookmarkList', 'jumpTotal', 'jumpHint', 'toast',
 ];
 
-const DISABLED_AT_START = new Set(['btnBookmarks', 'btnOutline', 'btnJump', 'btnZoomReset']);
+const DISABLED_AT_START = new Set(['btnBookmarks', 'btnOutline', 'btnJump', 'btnZoomReset', 'btnDirection', 'btnCrop']);
 
 // Every marking attribute of the document, keyed by the element's id or its nearest
 // ancestor's id. An entry "key@attr" is data-i18n with data-i18n-attr.
@@ -167,6 +170,8 @@ const MARKINGS = [
   ['btnLangRequest', 'data-i18n-title', 'btnLangRequestTitle'],
   ['btnTurnStyle', 'data-i18n-title', 'btnTurnStyleTitle'],
   ['btnSpread', 'data-i18n-title', 'btnSpreadTitle'],
+  ['btnDirection', 'data-i18n-title', 'btnDirectionTitle'],
+  ['btnCrop', 'data-i18n-title', 'btnCropTitle'],
   ['btnRotate', 'data-i18n-title', 'btnRotateTitle'],
   ['btnMonitor', 'data-i18n-title', 'btnMonitorTitle'],
   ['btnBookmarks', 'data-i18n', 'btnBookmarks'],
@@ -199,6 +204,8 @@ const MARKINGS = [
   ['hintOverlay', 'data-i18n', 'hintRowBookmark'],
   ['hintOverlay', 'data-i18n', 'hintRowSpread'],
   ['hintOverlay', 'data-i18n', 'hintRowRotate'],
+  ['hintOverlay', 'data-i18n', 'hintRowDirection'],
+  ['hintOverlay', 'data-i18n', 'hintRowCrop'],
   ['hintOverlay', 'data-i18n', 'hintRowZoom'],
   ['hintOverlay', 'data-i18n', 'hintRowJump'],
   ['hintOverlay', 'data-i18n', 'hintRowMonitor'],
@@ -227,6 +234,8 @@ const OVERLAY_ROWS = [
   [['B'], 'hintRowBookmark'],
   [['D'], 'hintRowSpread'],
   [['R'], 'hintRowRotate'],
+  [['T'], 'hintRowDirection'],
+  [['C'], 'hintRowCrop'],
   [['U', 'M', 'L'], 'hintRowZoom'],
   [['Ctrl+G'], 'hintRowJump'],
   [['Ctrl+1', 'Ctrl+2'], 'hintRowMonitor'],
@@ -330,7 +339,7 @@ describe('interface document', () => {
       ['edgeHintLeft', 'shortcutHints'], ['edgeHintRight', 'shortcutHints'],
       ['btnOutlineClose', 'outlinePanel'], ['outlineList', 'outlinePanel'],
       ['btnBookmarkClose', 'bookmarkPanel'], ['bookmarkList', 'bookmarkPanel'],
-      ['jumpInput', 'jumpBox'], ['jumpTotal', 'jumpBox'],
+      ['jumpInput', 'jumpBox'], ['jumpTotal', 'jumpBox'], ['jumpHint', 'jumpBox'],
       ['langRequestInput', 'langRequestBox'], ['btnLangRequestClose', 'langRequestBox'],
     ];
     for (const [id, container] of inside) {
@@ -466,6 +475,7 @@ const RUNTIME_CLASSES = new Set([
   'turn-to-center', 'turn-exit-next', 'turn-exit-prev', 'turn-active', 'curl-layer', 'bookmark-ribbon',
   'part-top', 'part-middle', 'part-bottom', 'part-zoom-wrap', 'recent-card', 'recent-thumb',
   'recent-thumb-placeholder', 'recent-name', 'outline-item', 'outline-empty', 'bm-row', 'bm-del', 'hint-sub',
+  'cover-right', 'with-page', 'outline-title', 'outline-page',
 ]);
 
 describe('style sheet', () => {

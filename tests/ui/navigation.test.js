@@ -6,6 +6,8 @@ import { escapeStep, keyAction, readerNavFromKey } from '../../ui/input/key-map.
 import { logicalX, logicalXFraction, logicalY, logicalViewportWidth, turnFromFraction } from '../../ui/input/coordinates.js';
 import { wheelZoom, ZOOM_MAX, ZOOM_MIN } from '../../ui/pages/layout.js';
 import { parseDurationMs } from '../../ui/turn/turn-style.js';
+import { readsRightToLeft, screenOrder, turnTowards } from '../../ui/spread/reading-direction.js';
+import { ribbonPlaces } from '../../ui/panels/bookmark-list.js';
 
 // Every view reached by turning from `start` until the turn is refused.
 function walk(start, direction, count, spread) {
@@ -82,6 +84,50 @@ describe('navigation keys', () => {
   }
 });
 
+describe('a right-to-left book', () => {
+  const key = (k, code = '') => ({ key: k, code });
+  for (const [event, expected] of [
+    [key('ArrowRight'), -1],
+    [key('ArrowLeft'), 1],
+    [key('Unidentified', 'ArrowRight'), -1],
+    [key('ArrowDown'), 1],
+    [key('PageDown'), 1],
+    [key('ArrowUp'), -1],
+    [key('PageUp'), -1],
+    [key('Home'), 'home'],
+    [key('End'), 'end'],
+  ]) {
+    test(`${event.key}${event.code ? ` (${event.code})` : ''} → ${expected}`, () =>
+      assert.equal(readerNavFromKey(event, { rtl: true }), expected));
+  }
+
+  test('a click in the right tenth goes back, in the left tenth forward', () => {
+    assert.equal(turnTowards(turnFromFraction(0.95), true), -1);
+    assert.equal(turnTowards(turnFromFraction(0.05), true), 1);
+    assert.equal(turnTowards(turnFromFraction(0.5), true), 0);
+    assert.equal(turnTowards(turnFromFraction(0.95), false), 1);
+  });
+
+  test('the later page of a spread lies on the left, and its ribbon with it', () => {
+    assert.deepEqual(screenOrder([2, 3], true), [3, 2]);
+    assert.deepEqual(screenOrder([2, 3], false), [2, 3]);
+    assert.deepEqual(ribbonPlaces(screenOrder([2, 3], true), (p) => p === 2), ['3.5%']);
+    assert.deepEqual(ribbonPlaces(screenOrder([2, 3], true), (p) => p === 3), ['53.5%']);
+  });
+
+  for (const [saved, documentAsks, expected] of [
+    [null, true, true],
+    [null, false, false],
+    [{ page: 4 }, true, true],
+    [{ direction: 'ltr' }, true, false],
+    [{ direction: 'rtl' }, false, true],
+    [{ direction: 'sideways' }, false, false],
+  ]) {
+    test(`saved ${JSON.stringify(saved)}, the document ${documentAsks ? 'asks' : 'does not ask'} → ${expected ? 'right to left' : 'left to right'}`,
+      () => assert.equal(readsRightToLeft(saved, documentAsks), expected));
+  }
+});
+
 describe('key dispatch', () => {
   const doc = { hasDocument: true };
   const none = { hasDocument: false };
@@ -111,6 +157,12 @@ describe('key dispatch', () => {
     [{ key: 'u' }, doc, 'zoneTop'],
     [{ key: 'M' }, doc, 'zoneMiddle'],
     [{ key: 'l' }, doc, 'zoneBottom'],
+    [{ key: 't' }, doc, 'direction'],
+    [{ key: 'T', shiftKey: true }, doc, 'direction'],
+    [{ key: 't', ctrlKey: true }, doc, null],
+    [{ key: 'c' }, doc, 'crop'],
+    [{ key: 'C', altKey: true }, doc, null],
+    [{ key: 'c', ctrlKey: true }, doc, null],
     [{ key: 'u', ctrlKey: true }, doc, null],
     [{ key: ' ' }, doc, 'hintOverlay'],
     [{ key: ' ', shiftKey: true }, doc, null],

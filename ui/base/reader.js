@@ -15,6 +15,12 @@ export const reader = {
   pdfPreSpread: false,
   /** Quarter turns of the reading surface: 0 upright, 90 or 270 turned. */
   rotation: 0,
+  /** Printed page numbers (page labels, index n − 1 for page n; null entries fall back to positions), or null. */
+  pageLabels: null,
+  /** The document is read right to left: in a spread the later page lies on the left. */
+  rtl: false,
+  /** The margin crop in force: boxes for odd and even pages (fractions of the page), or null. */
+  crop: null,
   /** The enlarged third in zone zoom ("top", "middle", "bottom"), or null while the whole page shows. */
   partZoom: null,
 };

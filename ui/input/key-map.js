@@ -11,14 +11,21 @@ const NAV_KEYS = new Map([
   ['PageUp', -1],
 ]);
 
+// The arrows that point to a side of the screen: in a right-to-left book
+// the one pointing right goes back.
+const SIDE_ARROWS = new Set(['ArrowRight', 'ArrowLeft']);
+
 /**
  * The navigation a key asks for: "home", "end", +1 (forward), −1 (back), or 0.
  * Matched on the key value or the physical key code; Shift makes no difference,
- * Ctrl, Alt and Meta leave the key to others.
+ * Ctrl, Alt and Meta leave the key to others. With `rtl` (a right-to-left
+ * book) → and ← turn the other way; ↑ ↓ Page Up and Page Down do not.
  */
-export function readerNavFromKey({ key, code, ctrlKey, altKey, metaKey }) {
+export function readerNavFromKey({ key, code, ctrlKey, altKey, metaKey }, { rtl = false } = {}) {
   if (ctrlKey || altKey || metaKey) return 0;
-  return NAV_KEYS.get(key) ?? NAV_KEYS.get(code) ?? 0;
+  const name = NAV_KEYS.has(key) ? key : code;
+  const action = NAV_KEYS.get(name) ?? 0;
+  return rtl && SIDE_ARROWS.has(name) ? -action : action;
 }
 
 /** Fields whose keys are their own: the navigation and the shortcuts leave them alone. */
@@ -42,6 +49,8 @@ const LETTERS = new Map([
   ['u', 'zoneTop'],
   ['m', 'zoneMiddle'],
   ['l', 'zoneBottom'],
+  ['t', 'direction'],
+  ['c', 'crop'],
 ]);
 
 // Keys typed into a field: only Enter and Escape mean something to the reader.
@@ -72,7 +81,7 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
 /**
  * What a key press on the document asks for, tested in a fixed order: keys
  * typed into the jump or language-request fields, then the shortcut table
- * (Ctrl+O, Ctrl+G, Ctrl+0, Ctrl+1, Ctrl+2, F11, R, B, D, U, M, L, Space),
+ * (Ctrl+O, Ctrl+G, Ctrl+0, Ctrl+1, Ctrl+2, F11, R, B, D, U, M, L, T, C, Space),
  * then, with a document open, Escape. `field` is the id of the focused
  * element. Returns `{ action, suppress }` (suppress: the key's default is
  * prevented), or null when the key means nothing here.

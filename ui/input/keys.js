@@ -8,7 +8,9 @@ import { closeJumpBox, jumpToTypedPage, openJumpBox } from '../panels/jump-box.j
 import { pickAndOpen } from '../open/open.js';
 import { hasDocument, pageCount, reader } from '../base/reader.js';
 import { showPage } from '../pages/render.js';
+import { toggleDirection } from '../spread/direction-view.js';
 import { toggleSpread } from '../spread/spread-view.js';
+import { toggleCrop } from '../pages/crop-view.js';
 import { turnPage } from '../turn/turn.js';
 import { moveToPrimaryMonitor, moveToSecondaryMonitor } from '../window/monitors.js';
 import { cycleRotation, toggleFullscreen } from '../window/rotation.js';
@@ -27,7 +29,7 @@ function navigate(action) {
 /** Window key listener in the capture phase: arrows, Page Up/Down, Home, End. */
 export function handleReaderNavKey(event) {
   if (!hasDocument() || TEXT_FIELDS.has(event.target?.id)) return;
-  const action = readerNavFromKey(event);
+  const action = readerNavFromKey(event, { rtl: reader.rtl });
   if (action === 0) return;
   event.preventDefault();
   event.stopImmediatePropagation();
@@ -64,6 +66,8 @@ const DOCUMENT_ACTIONS = {
   zoneTop: () => togglePartZoom('top'),
   zoneMiddle: () => togglePartZoom('middle'),
   zoneBottom: () => togglePartZoom('bottom'),
+  direction: toggleDirection,
+  crop: toggleCrop,
 };
 
 // These work with or without a document.

@@ -3,6 +3,7 @@
 import { el } from '../base/dom.js';
 import { hasDocument, reader } from '../base/reader.js';
 import { focusReader } from '../pages/render.js';
+import { turnTowards } from '../spread/reading-direction.js';
 import { spreadActive } from '../spread/spread.js';
 import { turnPage } from '../turn/turn.js';
 import { pageClickZone } from '../zone/zone-geometry.js';
@@ -23,7 +24,7 @@ export function onStageClick(event) {
   if (!hasDocument()) return;
   const rect = el('viewport').getBoundingClientRect();
   const f = logicalXFraction({ x: event.clientX, y: event.clientY }, rect, reader.rotation);
-  const direction = turnFromFraction(f);
+  const direction = turnTowards(turnFromFraction(f), reader.rtl);
   const report = (error) => console.error('stage click failed', error);
   if (direction !== 0) {
     turnPage(direction).catch(report);

@@ -6,19 +6,24 @@ import { LARGE_FILE_MIN, isPdfName, MAX_BYTES, megabytes } from './file-read.js'
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
 import { parse, prepareOpen } from './open-prepare.js';
+import { readBookFacts } from './book-facts.js';
 import { renderBookmarkPanel } from '../panels/bookmarks.js';
 import { buildOutline } from '../panels/outline.js';
 import { detectPreSpread } from '../spread/pre-spread.js';
 import { documentKey, reader } from '../base/reader.js';
 import { finishOpenRecent, removeRecent } from '../recents/recents.js';
+import { labelOf } from '../pages/page-labels.js';
 import { restoredPosition } from '../pages/resume.js';
+import { applyCropLabel, savedCrop } from '../pages/crop-view.js';
 import { bumpGeneration, computeBaseScale, showPage } from '../pages/render.js';
+import { applyDirectionLabel } from '../spread/direction-view.js';
+import { readsRightToLeft } from '../spread/reading-direction.js';
 import { applyPreSpreadVerdict, applySpreadLabel } from '../spread/spread-view.js';
 import { store } from '../store/store.js';
 import { updateZoomLabel } from '../pages/zoom.js';
 
 const LARGE_FILE_NOTICE_MS = 6000;
-const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
+const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks', 'btnDirection', 'btnCrop'];
 
 // Documents become current one at a time, in the order their parsing finished,
 // so the fit, the first show and the key always belong to the same document.
@@ -53,6 +58,8 @@ function restoreReader({ title, ...state }) {
   Object.assign(reader, state);
   el('docTitle').textContent = title;
   updateZoomLabel();
+  applyDirectionLabel();
+  applyCropLabel();
 }
 
 function enterReading() {
@@ -86,6 +93,12 @@ async function makeCurrent(doc, name, size, parsed, reportFailure) {
   reader.userZoom = zoom;
   updateZoomLabel();
   try {
+    const { labels, rightToLeft } = await readBookFacts(doc);
+    reader.pageLabels = labels;
+    reader.rtl = readsRightToLeft(saved, rightToLeft);
+    reader.crop = savedCrop(saved);
+    applyDirectionLabel();
+    applyCropLabel();
     await fitAndShow(doc, parsed);
     enterReading();
   } catch (error) {
@@ -227,7 +240,7 @@ export async function finishOpenSideEffects(saved, restoredPage) {
       renderBookmarkPanel();
       // Only a page actually resumed is announced; an out-of-range one fell back to 1.
       if (saved && saved.page > 1 && restoredPage > 1) {
-        showToast(t('resumedPage', { page: reader.currentPage }));
+        showToast(t('resumedPage', { page: labelOf(reader.pageLabels, reader.currentPage) }));
       }
     } catch (error) {
       console.warn('finishOpenSideEffects', error);

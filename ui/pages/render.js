@@ -8,6 +8,7 @@ import { bitmapShrink, fitColumns, fitScale, gutterBands, pictureSize, spreadSiz
 import { showToast } from '../base/messages.js';
 import { hasDocument, pageCount, reader } from '../base/reader.js';
 import { createRenderCache, spreadKey } from './render-cache.js';
+import { croppedArea, cropFor } from './crop.js';
 import { spreadActive, spreadStart } from '../spread/spread.js';
 import { saveProgress } from '../store/store.js';
 import { showIndicator } from './page-indicator.js';
@@ -96,10 +97,13 @@ const sizeOf = (picture) => ({
   displayHeight: parseInt(picture.style.height, 10),
 });
 
+/** The size of page n (a library page) as shown at scale 1: within the margin crop when one is in force. */
+export const shownPageSize = (page, n) => croppedArea(page.getViewport({ scale: 1 }), cropFor(reader.crop, n));
+
 /** Fits the current page into the stage (two columns in spread view) and sets `baseScale`. */
 export async function computeBaseScale() {
   const page = await useDocument(reader.pdfDoc, (doc) => doc.getPage(reader.currentPage));
-  const { width, height } = page.getViewport({ scale: 1 });
+  const { width, height } = shownPageSize(page, reader.currentPage);
   // The stage's layout box, scrollbars included: scrollbars that the picture
   // still on screen causes (a larger page before a resize) must not shrink the fit.
   const stage = el('stage');
@@ -113,20 +117,25 @@ export async function computeBaseScale() {
 }
 
 /**
- * Draws page n of `doc` at `scale`, for generation `seq`: within the bitmap
- * limit, and blank (marked) if it cannot be drawn within the render bound.
+ * Draws page n of the current document `doc` at `scale`, for generation
+ * `seq`: within the margin crop, within the bitmap limit, and blank (marked)
+ * if it cannot be drawn within the render bound.
  */
 export async function drawPage(doc, n, scale, seq) {
   const page = await doc.getPage(n);
   const dpr = devicePixelRatio();
+  const box = cropFor(reader.crop, n);
   const full = page.getViewport({ scale: scale * dpr });
-  const shrink = bitmapShrink(full);
+  const shrink = bitmapShrink(croppedArea(full, box));
   const viewport = shrink < 1 ? page.getViewport({ scale: scale * dpr * shrink }) : full;
-  const size = pictureSize(viewport, dpr * shrink);
+  const area = croppedArea(viewport, box);
+  const size = pictureSize(area, dpr * shrink);
   if (unrenderable.get(doc)?.has(n)) return blankPicture(size, n);
 
   const canvas = createPicture(size);
-  const task = page.render({ canvasContext: canvas.getContext('2d'), viewport });
+  // The crop: the page drawn shifted so that the kept part fills the bitmap.
+  const shift = box ? { transform: [1, 0, 0, 1, -area.x, -area.y] } : {};
+  const task = page.render({ canvasContext: canvas.getContext('2d'), viewport, ...shift });
   runningRenders.set(task, seq);
   let overdue = false;
   const bound = setTimeout(() => {
@@ -212,7 +221,8 @@ export async function renderView(n) {
   try {
     const right = await renderPage(first + 1);
     if (!right || seq !== renderSeq) return null;
-    const composite = composeSpread(left, right);
+    // A right-to-left book lies the other way open: its later page on the left.
+    const composite = reader.rtl ? composeSpread(right, left) : composeSpread(left, right);
     renderCache.put(key, scale, composite);
     return composite;
   } finally {
@@ -220,11 +230,16 @@ export async function renderView(n) {
   }
 }
 
-/** Gives the page host the display size of `picture`. */
+/**
+ * Gives the page host the display size of `picture`. The cover of a
+ * right-to-left book in spread view stands on the right, where the pairs'
+ * first page lies.
+ */
 export function sizeHostTo(picture) {
   const host = el('pageHost');
   host.style.width = picture.style.width;
   host.style.height = picture.style.height;
+  host.classList.toggle('cover-right', reader.rtl && spreadActive() && reader.currentPage === 1 && pageCount() > 1);
 }
 
 /** Gives the stage keyboard focus without scrolling it, when a document is open. */

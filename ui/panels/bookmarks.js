@@ -3,7 +3,9 @@ import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
 import { hasDocument, reader } from '../base/reader.js';
+import { labelOf } from '../pages/page-labels.js';
 import { showPage } from '../pages/render.js';
+import { screenOrder } from '../spread/reading-direction.js';
 import { visiblePages } from '../spread/spread.js';
 import { docState, store } from '../store/store.js';
 import { ribbonPlaces, toggleInList } from './bookmark-list.js';
@@ -23,7 +25,7 @@ export function updateRibbon() {
   const host = el('pageHost');
   for (const ribbon of host.querySelectorAll(':scope > .bookmark-ribbon')) ribbon.remove();
   if (!hasDocument() || reader.partZoom) return;
-  for (const right of ribbonPlaces(visiblePages(), isBookmarked)) {
+  for (const right of ribbonPlaces(screenOrder(visiblePages(), reader.rtl), isBookmarked)) {
     const ribbon = document.createElement('div');
     ribbon.className = 'bookmark-ribbon';
     if (right) ribbon.style.right = right;
@@ -42,11 +44,17 @@ export function toggleBookmark() {
   if (!hasDocument()) return;
   const page = reader.currentPage;
   const added = toggleInList(getBookmarks(), page);
-  showToast(t(added ? 'bookmarkAdded' : 'bookmarkRemoved', { page }));
+  showToast(t(added ? 'bookmarkAdded' : 'bookmarkRemoved', { page: labelOf(reader.pageLabels, page) }));
   bookmarksChanged();
 }
 
 const closeBookmarkPanel = () => el('bookmarkPanel').classList.add('closed');
+
+/** "Page 14", or with a printed number other than the position "Page xii (14)". */
+export function pageName(page) {
+  const label = labelOf(reader.pageLabels, page);
+  return label === String(page) ? t('pageLabel', { n: page }) : t('pageLabelPrinted', { label, n: page });
+}
 
 function bookmarkRow(page) {
   const row = document.createElement('div');
@@ -54,7 +62,7 @@ function bookmarkRow(page) {
   const go = document.createElement('button');
   go.type = 'button';
   go.className = 'outline-item';
-  go.textContent = t('pageLabel', { n: page });
+  go.textContent = pageName(page);
   go.addEventListener('click', () => {
     closeBookmarkPanel();
     showPage(page).catch((error) => console.error('show failed', error));

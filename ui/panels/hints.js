@@ -2,6 +2,7 @@
 import { el } from '../base/dom.js';
 import { logicalViewportWidth, logicalX } from '../input/coordinates.js';
 import { hasDocument, reader } from '../base/reader.js';
+import { applyI18n } from '../language/i18n.js';
 import { edgeHintSides } from './pointer-rules.js';
 
 let hintOverlayOpen = false;
@@ -34,4 +35,20 @@ export function updateEdgeHints(event) {
   const rect = el('viewport').getBoundingClientRect();
   const x = logicalX(pointerOf(event), rect, reader.rotation);
   showEdgeHints(edgeHintSides(x, logicalViewportWidth(rect, reader.rotation)));
+}
+
+// What each side's hint names: in a right-to-left book the left side and ← turn forward.
+const EDGE_HINT_TEXTS = {
+  ltr: [['edgeHintLeft', 'hintPrevTitle', 'hintPrevKeysHtml'], ['edgeHintRight', 'hintNextTitle', 'hintNextKeysHtml']],
+  rtl: [['edgeHintLeft', 'hintNextTitle', 'hintNextKeysRtlHtml'], ['edgeHintRight', 'hintPrevTitle', 'hintPrevKeysRtlHtml']],
+};
+
+/** Labels the edge hints for the open document's reading direction. */
+export function applyEdgeHintLabels() {
+  for (const [id, title, keys] of EDGE_HINT_TEXTS[reader.rtl ? 'rtl' : 'ltr']) {
+    const box = el(id);
+    box.querySelector('.edge-hint-title').setAttribute('data-i18n', title);
+    box.querySelector('.edge-hint-body').setAttribute('data-i18n-html', keys);
+    applyI18n(box);
+  }
 }

@@ -2,6 +2,7 @@
 import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { reader } from '../base/reader.js';
+import { labelOf } from '../pages/page-labels.js';
 import { showPage } from '../pages/render.js';
 import { outlineInset, outlineItemPage, outlineRows } from './outline-tree.js';
 
@@ -31,6 +32,22 @@ function outlineButton(doc, { item, depth }) {
   return button;
 }
 
+// In a document with printed page numbers each entry names its page's, once found.
+function addPrintedPage(doc, button, item) {
+  const labels = reader.pageLabels;
+  outlineItemPage(doc, item).then((page) => {
+    if (page === null || reader.pdfDoc !== doc) return;
+    const title = document.createElement('span');
+    title.className = 'outline-title';
+    title.textContent = button.textContent;
+    const number = document.createElement('span');
+    number.className = 'outline-page';
+    number.textContent = labelOf(labels, page);
+    button.classList.add('with-page');
+    button.replaceChildren(title, number);
+  });
+}
+
 /** Fills the outline panel for the open document. */
 export async function buildOutline() {
   const list = el('outlineList');
@@ -43,5 +60,8 @@ export async function buildOutline() {
     list.append(emptyLine(t('noOutline')));
     return;
   }
-  list.append(...outlineRows(items).map((row) => outlineButton(doc, row)));
+  const rows = outlineRows(items);
+  const buttons = rows.map((row) => outlineButton(doc, row));
+  list.append(...buttons);
+  if (reader.pageLabels) rows.forEach(({ item }, i) => addPrintedPage(doc, buttons[i], item));
 }

@@ -1,6 +1,8 @@
 // Recognising documents whose pages are already scanned two-page spreads: a
 // wide page with a pale band down its middle (the binding) between inked text
 // areas, about as much ink on the left as on the right.
+import { pixelInk } from '../pages/ink.js';
+import { drawSample } from '../pages/page-sample.js';
 
 /** Least width-to-height ratio of a page that can be a scanned spread. */
 export const PRE_SPREAD_MIN_RATIO = 1.22;
@@ -28,10 +30,7 @@ export function inkColumns(rgba, width, height) {
   const ink = new Float32Array(width);
   for (let x = 0; x < width; x++) {
     let sum = 0;
-    for (let y = 0; y < height; y++) {
-      const i = (y * width + x) * 4;
-      sum += (255 - (0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2])) / 255;
-    }
+    for (let y = 0; y < height; y++) sum += pixelInk(rgba, (y * width + x) * 4);
     ink[x] = sum / height;
   }
   return ink;
@@ -90,15 +89,9 @@ export async function analyzePagePreSpread(page) {
   const { width, height } = page.getViewport({ scale: 1 });
   const ratio = width / height;
   if (ratio < PRE_SPREAD_MIN_RATIO) return NEITHER;
-  const viewport = page.getViewport({ scale: sampleWidth(width) / width });
-  const canvas = document.createElement('canvas');
-  canvas.width = Math.floor(viewport.width);
-  canvas.height = Math.floor(viewport.height);
-  if (canvas.height === 0) return NEITHER;
-  const ctx = canvas.getContext('2d', { willReadFrequently: true });
-  await page.render({ canvasContext: ctx, viewport }).promise;
-  const { data } = ctx.getImageData(0, 0, canvas.width, canvas.height);
-  return analyzePixels(data, canvas.width, canvas.height, ratio);
+  const sample = await drawSample(page, sampleWidth(width) / width);
+  if (!sample) return NEITHER;
+  return analyzePixels(sample.data, sample.width, sample.height, ratio);
 }
 
 /** Whether the document is made of scanned spreads: one strong sample page, or two pre-spread ones. */

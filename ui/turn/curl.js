@@ -7,14 +7,19 @@ import { el } from '../base/dom.js';
 import { sizeHostTo } from '../pages/render.js';
 import { curlProgress, drawCurlFrame, rollRadius } from './curl-frame.js';
 
-/** A new picture with the same bitmap size, display size and content as `source`. */
-export function clonePageCanvas(source) {
+/**
+ * A new picture with the same bitmap size, display size and content as
+ * `source`; with `mirrored`, its content flipped left to right.
+ */
+export function clonePageCanvas(source, { mirrored = false } = {}) {
   const copy = document.createElement('canvas');
   copy.width = source.width;
   copy.height = source.height;
   copy.style.width = source.style.width;
   copy.style.height = source.style.height;
-  copy.getContext('2d').drawImage(source, 0, 0);
+  const ctx = copy.getContext('2d');
+  if (mirrored) ctx.setTransform(-1, 0, 0, 1, source.width, 0);
+  ctx.drawImage(source, 0, 0);
   return copy;
 }
 
@@ -40,14 +45,18 @@ function makeOverlay(moving) {
  * Runs the curl from `oldPicture` to `newPicture` over `durationMs`. Resolves
  * once the final picture is in place, or at once when a direct show replaced
  * the host's content meanwhile (the screen then already shows that view).
+ * `mirrored` (a right-to-left book): the roll starts at the left edge and
+ * travels right; the frames are drawn from a flipped copy into an overlay
+ * that is shown flipped back.
  */
-export function animateCurl(direction, oldPicture, newPicture, durationMs) {
+export function animateCurl(direction, oldPicture, newPicture, durationMs, { mirrored = false } = {}) {
   const forward = direction > 0;
   const base = clonePageCanvas(forward ? newPicture : oldPicture);
-  const moving = clonePageCanvas(forward ? oldPicture : newPicture);
+  const moving = clonePageCanvas(forward ? oldPicture : newPicture, { mirrored });
   const final = clonePageCanvas(newPicture);
   mountAlone(base);
   const overlay = makeOverlay(moving);
+  if (mirrored) overlay.style.transform = 'scaleX(-1)';
   el('pageHost').append(overlay);
   const ctx = overlay.getContext('2d');
   const { width, height } = overlay;

@@ -5,6 +5,7 @@ import { el } from '../base/dom.js';
 import { showIndicator } from '../pages/page-indicator.js';
 import { hasDocument, pageCount, reader } from '../base/reader.js';
 import { prerenderNeighbors, renderView } from '../pages/render.js';
+import { turnTowards } from '../spread/reading-direction.js';
 import { spreadActive, turnTargetOf } from '../spread/spread.js';
 import { updateRibbon } from '../panels/bookmarks.js';
 import { saveProgress } from '../store/store.js';
@@ -70,8 +71,9 @@ export async function turnPage(direction) {
   showIndicator();
   saveProgress();
   const duration = turnDurationMs();
-  if (turnStyle() === 'curl' && old) await animateCurl(direction, old, picture, duration);
-  else await runSlide(direction, old, picture, duration);
+  // A right-to-left book turns the other way: the slide runs mirrored, the curl rolls from the left edge.
+  if (turnStyle() === 'curl' && old) await animateCurl(direction, old, picture, duration, { mirrored: reader.rtl });
+  else await runSlide(turnTowards(direction, reader.rtl), old, picture, duration);
   clearZoneLayout();
   updateRibbon();
   finishTurn();

@@ -10,7 +10,7 @@ import { updateRibbon } from '../panels/bookmarks.js';
 import { hasDocument, reader } from '../base/reader.js';
 import { zoneKey } from '../pages/render-cache.js';
 import {
-  createPicture, drawPage, pinPicture, renderCache, renderScale, renderSeq, renderView, sizeHostTo,
+  createPicture, drawPage, pinPicture, renderCache, renderScale, renderSeq, renderView, shownPageSize, sizeHostTo,
 } from '../pages/render.js';
 import { spreadActive } from '../spread/spread.js';
 import { isTurning } from '../turn/turn-state.js';
@@ -82,7 +82,7 @@ export function mountPartZoom(section) {
 export function renderPartSection(n, zone) {
   return useDocument(reader.pdfDoc, async (doc) => {
     const page = await doc.getPage(n);
-    const { width, height } = page.getViewport({ scale: 1 });
+    const { width, height } = shownPageSize(page, n);
     const layout = sectionLayout({ pageWidth: width, pageHeight: height, renderScale: renderScale(), area: partStageSize() });
     const key = zoneKey(n, zone, layout.scale);
     const hit = renderCache.get(key, layout.scale);

@@ -1,0 +1,29 @@
+// Switching a document's reading direction (T, the direction button),
+// remembered with its progress.
+import { el } from '../base/dom.js';
+import { showToast } from '../base/messages.js';
+import { hasDocument, reader } from '../base/reader.js';
+import { t } from '../language/i18n.js';
+import { applyEdgeHintLabels } from '../panels/hints.js';
+import { refit } from '../pages/refit.js';
+import { docState, store } from '../store/store.js';
+import { spreadActive } from './spread.js';
+
+/** The direction button and the edge hints name the direction in force. */
+export function applyDirectionLabel() {
+  el('btnDirection').textContent = t(reader.rtl ? 'directionRtl' : 'directionLtr');
+  applyEdgeHintLabels();
+}
+
+/** Reads the open document the other way round from now on, and remembers it. */
+export async function toggleDirection() {
+  if (!hasDocument()) return;
+  reader.rtl = !reader.rtl;
+  const entry = docState();
+  if (entry) entry.direction = reader.rtl ? 'rtl' : 'ltr';
+  store.save();
+  applyDirectionLabel();
+  // A spread is laid out anew; a single page looks the same either way.
+  if (spreadActive()) await refit();
+  showToast(t(reader.rtl ? 'switchedRtl' : 'switchedLtr'));
+}
