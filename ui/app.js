@@ -14,7 +14,8 @@ import { bindDrop } from './open/drop.js';
 import { createLaunchQueue } from './open/launch-queue.js';
 import { launch, onLaterLaunch } from './open/launch-start.js';
 import { openFile, openPath, openPrepared, pickAndOpen } from './open/open.js';
-import { prepareOpen } from './open/open-prepare.js';
+import { prepareOpen, setPasswordAsker } from './open/open-prepare.js';
+import { bindPasswordBox, passwordSession } from './open/password-box.js';
 import { addShowHooks } from './pages/render.js';
 import { onWindowResize } from './pages/resize.js';
 import { onWheel, setZoom } from './pages/zoom.js';
@@ -24,6 +25,7 @@ import { onPointerMove } from './panels/topbar.js';
 import { renderRecents, setRecentOpener, startBackgroundThumbs } from './recents/recents.js';
 import { toggleSpread } from './spread/spread-view.js';
 import { bindStoreFlush, store } from './store/store.js';
+import { initNight, toggleNight } from './theme/night.js';
 import { toggleTurnStyle } from './turn/turn-style.js';
 import { toggleMonitor } from './window/monitors.js';
 import { cycleRotation } from './window/rotation.js';
@@ -63,6 +65,7 @@ function registerListeners() {
   el('btnTurnStyle').addEventListener('click', toggleTurnStyle);
   el('btnSpread').addEventListener('click', () => toggleSpread().catch((error) => console.error('spread toggle failed', error)));
   el('btnRotate').addEventListener('click', cycleRotation);
+  el('btnNight').addEventListener('click', () => toggleNight().catch((error) => console.error('night toggle failed', error)));
   el('btnMonitor').addEventListener('click', toggleMonitor);
   el('btnBookmarks').addEventListener('click', toggleBookmarkPanel);
   el('btnBookmarkClose').addEventListener('click', closeBookmarkPanel);
@@ -71,6 +74,7 @@ function registerListeners() {
   el('btnJump').addEventListener('click', () => openJumpBox(true));
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);
+  bindPasswordBox();
   bindStoreFlush();
   beforeClose(() => store.flush());
 }
@@ -92,11 +96,14 @@ function revealInterface() {
 async function start() {
   try {
     await store.init();
+    initNight();
     const locale = await initI18n(store.data.settings.locale, { languages: webViewLanguages(), lookupCountry });
     setupLangSelects(locale);
     setupLangRequest();
     setupSupport();
     refreshDynamicLabels();
+    // Labelled now: a document that needs a password may ask for it.
+    setPasswordAsker(passwordSession);
     renderRecents();
     const launched = await launch;
     if (launched) {

@@ -111,6 +111,7 @@ const INVENTORY = [
   ['btnTurnStyle', 'button', ['bar-btn'], []],
   ['btnSpread', 'button', ['bar-btn'], []],
   ['btnRotate', 'button', ['bar-btn'], []],
+  ['btnNight', 'button', ['bar-btn'], []],
   ['btnMonitor', 'button', ['bar-btn'], []],
   ['btnBookmarks', 'button', ['bar-btn'], []],
   ['btnOutline', 'button', ['bar-btn'], []],
@@ -145,6 +146,11 @@ const INVENTORY = [
   ['langRequestNote', 'textarea', [], []],
   ['btnLangRequestSubmit', 'button', ['start-btn', 'lang-request-submit'], []],
   ['btnLangRequestClose', 'button', ['bar-btn'], []],
+  ['passwordBox', null, [], ['closed']],
+  ['passwordPrompt', null, [], []],
+  ['passwordInput', 'input', [], []],
+  ['btnPasswordOpen', 'button', ['start-btn', 'password-open'], []],
+  ['btnPasswordCancel', 'button', ['bar-btn'], []],
   ['toast', null, [], ['fade-out']],
   ['dropMask', null, [], ['closed']],
   ['fileInput', 'input', [], []],
@@ -153,7 +159,7 @@ const INVENTORY = [
 // Regions the code fills or builds into: they start without content.
 const STARTS_EMPTY = [
   'docTitle', 'langSelect', 'pageHost', 'recentList', 'pageIndicator', 'outlineList',
-  'bookmarkList', 'jumpTotal', 'toast',
+  'bookmarkList', 'jumpTotal', 'toast', 'passwordPrompt',
 ];
 
 const DISABLED_AT_START = new Set(['btnBookmarks', 'btnOutline', 'btnJump', 'btnZoomReset']);
@@ -168,6 +174,8 @@ const MARKINGS = [
   ['btnTurnStyle', 'data-i18n-title', 'btnTurnStyleTitle'],
   ['btnSpread', 'data-i18n-title', 'btnSpreadTitle'],
   ['btnRotate', 'data-i18n-title', 'btnRotateTitle'],
+  ['btnNight', 'data-i18n', 'btnNight'],
+  ['btnNight', 'data-i18n-title', 'btnNightTitle'],
   ['btnMonitor', 'data-i18n-title', 'btnMonitorTitle'],
   ['btnBookmarks', 'data-i18n', 'btnBookmarks'],
   ['btnBookmarks', 'data-i18n-title', 'btnBookmarksTitle'],
@@ -203,6 +211,7 @@ const MARKINGS = [
   ['hintOverlay', 'data-i18n', 'hintRowJump'],
   ['hintOverlay', 'data-i18n', 'hintRowMonitor'],
   ['hintOverlay', 'data-i18n', 'hintRowFullscreen'],
+  ['hintOverlay', 'data-i18n', 'hintRowNight'],
   ['hintOverlay', 'data-i18n', 'hintRowEsc'],
   ['hintOverlay', 'data-i18n', 'hintOverlayFoot'],
   ['outlinePanel', 'data-i18n', 'outlineHeader'],
@@ -219,6 +228,11 @@ const MARKINGS = [
   ['btnLangRequestSubmit', 'data-i18n', 'langRequestSubmit'],
   ['btnLangRequestClose', 'data-i18n', 'btnClose'],
   ['langRequestBox', 'data-i18n', 'langRequestHint'],
+  ['passwordTitle', 'data-i18n', 'passwordTitle'],
+  ['passwordBox', 'data-i18n', 'passwordLabel'],
+  ['passwordWrong', 'data-i18n', 'passwordWrong'],
+  ['btnPasswordOpen', 'data-i18n', 'passwordOpen'],
+  ['btnPasswordCancel', 'data-i18n', 'passwordCancel'],
   ['dropMask', 'data-i18n', 'dropHint'],
 ];
 
@@ -231,6 +245,7 @@ const OVERLAY_ROWS = [
   [['Ctrl+G'], 'hintRowJump'],
   [['Ctrl+1', 'Ctrl+2'], 'hintRowMonitor'],
   [['F11'], 'hintRowFullscreen'],
+  [['N'], 'hintRowNight'],
   [['Esc'], 'hintRowEsc'],
 ];
 
@@ -466,6 +481,7 @@ const RUNTIME_CLASSES = new Set([
   'turn-to-center', 'turn-exit-next', 'turn-exit-prev', 'turn-active', 'curl-layer', 'bookmark-ribbon',
   'part-top', 'part-middle', 'part-bottom', 'part-zoom-wrap', 'recent-card', 'recent-thumb',
   'recent-thumb-placeholder', 'recent-name', 'outline-item', 'outline-empty', 'bm-row', 'bm-del', 'hint-sub',
+  'night', 'wrong',
 ]);
 
 describe('style sheet', () => {

@@ -32,6 +32,8 @@ function toastTooLarge(size) {
 }
 
 function reportOpenFailure(error) {
+  // Declining to give the password leaves everything as it was, without a word.
+  if (error?.name === 'PasswordCancelled') return;
   if (error?.name === 'PasswordException') {
     showToast(t('encryptedPdf'));
   } else {
@@ -127,7 +129,7 @@ export async function openData(bytes, name, size) {
     toastTooLarge(size);
     return false;
   }
-  return commitParsed(await parse(bytes), name, size);
+  return commitParsed(await parse(bytes, undefined, name), name, size);
 }
 
 // A large file's notice, shown only when its opening takes this long.
