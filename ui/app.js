@@ -11,6 +11,7 @@ import { refreshDynamicLabels } from './language/labels.js';
 import { setupLangRequest, setupSupport } from './language/lang-request-box.js';
 import { setupLangSelects } from './language/lang-select.js';
 import { bindDrop } from './open/drop.js';
+import { followFileChanges } from './open/file-watch.js';
 import { createLaunchQueue } from './open/launch-queue.js';
 import { launch, onLaterLaunch } from './open/launch-start.js';
 import { openFile, openPath, openPrepared, pickAndOpen } from './open/open.js';
@@ -75,6 +76,7 @@ function registerListeners() {
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);
   bindPasswordBox();
+  followFileChanges();
   bindStoreFlush();
   beforeClose(() => store.flush());
 }

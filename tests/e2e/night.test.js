@@ -3,7 +3,7 @@
 // keeps its colours; the choice survives a restart.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, rm } from "node:fs/promises";
+import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { startReader } from "./harness.mjs";
@@ -112,5 +112,22 @@ test("night reading turns paper dark and ink light, keeps the photograph, and is
     }
   } finally {
     await rm(home, { recursive: true, force: true });
+  }
+});
+
+test("at the first start night reading follows the desktop's dark preference", async () => {
+  const beforeLaunch = async (env) => {
+    const folder = join(env.XDG_CONFIG_HOME, "gtk-3.0");
+    await mkdir(folder, { recursive: true });
+    await writeFile(join(folder, "settings.ini"), "[Settings]\ngtk-application-prefer-dark-theme=1\n");
+  };
+  const reader = await startReader({ beforeLaunch, args: [fixture("photo-page.pdf")] });
+  try {
+    await waitForView(reader, "photo-page.pdf", "1 / 1");
+    assert.equal(await reader.run("return matchMedia('(prefers-color-scheme: dark)').matches;"), true);
+    assert.equal(await isNight(reader), true, "night reading without having been asked for");
+    await waitForPage(reader, true);
+  } finally {
+    await reader.quit();
   }
 });
