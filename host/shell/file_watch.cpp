@@ -11,6 +11,7 @@ namespace lirrow {
 namespace {
 
 constexpr guint kSettleMs = 300;
+constexpr int kRateLimitMs = 50;
 
 struct FileWatch {
   Shell* shell = nullptr;
@@ -75,6 +76,9 @@ void register_file_watch(Shell& shell) {
       stop(watch);
       return Reply::failure(message, Reply::ErrorKind::Command);
     }
+    // GLib holds back repeated "changed" reports for 800 ms by default, which
+    // would hold the settling back as long after a write has ended.
+    g_file_monitor_set_rate_limit(watch.monitor, kRateLimitMs);
     watch.path_text = text;
     g_signal_connect(watch.monitor, "changed", G_CALLBACK(on_change), &watch);
     return Reply::json(nullptr);

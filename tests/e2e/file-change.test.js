@@ -57,7 +57,8 @@ test("a replaced or rewritten file shows at the same page; a half-written one ke
         && data.progress[firstKey]?.bookmarks?.includes(5),
       "progress and bookmark under the new key, the old key's kept");
 
-      // Rewritten in place.
+      // Rewritten in place, a while later as a writer's next save comes.
+      await sleep(2500);
       since = Date.now();
       writeFileSync(doc, readFileSync(fixture("text.pdf")));
       const rewriteMs = await timedView(reader, "5 / 12", since);
