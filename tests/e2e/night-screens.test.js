@@ -75,6 +75,8 @@ for (const [lang, dir] of [["en", "ltr"], ["ar", "rtl"]]) {
       await pressKeys(reader, ["Escape"]);
 
       await pressKeys(reader, ["d"]);
+      await settle(reader, 800);
+      await pressKeys(reader, ["Right"]);
       await settle(reader, 1200);
       await shot(reader, lang, "spread");
       await pressKeys(reader, ["d"]);
@@ -98,6 +100,12 @@ for (const [lang, dir] of [["en", "ltr"], ["ar", "rtl"]]) {
       await settle(reader);
       await shot(reader, lang, "request", { region: ".lang-request-panel" });
       await clickElement(reader, "#btnLangRequestClose");
+
+      await reader.launchAgain([fixture("encrypted.pdf")]);
+      await eventually(() => reader.run("return !document.getElementById('passwordBox').classList.contains('closed');"), 10000, "the password box");
+      await settle(reader);
+      await shot(reader, lang, "password", { region: ".password-panel" });
+      await pressKeys(reader, ["Escape"]);
     } finally {
       await reader.quit();
     }
