@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { startReader } from "./harness.mjs";
 import { clickElement, pressKeys } from "./input.mjs";
 import {
-  eventually, fixture, recordToasts, toasts, view, waitForStoreFile, waitForView, withTempDir,
+  dragFilesOnto, eventually, fixture, recordToasts, toasts, view, waitForStoreFile, waitForView, withTempDir,
 } from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels } from "./screen.mjs";
 
@@ -169,6 +169,29 @@ test("Cancel and Escape keep the document on screen; an owner password alone ask
       v = await view(reader);
       assert.ok(inkPixels(picture, await elementRect(reader, "#pageHost")) > 500, "its page is drawn");
       assert.equal(v.title, "owner-only.pdf");
+    } finally {
+      await reader.quit();
+    }
+  });
+});
+
+test("the launch document and a dropped file reach the password box too", async () => {
+  await withTempDir(async (dir) => {
+    const locked = encrypt(dir, "locked.pdf", PASSWORD);
+    const reader = await startReader({ args: [locked] });
+    try {
+      await waitForBox(reader, (s) => s.open && s.prompt.includes("locked.pdf"), "the box for the launch document");
+      await pressKeys(reader, ["Escape"]);
+      await eventually(() => reader.run("return !document.getElementById('startScreen').classList.contains('closed');"),
+        10000, "the start screen after a declined launch document");
+      const v = await view(reader);
+      assert.equal(v.title, "", "no document");
+
+      await dragFilesOnto(reader, [locked]);
+      await waitForBox(reader, (s) => s.open, "the box for the dropped file");
+      await typeKeys(reader, PASSWORD);
+      await pressKeys(reader, ["Return"]);
+      await waitForView(reader, "locked.pdf", "1 / 12");
     } finally {
       await reader.quit();
     }
