@@ -32,10 +32,14 @@ function toastTooLarge(size) {
   showToast(t('fileTooLarge', { mb: megabytes(size) }));
 }
 
+// PDF.js's words for an encryption it cannot undo (a security handler other
+// than the standard one, an unknown algorithm): no password would help.
+const UNSUPPORTED_ENCRYPTION = /unknown encryption method|unsupported encryption algorithm|unknown crypto method|invalid crypt filter/i;
+
 function reportOpenFailure(error) {
   // Declining to give the password leaves everything as it was, without a word.
   if (error?.name === 'PasswordCancelled') return;
-  if (error?.name === 'PasswordException') {
+  if (error?.name === 'PasswordException' || UNSUPPORTED_ENCRYPTION.test(error?.message ?? '')) {
     showToast(t('encryptedPdf'));
   } else {
     console.error('open failed', error);
