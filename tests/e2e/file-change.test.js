@@ -8,6 +8,7 @@ import { copyFileSync, readFileSync, renameSync, rmSync, writeFileSync } from "n
 import { open } from "node:fs/promises";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
+import { makeLargePdf } from "../fixtures/large.mjs";
 import { startReader } from "./harness.mjs";
 import { pressKeys } from "./input.mjs";
 import {
@@ -96,6 +97,30 @@ test("a replaced or rewritten file shows at the same page; a half-written one ke
       // Back again: followed as before.
       copyFileSync(fixture("text.pdf"), doc);
       await waitForView(reader, "doc.pdf", "4 / 12", 5000);
+    } finally {
+      await reader.quit();
+    }
+  });
+});
+
+test("a large file read range by range and replaced meanwhile shows its new version without an unreadable message", async () => {
+  await withTempDir(async (dir) => {
+    const doc = join(dir, "doc.pdf");
+    makeLargePdf(doc, 3 * 1024 * 1024);
+    const reader = await startReader({ args: [doc] });
+    try {
+      await waitForView(reader, "doc.pdf", "1 / 4");
+      await recordToasts(reader);
+      const temp = join(dir, ".doc.pdf.part");
+      makeLargePdf(temp, 4 * 1024 * 1024);
+      renameSync(temp, doc);
+      // Page 4 has not been read yet: the old version asks for it from a file that is gone.
+      await pressKeys(reader, ["End"]);
+      await waitForToast(reader, RELOADED, 5000);
+      await sleep(2000);
+      assert.deepEqual((await toasts(reader)).filter((text) => text.startsWith("Cannot open")), [],
+        "the old version's failed read is not reported once the new one is on screen");
+      assert.equal((await view(reader)).title, "doc.pdf");
     } finally {
       await reader.quit();
     }

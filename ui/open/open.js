@@ -19,6 +19,9 @@ import { store } from '../store/store.js';
 import { updateZoomLabel } from '../pages/zoom.js';
 
 const LARGE_FILE_NOTICE_MS = 6000;
+// How long a followed file's failed read waits for the file to be read again
+// (its change settles in 300 ms, then it is parsed and drawn).
+const FOLLOWED_CHANGE_GRACE_MS = 1500;
 const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
 
 // Documents become current one at a time, in the order their parsing finished,
@@ -181,9 +184,16 @@ function noticeWhileSlow(prepared) {
 export async function openPrepared(prepared) {
   const { path, name, lost } = prepared;
   let shown = false;
-  // The file went away or changed after the first read: what is on screen stays, and the reader says so.
+  let doc = null;
+  // The file went away or changed after the first read: what is on screen
+  // stays, and the reader says so. A file the reader follows is read again
+  // once its change settles: only a document still on screen by then is reported.
   prepared.onLost = () => {
-    if (shown && reader.docId === documentKey(name, prepared.size)) toastUnreadable(name);
+    const report = () => {
+      if (shown && reader.pdfDoc === doc) toastUnreadable(name);
+    };
+    if (shownPath === path) setTimeout(report, FOLLOWED_CHANGE_GRACE_MS);
+    else report();
   };
   const stopNotice = noticeWhileSlow(prepared);
   const outcome = await prepared.parsing;
@@ -197,6 +207,7 @@ export async function openPrepared(prepared) {
     }
     return false;
   }
+  doc = outcome.doc;
   shown = await commitParsed(outcome, name, prepared.size, lost).finally(stopNotice);
   if (shown) {
     follow(path, name, prepared.size);
