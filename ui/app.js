@@ -11,10 +11,12 @@ import { refreshDynamicLabels } from './language/labels.js';
 import { setupLangRequest, setupSupport } from './language/lang-request-box.js';
 import { setupLangSelects } from './language/lang-select.js';
 import { bindDrop } from './open/drop.js';
+import { followFileChanges } from './open/file-watch.js';
 import { createLaunchQueue } from './open/launch-queue.js';
 import { launch, onLaterLaunch } from './open/launch-start.js';
 import { openFile, openPath, openPrepared, pickAndOpen } from './open/open.js';
-import { prepareOpen } from './open/open-prepare.js';
+import { prepareOpen, setPasswordAsker } from './open/open-prepare.js';
+import { bindPasswordBox, passwordSession } from './open/password-box.js';
 import { addShowHooks } from './pages/render.js';
 import { onWindowResize } from './pages/resize.js';
 import { onWheel, setZoom } from './pages/zoom.js';
@@ -26,6 +28,7 @@ import { toggleDirection } from './spread/direction-view.js';
 import { toggleSpread } from './spread/spread-view.js';
 import { toggleCrop } from './pages/crop-view.js';
 import { bindStoreFlush, store } from './store/store.js';
+import { initNight, toggleNight } from './theme/night.js';
 import { toggleTurnStyle } from './turn/turn-style.js';
 import { toggleMonitor } from './window/monitors.js';
 import { cycleRotation } from './window/rotation.js';
@@ -67,6 +70,7 @@ function registerListeners() {
   el('btnDirection').addEventListener('click', () => toggleDirection().catch((error) => console.error('direction toggle failed', error)));
   el('btnCrop').addEventListener('click', () => toggleCrop().catch((error) => console.error('crop toggle failed', error)));
   el('btnRotate').addEventListener('click', cycleRotation);
+  el('btnNight').addEventListener('click', () => toggleNight().catch((error) => console.error('night toggle failed', error)));
   el('btnMonitor').addEventListener('click', toggleMonitor);
   el('btnBookmarks').addEventListener('click', toggleBookmarkPanel);
   el('btnBookmarkClose').addEventListener('click', closeBookmarkPanel);
@@ -76,6 +80,8 @@ function registerListeners() {
   el('jumpInput').addEventListener('input', updateJumpHint);
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);
+  bindPasswordBox();
+  followFileChanges();
   bindStoreFlush();
   beforeClose(() => store.flush());
 }
@@ -97,11 +103,14 @@ function revealInterface() {
 async function start() {
   try {
     await store.init();
+    initNight();
     const locale = await initI18n(store.data.settings.locale, { languages: webViewLanguages(), lookupCountry });
     setupLangSelects(locale);
     setupLangRequest();
     setupSupport();
     refreshDynamicLabels();
+    // Labelled now: a document that needs a password may ask for it.
+    setPasswordAsker(passwordSession);
     renderRecents();
     const launched = await launch;
     if (launched) {

@@ -58,6 +58,9 @@ void register_shell_commands(Shell& shell);
 // The country lookup for the interface's first guess of its language.
 void register_country_trace(Shell& shell);
 
+// `watch_pdf`: the page hears of changes to its document's file (`pdf-changed`).
+void register_file_watch(Shell& shell);
+
 // Reports native file drags over the web view as page events instead of letting
 // the web view navigate to the dropped file.
 void connect_drag_and_drop(Shell& shell);

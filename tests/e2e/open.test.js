@@ -69,7 +69,7 @@ test("a running reader opens later launches and refuses what it cannot read", as
       await waitForInkOnScreen(reader, "#pageIndicator");
 
       const refusals = [
-        ["encrypted.pdf", "Encrypted PDFs are not supported yet"],
+        ["unsupported-encryption.pdf", "Encrypted PDFs are not supported yet"],
         ["damaged.pdf", "Cannot open: file is corrupt or not a valid PDF"],
         ["empty.pdf", "Cannot open: file is corrupt or not a valid PDF"],
         ["not-a-pdf.pdf", "Cannot open: file is corrupt or not a valid PDF"],

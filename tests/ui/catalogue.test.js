@@ -6,7 +6,7 @@ import { isPluralForms } from '../../ui/language/plural.js';
 
 const UI = new URL('../../ui/', import.meta.url);
 const ALL_LOCALES = ['en', 'zh', 'hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
-const KEY_COUNT = 131;
+const KEY_COUNT = 142;
 
 // Texts that read the same in a language as in English: the product's name
 // where it stays Latin, the credit line, and words the language shares.
@@ -162,6 +162,9 @@ describe('catalogue files', () => {
       partZoomToast: ['key', 'zone'],
       portraitToast: ['side', 'way'],
       langRequestMailSubject: ['lang'],
+      passwordPrompt: ['name'],
+      fileReloaded: ['name'],
+      fileDeleted: ['name'],
     };
     for (const key of Object.keys(en)) {
       assert.deepEqual(placeholders(englishText(key)), used[key] ?? [], key);

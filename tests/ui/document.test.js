@@ -119,6 +119,7 @@ const INVENTORY = [
   ['btnJump', 'button', ['bar-btn'], []],
   ['btnZoomReset', 'button', ['bar-btn'], []],
   ['btnSupport', 'button', ['bar-btn'], []],
+  ['btnNight', 'button', ['bar-btn', 'night-btn'], []],
   ['btnOpen', 'button', ['bar-btn', 'primary'], []],
   ['stage', null, [], []],
   ['pageHost', null, [], []],
@@ -148,6 +149,11 @@ const INVENTORY = [
   ['langRequestNote', 'textarea', [], []],
   ['btnLangRequestSubmit', 'button', ['start-btn', 'lang-request-submit'], []],
   ['btnLangRequestClose', 'button', ['bar-btn'], []],
+  ['passwordBox', null, [], ['closed']],
+  ['passwordPrompt', null, [], []],
+  ['passwordInput', 'input', [], []],
+  ['btnPasswordOpen', 'button', ['start-btn', 'password-open'], []],
+  ['btnPasswordCancel', 'button', ['bar-btn'], []],
   ['toast', null, [], ['fade-out']],
   ['dropMask', null, [], ['closed']],
   ['fileInput', 'input', [], []],
@@ -156,7 +162,7 @@ const INVENTORY = [
 // Regions the code fills or builds into: they start without content.
 const STARTS_EMPTY = [
   'docTitle', 'langSelect', 'pageHost', 'recentList', 'pageIndicator', 'outlineList',
-  'bookmarkList', 'jumpTotal', 'jumpHint', 'toast',
+  'bookmarkList', 'jumpTotal', 'jumpHint', 'toast', 'passwordPrompt',
 ];
 
 const DISABLED_AT_START = new Set(['btnBookmarks', 'btnOutline', 'btnJump', 'btnZoomReset', 'btnDirection', 'btnCrop']);
@@ -173,6 +179,8 @@ const MARKINGS = [
   ['btnDirection', 'data-i18n-title', 'btnDirectionTitle'],
   ['btnCrop', 'data-i18n-title', 'btnCropTitle'],
   ['btnRotate', 'data-i18n-title', 'btnRotateTitle'],
+  ['btnNight', 'data-i18n', 'btnNight@aria-label'],
+  ['btnNight', 'data-i18n-title', 'btnNightTitle'],
   ['btnMonitor', 'data-i18n-title', 'btnMonitorTitle'],
   ['btnBookmarks', 'data-i18n', 'btnBookmarks'],
   ['btnBookmarks', 'data-i18n-title', 'btnBookmarksTitle'],
@@ -210,6 +218,7 @@ const MARKINGS = [
   ['hintOverlay', 'data-i18n', 'hintRowJump'],
   ['hintOverlay', 'data-i18n', 'hintRowMonitor'],
   ['hintOverlay', 'data-i18n', 'hintRowFullscreen'],
+  ['hintOverlay', 'data-i18n', 'hintRowNight'],
   ['hintOverlay', 'data-i18n', 'hintRowEsc'],
   ['hintOverlay', 'data-i18n', 'hintOverlayFoot'],
   ['outlinePanel', 'data-i18n', 'outlineHeader'],
@@ -226,6 +235,11 @@ const MARKINGS = [
   ['btnLangRequestSubmit', 'data-i18n', 'langRequestSubmit'],
   ['btnLangRequestClose', 'data-i18n', 'btnClose'],
   ['langRequestBox', 'data-i18n', 'langRequestHint'],
+  ['passwordTitle', 'data-i18n', 'passwordTitle'],
+  ['passwordBox', 'data-i18n', 'passwordLabel'],
+  ['passwordWrong', 'data-i18n', 'passwordWrong'],
+  ['btnPasswordOpen', 'data-i18n', 'passwordOpen'],
+  ['btnPasswordCancel', 'data-i18n', 'passwordCancel'],
   ['dropMask', 'data-i18n', 'dropHint'],
 ];
 
@@ -240,6 +254,7 @@ const OVERLAY_ROWS = [
   [['Ctrl+G'], 'hintRowJump'],
   [['Ctrl+1', 'Ctrl+2'], 'hintRowMonitor'],
   [['F11'], 'hintRowFullscreen'],
+  [['N'], 'hintRowNight'],
   [['Esc'], 'hintRowEsc'],
 ];
 

@@ -134,6 +134,7 @@ describe('key dispatch', () => {
   const inJump = { hasDocument: true, field: 'jumpInput' };
   const inLang = { hasDocument: true, field: 'langRequestInput' };
   const inNote = { hasDocument: true, field: 'langRequestNote' };
+  const inPassword = { hasDocument: true, field: 'passwordInput' };
   for (const [event, context, expected] of [
     [{ key: 'o', ctrlKey: true }, none, 'open'],
     [{ key: 'O', ctrlKey: true, shiftKey: true }, doc, 'open'],
@@ -164,6 +165,9 @@ describe('key dispatch', () => {
     [{ key: 'C', altKey: true }, doc, null],
     [{ key: 'c', ctrlKey: true }, doc, null],
     [{ key: 'u', ctrlKey: true }, doc, null],
+    [{ key: 'n' }, none, 'night'],
+    [{ key: 'N', shiftKey: true }, doc, 'night'],
+    [{ key: 'n', ctrlKey: true }, doc, null],
     [{ key: ' ' }, doc, 'hintOverlay'],
     [{ key: ' ', shiftKey: true }, doc, null],
     [{ key: ' ' }, none, null],
@@ -181,6 +185,10 @@ describe('key dispatch', () => {
     [{ key: 'Enter' }, inNote, null],
     [{ key: 'Escape' }, inNote, 'langRequestClose'],
     [{ key: 'r' }, inNote, null],
+    // The password field leaves every key, Enter and Escape too, to its box.
+    [{ key: 'n' }, inPassword, null],
+    [{ key: 'Enter' }, inPassword, null],
+    [{ key: 'Escape' }, inPassword, null],
   ]) {
     test(`${JSON.stringify(event)} ${JSON.stringify(context)} → ${expected}`, () =>
       assert.equal(keyAction(event, context)?.action ?? null, expected));

@@ -32,6 +32,12 @@ describe('withRecentAtFront', () => {
     assert.equal(front.thumb, 'old');
   });
 
+  test('a protected document (thumb false) drops the earlier thumbnail of its path', () => {
+    const list = [entry(1), entry(2, { thumb: 'old' })];
+    const [front] = withRecentAtFront(list, { path: '/books/2.pdf', name: '2.pdf', size: 210, thumb: false }, 5);
+    assert.deepEqual(front, { path: '/books/2.pdf', name: '2.pdf', ts: 5, size: 210 });
+  });
+
   test('a new document without size or thumbnail gets neither member', () => {
     const [front] = withRecentAtFront([], { path: '/a.pdf', name: 'a.pdf' }, 5);
     assert.deepEqual(front, { path: '/a.pdf', name: 'a.pdf', ts: 5 });

@@ -40,6 +40,7 @@ export const COMMANDS = Object.freeze({
   currentDisplay: 'display_current',
   openUrl: 'open_url',
   countryTrace: 'country_trace',
+  watchPdf: 'watch_pdf',
 });
 
 const C = COMMANDS;
@@ -74,3 +75,5 @@ export const primaryDisplay = () => invoke(C.primaryDisplay);
 export const currentDisplay = () => invoke(C.currentDisplay);
 export const openUrl = (url) => invoke(C.openUrl, { url });
 export const countryTrace = () => invoke(C.countryTrace);
+/** Watches the file at `path` (the event `pdf-changed`) instead of the one before; "" watches none. */
+export const watchPdf = (path) => invoke(C.watchPdf, { path });

@@ -30,7 +30,9 @@ export function readerNavFromKey({ key, code, ctrlKey, altKey, metaKey }, { rtl 
 
 /** Fields whose keys are their own: the navigation and the shortcuts leave them alone. */
 export const LANG_REQUEST_FIELDS = new Set(['langRequestInput', 'langRequestNote']);
-export const TEXT_FIELDS = new Set(['jumpInput', ...LANG_REQUEST_FIELDS]);
+// The password field: its box takes Enter and Escape itself.
+export const PASSWORD_FIELD = 'passwordInput';
+export const TEXT_FIELDS = new Set(['jumpInput', PASSWORD_FIELD, ...LANG_REQUEST_FIELDS]);
 
 // With Ctrl held, matched on the character (either case) or, for the digits, the keypad key.
 const CTRL_KEYS = [
@@ -51,10 +53,12 @@ const LETTERS = new Map([
   ['l', 'zoneBottom'],
   ['t', 'direction'],
   ['c', 'crop'],
+  ['n', 'night'],
 ]);
 
 // Keys typed into a field: only Enter and Escape mean something to the reader.
 function fieldKey(field, key) {
+  if (field === PASSWORD_FIELD) return null;
   if (LANG_REQUEST_FIELDS.has(field)) {
     if (key === 'Enter' && field === 'langRequestInput') return 'langRequestSend';
     if (key === 'Escape') return 'langRequestClose';
@@ -81,7 +85,7 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
 /**
  * What a key press on the document asks for, tested in a fixed order: keys
  * typed into the jump or language-request fields, then the shortcut table
- * (Ctrl+O, Ctrl+G, Ctrl+0, Ctrl+1, Ctrl+2, F11, R, B, D, U, M, L, T, C, Space),
+ * (Ctrl+O, Ctrl+G, Ctrl+0, Ctrl+1, Ctrl+2, F11, R, B, D, U, M, L, T, C, N, Space),
  * then, with a document open, Escape. `field` is the id of the focused
  * element. Returns `{ action, suppress }` (suppress: the key's default is
  * prevented), or null when the key means nothing here.

@@ -15,6 +15,7 @@ import { turnPage } from '../turn/turn.js';
 import { moveToPrimaryMonitor, moveToSecondaryMonitor } from '../window/monitors.js';
 import { cycleRotation, toggleFullscreen } from '../window/rotation.js';
 import { setZoom } from '../pages/zoom.js';
+import { toggleNight } from '../theme/night.js';
 import { clearPartZoom, togglePartZoom } from '../zone/zone-zoom.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
 
@@ -79,6 +80,7 @@ const READER_ACTIONS = {
   primaryDisplay: moveToPrimaryMonitor,
   secondaryDisplay: moveToSecondaryMonitor,
   spread: toggleSpread,
+  night: toggleNight,
   hintOverlay: toggleHintOverlay,
   jumpGo: jumpToTypedPage,
   jumpClose: closeJumpBox,

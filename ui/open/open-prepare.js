@@ -6,19 +6,35 @@ import { fileNameOf, MAX_BYTES } from './file-read.js';
 import { pdfSourceOf } from './file-source.js';
 import { openPdfDocument } from './pdf.js';
 
+// Makes the password box's session for a document (password-box.js). The
+// interface hands it in once it is labelled; a launch document that needs a
+// password waits for it.
+let setAsker;
+const asker = new Promise((resolve) => { setAsker = resolve; });
+
+/** From now on, documents that need a password ask through `makeSession(name)`. */
+export const setPasswordAsker = (makeSession) => setAsker(makeSession);
+
 /**
- * Parses `source` (bytes, or a range transport): `{ doc }`, or `{ error }`.
- * `lost` aborts when the file went away or changed underneath.
+ * Parses `source` (bytes, or a range transport) of the file `name`: `{ doc }`,
+ * or `{ error }`. `lost` aborts when the file went away or changed underneath.
  */
-export async function parse(source, lost) {
+export async function parse(source, lost, name) {
+  let session = null;
+  const onPassword = async (reason) => {
+    session ??= (await asker)(name);
+    return session.ask(reason);
+  };
   try {
-    const doc = await openPdfDocument(source, { signal: lost });
+    const doc = await openPdfDocument(source, { signal: lost, onPassword });
     // The latest parse, for the opening benchmark.
     performance.clearMarks('document-parsed');
     performance.mark('document-parsed');
     return { doc };
   } catch (error) {
     return { error };
+  } finally {
+    session?.end();
   }
 }
 
@@ -41,7 +57,7 @@ export function prepareOpen(path) {
       const info = await pdfFileInfo(path);
       prepared.size = info.size;
       if (info.size > MAX_BYTES) return { refused: 'tooLarge' };
-      return parse(await pdfSourceOf(path, info, onLost), lost.signal);
+      return parse(await pdfSourceOf(path, info, onLost), lost.signal, prepared.name);
     } catch (error) {
       console.error('open failed', error);
       return { refused: 'unreadable' };

@@ -1,5 +1,5 @@
 // The one road by which a PDF becomes the current document.
-import { openDialog } from '../base/bridge.js';
+import { openDialog, watchPdf } from '../base/bridge.js';
 import { retireDocument, useDocument } from './doc-lifetime.js';
 import { el } from '../base/dom.js';
 import { LARGE_FILE_MIN, isPdfName, MAX_BYTES, megabytes } from './file-read.js';
@@ -15,6 +15,7 @@ import { finishOpenRecent, removeRecent } from '../recents/recents.js';
 import { labelOf } from '../pages/page-labels.js';
 import { restoredPosition } from '../pages/resume.js';
 import { applyCropLabel, savedCrop } from '../pages/crop-view.js';
+import { carriedEntry, reloadPosition } from './reload-carry.js';
 import { bumpGeneration, computeBaseScale, showPage } from '../pages/render.js';
 import { applyDirectionLabel } from '../spread/direction-view.js';
 import { readsRightToLeft } from '../spread/reading-direction.js';
@@ -23,6 +24,9 @@ import { store } from '../store/store.js';
 import { updateZoomLabel } from '../pages/zoom.js';
 
 const LARGE_FILE_NOTICE_MS = 6000;
+// How long a followed file's failed read waits for the file to be read again
+// (its change settles in 300 ms, then it is parsed and drawn).
+const FOLLOWED_CHANGE_GRACE_MS = 1500;
 const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks', 'btnDirection', 'btnCrop'];
 
 // Documents become current one at a time, in the order their parsing finished,
@@ -36,8 +40,14 @@ function toastTooLarge(size) {
   showToast(t('fileTooLarge', { mb: megabytes(size) }));
 }
 
+// PDF.js's words for an encryption it cannot undo (a security handler other
+// than the standard one, an unknown algorithm): no password would help.
+const UNSUPPORTED_ENCRYPTION = /unknown encryption method|unsupported encryption algorithm|unknown crypto method|invalid crypt filter/i;
+
 function reportOpenFailure(error) {
-  if (error?.name === 'PasswordException') {
+  // Declining to give the password leaves everything as it was, without a word.
+  if (error?.name === 'PasswordCancelled') return;
+  if (error?.name === 'PasswordException' || UNSUPPORTED_ENCRYPTION.test(error?.message ?? '')) {
     showToast(t('encryptedPdf'));
   } else {
     console.error('open failed', error);
@@ -80,15 +90,29 @@ async function fitAndShow(doc, parsed) {
   }
 }
 
-async function makeCurrent(doc, name, size, parsed, reportFailure) {
+// A document read again from its changed file carries the bookmarks of the
+// version on screen to its own key (reload-carry.js).
+function carryEntry(fromKey, toKey, pageCount) {
+  if (fromKey === toKey) return;
+  store.data.progress[toKey] = carriedEntry(store.data.progress[fromKey], store.data.progress[toKey], pageCount);
+  store.save();
+}
+
+/**
+ * Makes `doc` current. `reloaded` ({ page, zoom } on screen) when the file of
+ * the document on screen was read again: its position carries over instead
+ * of the saved one.
+ */
+async function makeCurrent(doc, name, size, parsed, reportFailure, reloaded) {
   const previous = snapshotReader();
   bumpGeneration();
   reader.pdfDoc = doc;
   reader.pdfPreSpread = false;
   reader.docId = documentKey(name, size);
   el('docTitle').textContent = name;
-  const saved = savedProgress(reader.docId);
-  const { page, zoom } = restoredPosition(saved, doc.numPages);
+  if (reloaded) carryEntry(previous.docId, reader.docId, doc.numPages);
+  const saved = reloaded ? null : savedProgress(reader.docId);
+  const { page, zoom } = reloaded ? reloadPosition(reloaded, doc.numPages) : restoredPosition(saved, doc.numPages);
   reader.currentPage = page;
   reader.userZoom = zoom;
   updateZoomLabel();
@@ -118,7 +142,7 @@ async function makeCurrent(doc, name, size, parsed, reportFailure) {
 const toastUnreadable = (name) => showToast(t('openFailed', { name }));
 
 /** Makes a parsed document current; true once its first page is shown. */
-async function commitParsed({ doc, error }, name, size, lost) {
+async function commitParsed({ doc, error }, name, size, lost, reloaded) {
   // A file lost while being read fails as unreadable, whatever the library made of it.
   const report = (failure) => (lost?.aborted ? toastUnreadable(name) : reportOpenFailure(failure));
   if (!doc) {
@@ -129,7 +153,7 @@ async function commitParsed({ doc, error }, name, size, lost) {
   // to take minutes, say) stops: its render is cancelled, and this one follows at once.
   const parsed = ++latestParsed;
   bumpGeneration();
-  const opened = commitChain.then(() => makeCurrent(doc, name, size, parsed, report));
+  const opened = commitChain.then(() => makeCurrent(doc, name, size, parsed, report, reloaded));
   commitChain = opened.catch(() => {});
   return opened;
 }
@@ -140,7 +164,22 @@ export async function openData(bytes, name, size) {
     toastTooLarge(size);
     return false;
   }
-  return commitParsed(await parse(bytes), name, size);
+  const shown = await commitParsed(await parse(bytes, undefined, name), name, size);
+  if (shown) follow(null, name, size);
+  return shown;
+}
+
+// The path of the document on screen, whose file the host watches; none for
+// a document from the web view's chooser.
+let shownPath = null;
+
+/** The path of the document on screen, if it came from one. */
+export const currentPath = () => shownPath;
+
+function follow(path, name, size) {
+  if (reader.docId !== documentKey(name, size)) return;
+  shownPath = path;
+  watchPdf(path ?? '').catch((error) => console.warn('watch_pdf', error));
 }
 
 // A large file's notice, shown only when its opening takes this long.
@@ -158,9 +197,16 @@ function noticeWhileSlow(prepared) {
 export async function openPrepared(prepared) {
   const { path, name, lost } = prepared;
   let shown = false;
-  // The file went away or changed after the first read: what is on screen stays, and the reader says so.
+  let doc = null;
+  // The file went away or changed after the first read: what is on screen
+  // stays, and the reader says so. A file the reader follows is read again
+  // once its change settles: only a document still on screen by then is reported.
   prepared.onLost = () => {
-    if (shown && reader.docId === documentKey(name, prepared.size)) toastUnreadable(name);
+    const report = () => {
+      if (shown && reader.pdfDoc === doc) toastUnreadable(name);
+    };
+    if (shownPath === path) setTimeout(report, FOLLOWED_CHANGE_GRACE_MS);
+    else report();
   };
   const stopNotice = noticeWhileSlow(prepared);
   const outcome = await prepared.parsing;
@@ -174,8 +220,39 @@ export async function openPrepared(prepared) {
     }
     return false;
   }
+  doc = outcome.doc;
   shown = await commitParsed(outcome, name, prepared.size, lost).finally(stopNotice);
-  if (shown) finishOpenRecent(path, name, prepared.size);
+  if (shown) {
+    follow(path, name, prepared.size);
+    finishOpenRecent(path, name, prepared.size);
+  }
+  return shown;
+}
+
+/**
+ * Reads the file of the document on screen again after it changed, and shows
+ * the new version at the page on screen. A file that is not (yet) a readable,
+ * valid PDF, or whose password is not given, leaves the document on screen
+ * as it is, without a word: a writer still at work will change it again.
+ */
+export async function reloadPath(path) {
+  const prepared = prepareOpen(path);
+  const outcome = await prepared.parsing;
+  if (!outcome.doc) {
+    if (outcome.error) console.warn('reload: not a valid PDF yet', outcome.error);
+    return false;
+  }
+  if (shownPath !== path) {
+    retireDocument(outcome.doc);
+    return false;
+  }
+  const { name, size, lost } = prepared;
+  const position = { page: reader.currentPage, zoom: reader.userZoom };
+  const shown = await commitParsed(outcome, name, size, lost, position);
+  if (shown) {
+    follow(path, name, size);
+    finishOpenRecent(path, name, size);
+  }
   return shown;
 }
 

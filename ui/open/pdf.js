@@ -52,23 +52,54 @@ const RANGE_OPTIONS = Object.freeze({ rangeChunkSize: 64 * 1024, disableAutoFetc
 const inputOf = (source) =>
   source instanceof PDFDataRangeTransport ? { range: source, length: source.length, ...RANGE_OPTIONS } : { data: source };
 
+// Documents that were opened with a password.
+const protectedDocs = new WeakSet();
+
+/** Whether `doc` needed a password to open: nothing of it may be kept in the clear. */
+export const isPasswordProtected = (doc) => protectedDocs.has(doc);
+
+/** The failure of an open whose password the user declined to give. */
+export function passwordCancelled() {
+  const error = new Error('password not given');
+  error.name = 'PasswordCancelled';
+  return error;
+}
+
 /**
  * Parses a document from its bytes (the buffer is handed to the document's
  * worker) or from a range transport. Aborting `signal` ends the document:
- * its loading and every later request fail.
+ * its loading and every later request fail. A document that needs a password
+ * calls `onPassword(reason)` (PDF.js's reason), which resolves to the password
+ * or to null to give up; without it, the open fails with PDF.js's PasswordException.
  */
-export async function openPdfDocument(source, { signal } = {}) {
+export async function openPdfDocument(source, { signal, onPassword } = {}) {
   const worker = takeWorker();
   const task = getDocument({ ...inputOf(source), ...PDF_OPTIONS, worker });
   if (signal?.aborted) task.destroy();
   else signal?.addEventListener('abort', () => task.destroy(), { once: true });
+  let asked = false;
+  let cancelled = false;
+  if (onPassword) {
+    task.onPassword = (updatePassword, reason) => {
+      asked = true;
+      onPassword(reason).then((password) => {
+        if (password === null) {
+          cancelled = true;
+          task.destroy();
+        } else {
+          updatePassword(password);
+        }
+      }, (error) => updatePassword(error));
+    };
+  }
   try {
     const doc = await task.promise;
     workers.set(doc, worker);
+    if (asked) protectedDocs.add(doc);
     return doc;
   } catch (error) {
     worker.destroy();
-    throw error;
+    throw cancelled ? passwordCancelled() : error;
   }
 }
 

@@ -12,6 +12,7 @@ import { croppedArea, cropFor } from './crop.js';
 import { spreadActive, spreadStart } from '../spread/spread.js';
 import { saveProgress } from '../store/store.js';
 import { showIndicator } from './page-indicator.js';
+import { nightPages, paintNight, paperColour } from './night-page.js';
 
 const PRERENDER_DELAY_MS = 60;
 // A page still not drawn after this long is given up and shown blank, with a
@@ -68,7 +69,7 @@ function markUnrenderable(doc, n) {
 function blankPicture(size, n) {
   const picture = createPicture(size);
   const ctx = picture.getContext('2d');
-  ctx.fillStyle = '#fff';
+  ctx.fillStyle = paperColour();
   ctx.fillRect(0, 0, picture.width, picture.height);
   picture.dataset.unrenderable = String(n);
   return picture;
@@ -133,9 +134,14 @@ export async function drawPage(doc, n, scale, seq) {
   if (unrenderable.get(doc)?.has(n)) return blankPicture(size, n);
 
   const canvas = createPicture(size);
+  const night = nightPages();
   // The crop: the page drawn shifted so that the kept part fills the bitmap.
   const shift = box ? { transform: [1, 0, 0, 1, -area.x, -area.y] } : {};
-  const task = page.render({ canvasContext: canvas.getContext('2d'), viewport, ...shift });
+  // At night PDF.js notes where it painted images, so they keep their colours.
+  // It keeps the first record a page gets: each drawing (another scale, the
+  // zone zoom's larger one) must record its own.
+  if (night) page.imageCoordinates = null;
+  const task = page.render({ canvasContext: canvas.getContext('2d'), viewport, recordImages: night, ...shift });
   runningRenders.set(task, seq);
   let overdue = false;
   const bound = setTimeout(() => {
@@ -144,6 +150,7 @@ export async function drawPage(doc, n, scale, seq) {
   }, RENDER_BOUND_MS);
   try {
     await task.promise;
+    if (night) paintNight(canvas, page.imageCoordinates);
     return canvas;
   } catch (error) {
     if (!overdue) throw error;
@@ -185,7 +192,7 @@ function composeSpread(left, right) {
   const composite = createPicture(spreadSize(sizeOf(left), sizeOf(right)));
   const ctx = composite.getContext('2d');
   const { width, height } = composite;
-  ctx.fillStyle = '#fff';
+  ctx.fillStyle = paperColour();
   ctx.fillRect(0, 0, width, height);
   ctx.drawImage(left, 0, 0);
   ctx.drawImage(right, left.width, 0);

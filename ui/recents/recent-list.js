@@ -12,7 +12,8 @@ export function withRecentAtFront(list, { path, name, size, thumb }, now) {
   const previous = list.find((entry) => entry?.path === path);
   const entry = { path, name, ts: now };
   const keptSize = size ?? previous?.size;
-  const keptThumb = thumb ?? previous?.thumb;
+  // `thumb` false: the entry keeps no picture at all (a protected document).
+  const keptThumb = thumb === false ? null : thumb ?? previous?.thumb;
   if (keptSize != null) entry.size = keptSize;
   // A failed capture leaves an earlier thumbnail in place.
   if (keptThumb) entry.thumb = keptThumb;

@@ -4,7 +4,7 @@ import { pdfFileInfo } from '../base/bridge.js';
 import { el } from '../base/dom.js';
 import { pdfSourceOf } from '../open/file-source.js';
 import { displayPathOf } from '../base/path-text.js';
-import { destroyPdfDocument, openPdfDocument } from '../open/pdf.js';
+import { destroyPdfDocument, isPasswordProtected, openPdfDocument } from '../open/pdf.js';
 import { documentKey, reader } from '../base/reader.js';
 import { store } from '../store/store.js';
 import {
@@ -45,6 +45,11 @@ export async function finishOpenRecent(path, name, size) {
   try {
     // Another document may have become current since: its picture must not go on this entry.
     const doc = reader.docId === documentKey(name, size) ? reader.pdfDoc : null;
+    // A picture of a protected document's page 1, stored in the clear, would undo its password.
+    if (doc && isPasswordProtected(doc)) {
+      addRecent(path, name, size, false);
+      return;
+    }
     const thumb = doc ? await captureThumbFromDoc(doc) : null;
     addRecent(path, name, size, thumb);
   } catch (error) {
@@ -80,6 +85,8 @@ export async function loadRecentThumb(entry) {
     store.save();
     showCardThumb(current);
   } catch (error) {
+    // A protected document has no thumbnail: its password is not kept to open it again.
+    if (error?.name === 'PasswordException') return;
     console.warn('recent thumb load failed', entry.path, error);
   }
 }

@@ -6,7 +6,9 @@ const ROLL_SHADOW_FROM = 'rgba(60,45,25,0.30)';
 const ROLL_SHADOW_TO = 'rgba(60,45,25,0)';
 const BEND_FROM = 'rgba(0,0,0,0)';
 const BEND_TO = 'rgba(0,0,0,0.16)';
-const ROLL_STOPS = [[0, '#b3aa99'], [0.28, '#fdfbf3'], [0.6, '#f2ecdd'], [1, '#a49b89']];
+// The back of the paper as it rolls: light by day, dark for night reading.
+export const ROLL_STOPS = [[0, '#b3aa99'], [0.28, '#fdfbf3'], [0.6, '#f2ecdd'], [1, '#a49b89']];
+export const NIGHT_ROLL_STOPS = [[0, '#121110'], [0.28, '#3a3630'], [0.6, '#2c2925'], [1, '#0e0d0c']];
 const ROLL_EDGE = 'rgba(90,70,40,0.35)';
 const ROLL_EDGE_WIDTH = 1.5;
 
@@ -43,8 +45,8 @@ function fillGradient(ctx, { x, width, from, to }, height, stops) {
   ctx.fillRect(x, 0, width, height);
 }
 
-/** Draws the frame at progress t of `moving` (a canvas) into the overlay context. */
-export function drawCurlFrame(ctx, moving, width, height, t, radius) {
+/** Draws the frame at progress t of `moving` (a canvas) into the overlay context, the roll in `rollStops`. */
+export function drawCurlFrame(ctx, moving, width, height, t, radius, rollStops = ROLL_STOPS) {
   const { shadow, flat, bend, roll } = curlGeometry(width, t, radius);
   ctx.clearRect(0, 0, width, height);
   if (shadow) fillGradient(ctx, shadow, height, [[0, ROLL_SHADOW_FROM], [1, ROLL_SHADOW_TO]]);
@@ -53,7 +55,7 @@ export function drawCurlFrame(ctx, moving, width, height, t, radius) {
     fillGradient(ctx, bend, height, [[0, BEND_FROM], [1, BEND_TO]]);
   }
   if (roll) {
-    fillGradient(ctx, roll, height, ROLL_STOPS);
+    fillGradient(ctx, roll, height, rollStops);
     ctx.fillStyle = ROLL_EDGE;
     ctx.fillRect(roll.x, 0, ROLL_EDGE_WIDTH, height);
     ctx.fillRect(roll.x + radius - ROLL_EDGE_WIDTH, 0, ROLL_EDGE_WIDTH, height);

@@ -5,7 +5,8 @@
 // taken out of the page and drawn from.
 import { el } from '../base/dom.js';
 import { sizeHostTo } from '../pages/render.js';
-import { curlProgress, drawCurlFrame, rollRadius } from './curl-frame.js';
+import { nightPages } from '../pages/night-page.js';
+import { curlProgress, drawCurlFrame, NIGHT_ROLL_STOPS, rollRadius, ROLL_STOPS } from './curl-frame.js';
 
 /**
  * A new picture with the same bitmap size, display size and content as
@@ -61,6 +62,7 @@ export function animateCurl(direction, oldPicture, newPicture, durationMs, { mir
   const ctx = overlay.getContext('2d');
   const { width, height } = overlay;
   const radius = rollRadius(width);
+  const rollStops = nightPages() ? NIGHT_ROLL_STOPS : ROLL_STOPS;
   const start = performance.now();
   return new Promise((done) => {
     const frame = (now) => {
@@ -69,7 +71,7 @@ export function animateCurl(direction, oldPicture, newPicture, durationMs, { mir
         return;
       }
       const elapsed = now - start;
-      drawCurlFrame(ctx, moving, width, height, curlProgress(elapsed / durationMs, direction), radius);
+      drawCurlFrame(ctx, moving, width, height, curlProgress(elapsed / durationMs, direction), radius, rollStops);
       if (elapsed < durationMs) {
         requestAnimationFrame(frame);
         return;

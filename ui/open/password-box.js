@@ -1,0 +1,103 @@
+// The password box: asks for the password of a protected document while it
+// opens. The password goes to PDF.js and nowhere else: the field is emptied
+// as soon as it is handed on, and nothing keeps it.
+import { el } from '../base/dom.js';
+import { t } from '../language/i18n.js';
+import { CLOSED, passwordFlow, passwordView } from './password-flow.js';
+
+let state = CLOSED;
+// Resolves the question PDF.js is waiting on: a password, or null (cancelled).
+let answer = null;
+// The session the box is showing; sessions of documents opened together wait their turn.
+let owner = null;
+let turn = Promise.resolve();
+let focusBefore = null;
+
+function paint() {
+  const view = passwordView(state);
+  const input = el('passwordInput');
+  el('passwordBox').classList.toggle('closed', !view.open);
+  el('passwordBox').classList.toggle('wrong', view.wrong);
+  input.disabled = view.busy;
+  el('btnPasswordOpen').disabled = view.busy;
+  if (!view.open) input.value = '';
+}
+
+function dispatch(event) {
+  const wasOpen = passwordView(state).open;
+  state = passwordFlow(state, event);
+  paint();
+  const { open } = passwordView(state);
+  if (open && !wasOpen) focusBefore = document.activeElement;
+  if (open && state.step === 'asking') el('passwordInput').focus();
+  if (!open && wasOpen) (focusBefore?.isConnected ? focusBefore : el('stage')).focus?.();
+}
+
+function reply(value) {
+  const resolve = answer;
+  answer = null;
+  resolve?.(value);
+}
+
+function submit() {
+  const input = el('passwordInput');
+  const password = input.value;
+  dispatch({ type: 'submit', filled: password !== '' });
+  if (state.step !== 'checking') return;
+  input.value = '';
+  reply(password);
+}
+
+function cancel() {
+  dispatch({ type: 'cancel' });
+  reply(null);
+}
+
+/** Binds the box's buttons and keys: Open or Enter sends, Cancel or Escape gives up. */
+export function bindPasswordBox() {
+  el('btnPasswordOpen').addEventListener('click', submit);
+  el('btnPasswordCancel').addEventListener('click', cancel);
+  el('passwordBox').addEventListener('keydown', (event) => {
+    const act = { Enter: submit, Escape: cancel }[event.key];
+    if (!act) return;
+    event.preventDefault();
+    event.stopPropagation();
+    act();
+  });
+}
+
+/**
+ * The box for one document's open: `ask(reason)` shows it (PDF.js's reason:
+ * needed, or the last one was incorrect) and resolves to the typed password
+ * or to null on Cancel; `end()` closes it when the open is over.
+ */
+export function passwordSession(name) {
+  let held = null;
+  let release = () => {};
+  const self = {
+    async ask(reason) {
+      if (!held) {
+        const previous = turn;
+        turn = previous.then(() => new Promise((resolve) => { release = resolve; }));
+        held = previous.then(() => { owner = self; });
+      }
+      await held;
+      el('passwordPrompt').textContent = t('passwordPrompt', { name });
+      reply(null);
+      const typed = new Promise((resolve) => { answer = resolve; });
+      dispatch({ type: 'ask', reason });
+      return typed;
+    },
+    end() {
+      if (!held) return;
+      held.then(() => {
+        if (owner !== self) return;
+        owner = null;
+        reply(null);
+        dispatch({ type: 'end' });
+        release();
+      });
+    },
+  };
+  return self;
+}
