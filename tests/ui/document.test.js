@@ -490,7 +490,7 @@ const RUNTIME_CLASSES = new Set([
   'turn-to-center', 'turn-exit-next', 'turn-exit-prev', 'turn-active', 'curl-layer', 'bookmark-ribbon',
   'part-top', 'part-middle', 'part-bottom', 'part-zoom-wrap', 'recent-card', 'recent-thumb',
   'recent-thumb-placeholder', 'recent-name', 'outline-item', 'outline-empty', 'bm-row', 'bm-del', 'hint-sub',
-  'cover-right', 'with-page', 'outline-title', 'outline-page',
+  'cover-right', 'with-page', 'outline-title', 'outline-page', 'night', 'wrong',
 ]);
 
 describe('style sheet', () => {
