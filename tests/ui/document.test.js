@@ -115,6 +115,7 @@ const INVENTORY = [
   ['btnBookmarks', 'button', ['bar-btn'], []],
   ['btnOutline', 'button', ['bar-btn'], []],
   ['btnJump', 'button', ['bar-btn'], []],
+  ['btnFind', 'button', ['bar-btn'], []],
   ['btnZoomReset', 'button', ['bar-btn'], []],
   ['btnSupport', 'button', ['bar-btn'], []],
   ['btnOpen', 'button', ['bar-btn', 'primary'], []],
@@ -140,6 +141,14 @@ const INVENTORY = [
   ['jumpBox', null, [], ['closed']],
   ['jumpInput', 'input', [], []],
   ['jumpTotal', null, [], []],
+  ['findBox', null, [], ['closed']],
+  ['findInput', 'input', [], []],
+  ['findStatus', null, [], []],
+  ['btnFindPrev', 'button', ['bar-btn'], []],
+  ['btnFindNext', 'button', ['bar-btn'], []],
+  ['findCase', 'input', [], []],
+  ['findWords', 'input', [], []],
+  ['btnFindClose', 'button', ['bar-btn'], []],
   ['langRequestBox', null, [], ['closed']],
   ['langRequestInput', 'input', [], []],
   ['langRequestNote', 'textarea', [], []],
@@ -153,10 +162,10 @@ const INVENTORY = [
 // Regions the code fills or builds into: they start without content.
 const STARTS_EMPTY = [
   'docTitle', 'langSelect', 'pageHost', 'recentList', 'pageIndicator', 'outlineList',
-  'bookmarkList', 'jumpTotal', 'toast',
+  'bookmarkList', 'jumpTotal', 'findStatus', 'toast',
 ];
 
-const DISABLED_AT_START = new Set(['btnBookmarks', 'btnOutline', 'btnJump', 'btnZoomReset']);
+const DISABLED_AT_START = new Set(['btnBookmarks', 'btnOutline', 'btnJump', 'btnFind', 'btnZoomReset']);
 
 // Every marking attribute of the document, keyed by the element's id or its nearest
 // ancestor's id. An entry "key@attr" is data-i18n with data-i18n-attr.
@@ -175,6 +184,8 @@ const MARKINGS = [
   ['btnOutline', 'data-i18n-title', 'btnOutlineTitle'],
   ['btnJump', 'data-i18n', 'btnJump'],
   ['btnJump', 'data-i18n-title', 'btnJumpTitle'],
+  ['btnFind', 'data-i18n', 'btnFind'],
+  ['btnFind', 'data-i18n-title', 'btnFindTitle'],
   ['btnZoomReset', 'data-i18n-title', 'btnZoomResetTitle'],
   ['btnSupport', 'data-i18n', 'btnSupport'],
   ['btnSupport', 'data-i18n-title', 'btnSupportTitle'],
@@ -212,6 +223,13 @@ const MARKINGS = [
   ['bookmarkPanel', 'data-i18n-html', 'bookmarkHintHtml'],
   ['jumpBox', 'data-i18n', 'jumpLabel'],
   ['jumpInput', 'data-i18n', 'jumpPlaceholder@placeholder'],
+  ['findInput', 'data-i18n', 'findPlaceholder@placeholder'],
+  ['btnFindPrev', 'data-i18n-title', 'findPrevTitle'],
+  ['btnFindNext', 'data-i18n-title', 'findNextTitle'],
+  ['findBox', 'data-i18n', 'findMatchCase'],
+  ['findBox', 'data-i18n', 'findWholeWords'],
+  ['btnFindClose', 'data-i18n', 'btnClose'],
+  ['btnFindClose', 'data-i18n-title', 'findCloseTitle'],
   ['langRequestBox', 'data-i18n', 'langRequestTitle'],
   ['langRequestBox', 'data-i18n', 'langRequestDesc'],
   ['langRequestInput', 'data-i18n', 'langRequestPlaceholder@placeholder'],
@@ -466,6 +484,8 @@ const RUNTIME_CLASSES = new Set([
   'turn-to-center', 'turn-exit-next', 'turn-exit-prev', 'turn-active', 'curl-layer', 'bookmark-ribbon',
   'part-top', 'part-middle', 'part-bottom', 'part-zoom-wrap', 'recent-card', 'recent-thumb',
   'recent-thumb-placeholder', 'recent-name', 'outline-item', 'outline-empty', 'bm-row', 'bm-del', 'hint-sub',
+  'page-text', 'textLayer', 'markedContent', 'highlight', 'selected', 'endOfContent', 'selecting', 'link-layer',
+  'page-link',
 ]);
 
 describe('style sheet', () => {

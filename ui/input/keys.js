@@ -14,6 +14,9 @@ import { moveToPrimaryMonitor, moveToSecondaryMonitor } from '../window/monitors
 import { cycleRotation, toggleFullscreen } from '../window/rotation.js';
 import { setZoom } from '../pages/zoom.js';
 import { clearPartZoom, togglePartZoom } from '../zone/zone-zoom.js';
+import { closeFind, findOpen, openFind, stepFind } from '../text/find.js';
+import { goBack, goForward } from '../text/history.js';
+import { copySelection, selectShownText } from '../text/selection.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
 
 const report = (label) => (error) => console.error(label, error);
@@ -36,6 +39,7 @@ export function handleReaderNavKey(event) {
 
 
 const ESCAPE_STEPS = {
+  closeFind,
   closeOverlay: () => setHintOverlay(false),
   leaveZoneZoom: () => clearPartZoom(),
   closeLangRequest: closeLangRequestBox,
@@ -49,6 +53,7 @@ const ESCAPE_STEPS = {
 // Escape with a document open: only the first open thing closes.
 function escapeCascade() {
   const step = escapeStep({
+    findOpen: findOpen(),
     overlayOpen: isHintOverlayOpen(),
     zoneZoom: reader.partZoom !== null,
     langRequestOpen: langRequestOpen(),
@@ -64,6 +69,13 @@ const DOCUMENT_ACTIONS = {
   zoneTop: () => togglePartZoom('top'),
   zoneMiddle: () => togglePartZoom('middle'),
   zoneBottom: () => togglePartZoom('bottom'),
+  find: openFind,
+  findNext: () => stepFind(1),
+  findPrev: () => stepFind(-1),
+  copy: copySelection,
+  selectAll: selectShownText,
+  back: goBack,
+  forward: goForward,
 };
 
 // These work with or without a document.
@@ -78,6 +90,7 @@ const READER_ACTIONS = {
   hintOverlay: toggleHintOverlay,
   jumpGo: jumpToTypedPage,
   jumpClose: closeJumpBox,
+  findClose: closeFind,
   langRequestSend: sendLangRequest,
   langRequestClose: closeLangRequestBox,
   escape: escapeCascade,

@@ -18,7 +18,7 @@ import { store } from '../store/store.js';
 import { updateZoomLabel } from '../pages/zoom.js';
 
 const LARGE_FILE_NOTICE_MS = 6000;
-const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks'];
+const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnFind', 'btnZoomReset', 'btnBookmarks'];
 
 // Documents become current one at a time, in the order their parsing finished,
 // so the fit, the first show and the key always belong to the same document.

@@ -4,7 +4,7 @@
 import { el } from '../base/dom.js';
 import { showIndicator } from '../pages/page-indicator.js';
 import { hasDocument, pageCount, reader } from '../base/reader.js';
-import { prerenderNeighbors, renderView } from '../pages/render.js';
+import { prerenderNeighbors, renderView, viewLeaving, viewSettled } from '../pages/render.js';
 import { spreadActive, turnTargetOf } from '../spread/spread.js';
 import { updateRibbon } from '../panels/bookmarks.js';
 import { saveProgress } from '../store/store.js';
@@ -65,6 +65,7 @@ export async function turnPage(direction) {
     return;
   }
   const old = shownPicture();
+  viewLeaving();
   endZoneZoom();
   reader.currentPage = target;
   showIndicator();
@@ -74,5 +75,6 @@ export async function turnPage(direction) {
   else await runSlide(direction, old, picture, duration);
   clearZoneLayout();
   updateRibbon();
+  viewSettled();
   finishTurn();
 }
