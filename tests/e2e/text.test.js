@@ -10,7 +10,7 @@ import { fakeHandlers } from "./handlers.mjs";
 import {
   eventually, fixture, recordToasts, view, waitForIndicator, waitForSettledTurn, waitForToast, waitForView, withTempDir,
 } from "./reader-helpers.mjs";
-import { captureProgramWindow } from "./screen.mjs";
+import { captureProgramWindow, inkPixels } from "./screen.mjs";
 import { clickAt, clickAtFraction, dragBetween, focusProgram, pointAt, pressKeys } from "./input.mjs";
 import { READING } from "../fixtures/make-fixtures.mjs";
 
@@ -187,3 +187,47 @@ test("links: a contents link jumps and Alt+Left returns; the web link reaches th
     }
   });
 });
+
+/** The ink inside the text's box against the ink in the same box moved past the line's end. */
+async function inkUnderText(reader, box, name) {
+  const rect = await windowRect(reader, box);
+  const shot = await captureProgramWindow(reader.env, { save: process.env.LIRROW_TEXT_SHOTS && `${process.env.LIRROW_TEXT_SHOTS}/${name}.ppm` });
+  const beside = rect.w > rect.h ? { ...rect, x: rect.x + rect.w } : { ...rect, y: rect.y + rect.h };
+  return { under: inkPixels(shot, rect), beside: inkPixels(shot, beside), area: rect.w * rect.h };
+}
+
+const assertOverInk = ({ under, beside, area }, what) => {
+  assert.ok(under > area * 0.05, `${what}: the text's box holds the ink (${under} of ${area} pixels)`);
+  assert.ok(beside < under * 0.1, `${what}: no ink beside it (${beside} against ${under})`);
+};
+
+for (const scale of ["1", "2"]) {
+  test(`the text lies over the page's ink at GDK_SCALE=${scale}, in spread view and turned`, async () => {
+    const reader = await startReader({
+      args: [fixture("reading.pdf")], env: { GDK_SCALE: scale }, screen: scale === "2" ? [2400, 1800] : [1600, 1000],
+    });
+    try {
+      await waitForView(reader, "reading.pdf", "1 / 8");
+      assertOverInk(await inkUnderText(reader, await waitForText(reader, 1, READING.sentence), `single-${scale}`), "single page");
+
+      await pressKeys(reader, ["d", "Right"]);
+      await waitForIndicator(reader, "2-3 / 8");
+      await waitForSettledTurn(reader);
+      const left = await waitForText(reader, 2, "Chapter One");
+      const right = await waitForText(reader, 3, "Here a quokka");
+      const regions = await reader.run(`return [...document.querySelectorAll('#pageHost .page-text')]
+        .map((r) => [r.dataset.page, r.getAttribute('aria-label')]);`);
+      assert.deepEqual(regions, [["2", "Page 2 of 8"], ["3", "Page 3 of 8"]]);
+      assertOverInk(await inkUnderText(reader, left, `spread-left-${scale}`), "left page of a spread");
+      assertOverInk(await inkUnderText(reader, right, `spread-right-${scale}`), "right page of a spread");
+
+      await pressKeys(reader, ["d", "r"]);
+      await eventually(() => reader.run("return document.body.classList.contains('rot90');"), 5000, "the turned interface");
+      const turned = await waitForText(reader, 2, "Chapter One");
+      assert.ok(turned.h > turned.w, "the line runs down the screen");
+      assertOverInk(await inkUnderText(reader, turned, `rot90-${scale}`), "turned by 90");
+    } finally {
+      await reader.quit();
+    }
+  });
+}
