@@ -231,3 +231,23 @@ for (const scale of ["1", "2"]) {
     }
   });
 }
+
+test("a screen reader finds the page's words in a labelled region, and its links, on the accessibility bus", async () => {
+  // The bridge to the accessibility bus is off in the other tests; here it is what is tested.
+  const reader = await startReader({ args: [fixture("reading.pdf")], env: { NO_AT_BRIDGE: "0" } });
+  try {
+    await waitForView(reader, "reading.pdf", "1 / 8");
+    await waitForText(reader, 1, READING.sentence);
+    const tool = new URL("./tools/accessible_text.py", import.meta.url).pathname;
+    const seen = await eventually(async () => {
+      const { stdout } = await exec("/usr/bin/python3", [tool, "com.quenby.app", "quick"], { env: reader.env, timeout: 30000 });
+      const found = JSON.parse(stdout);
+      return found.word ? found : null;
+    }, 20000, "the word on the accessibility bus");
+    assert.deepEqual(seen.regions, ["Page 1 of 8"]);
+    assert.equal(seen.word.region, "Page 1 of 8", "the word lies in the page's region");
+    assert.deepEqual(seen.links.sort(), [READING.webUrl, ...READING.chapters.map(() => "Link to another place in this document")].sort());
+  } finally {
+    await reader.quit();
+  }
+});
