@@ -78,7 +78,7 @@ const FIND = `
   input.dispatchEvent(new Event('input'));
   let first = null;
   let full = null;
-  while (full === null && performance.now() - t0 < 120000) {
+  while ((full === null || first === null) && performance.now() - t0 < 120000) {
     await new Promise((done) => requestAnimationFrame(done));
     if (first === null && document.querySelector('#pageHost .highlight.selected')) first = performance.now() - t0;
     // "Searching…" until every page is counted, then "k of N".

@@ -16,6 +16,9 @@ import { findMatches, normaliseQuery } from './search-text.js';
 import { onTextLayersBuilt } from './text-layer.js';
 
 const TYPING_PAUSE_MS = 40;
+// Pages asked of the worker ahead of the one counted, so that it never waits
+// for the page's answer to be taken in before it starts on the next.
+const PAGES_AHEAD = 8;
 // The count on the field is brought up to date this often while a search runs.
 const STATUS_EVERY_PAGES = 25;
 
@@ -83,16 +86,16 @@ async function search(run) {
   markShown();
   showStatus();
   if (!doc || !find.query) return;
-  let visited = 0;
-  for (const n of searchOrder(reader.currentPage, pageCount())) {
+  const order = searchOrder(reader.currentPage, pageCount());
+  for (const [visited, n] of order.entries()) {
+    for (const ahead of order.slice(visited + 1, visited + 1 + PAGES_AHEAD)) pageSearchTextOf(doc, ahead).catch(() => {});
     if (find.counts[n - 1] === undefined) await countPage(doc, n);
     if (run !== find.run || reader.pdfDoc !== doc) return;
     if (!find.current && find.counts[n - 1] > 0) {
       find.current = { page: n, index: 0 };
       await showCurrent();
     }
-    visited += 1;
-    if (visited % STATUS_EVERY_PAGES === 0) showStatus();
+    if ((visited + 1) % STATUS_EVERY_PAGES === 0) showStatus();
   }
   showStatus();
 }

@@ -31,16 +31,27 @@ export async function pageTextContent(doc, n) {
   });
 }
 
-/**
- * Page n's search text, from memory or extracted now. The page's resources
- * are released afterwards unless it is being drawn.
- */
-export async function pageSearchTextOf(doc, n) {
-  const known = textsOf(doc).get(n);
-  if (known !== undefined) return known;
+// document → page number → extraction under way
+const extracting = new WeakMap();
+
+async function extract(doc, n) {
   const { page, content } = await pageTextContent(doc, n);
   page.cleanup();
   return rememberPageText(doc, n, content.items).text;
+}
+
+/**
+ * Page n's search text, from memory or extracted now (once, however many ask
+ * meanwhile). The page's resources are released afterwards unless it is
+ * being drawn.
+ */
+export function pageSearchTextOf(doc, n) {
+  const known = textsOf(doc).get(n);
+  if (known !== undefined) return Promise.resolve(known);
+  if (!extracting.has(doc)) extracting.set(doc, new Map());
+  const running = extracting.get(doc);
+  if (!running.has(n)) running.set(n, extract(doc, n).finally(() => running.delete(n)));
+  return running.get(n);
 }
 
 /** Whether any page searched so far holds text. */

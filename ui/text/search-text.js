@@ -62,16 +62,19 @@ function createWriter() {
   };
 }
 
+const ASCII_SPACE = new Set([9, 10, 11, 12, 13, 32]);
+
 function writeString(writer, str, base) {
-  let offset = 0;
-  for (const ch of str) {
-    const at = base + offset;
-    offset += ch.length;
-    if (ch.charCodeAt(0) < 0x80 && ch.length === 1) {
-      if (SPACE.test(ch)) writer.separate('space');
-      else writer.put(ch, at);
+  for (let at = 0; at < str.length; at += 1) {
+    const code = str.charCodeAt(at);
+    if (code < 0x80) {
+      if (ASCII_SPACE.has(code)) writer.separate('space');
+      else writer.put(str[at], at + base);
       continue;
     }
+    const ch = String.fromCodePoint(str.codePointAt(at));
+    const start = at;
+    at += ch.length - 1;
     if (ch === SOFT_HYPHEN) {
       writer.softHyphen();
       continue;
@@ -79,7 +82,7 @@ function writeString(writer, str, base) {
     for (const unit of ch.normalize('NFKD')) {
       if (DIACRITIC.test(unit)) continue;
       if (SPACE.test(unit)) writer.separate('space');
-      else for (let i = 0; i < unit.length; i += 1) writer.put(unit[i], at);
+      else for (let i = 0; i < unit.length; i += 1) writer.put(unit[i], start + base);
     }
   }
 }
