@@ -146,6 +146,14 @@ test("Ctrl+F finds a word on later pages, marks it, steps and wraps; Escape clos
     await reader.run(`const input = document.getElementById('findInput');
       input.value = '.*(' + 'a'.repeat(10000); input.dispatchEvent(new Event('input'));`);
     await eventually(async () => (await findState(reader)).status === "No matches", 10000, "No matches for a long query");
+
+    // A document with pictures only says so.
+    await reader.launchAgain([fixture("jpx.pdf")]);
+    await eventually(async () => (await view(reader)).title === "jpx.pdf", 15000, "jpx.pdf open");
+    await pressKeys(reader, ["ctrl+f"]);
+    await focusProgram(reader);
+    await exec("xdotool", ["type", "--delay", "30", "page"], { env: reader.env });
+    await eventually(async () => (await findState(reader)).status === "This document has no text to search", 10000, "the no-text message");
   } finally {
     await reader.quit();
   }
