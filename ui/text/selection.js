@@ -101,9 +101,9 @@ export function selectShownText() {
   const layers = textLayers();
   if (layers.length === 0) return;
   const range = document.createRange();
-  range.setStartBefore(layers[0].firstChild ?? layers[0]);
   const last = layers[layers.length - 1];
-  range.setEndAfter(last.querySelector('.endOfContent')?.previousSibling ?? last.lastChild ?? last);
+  range.setStart(layers[0], 0);
+  range.setEnd(last, last.childNodes.length);
   const selection = document.getSelection();
   selection.removeAllRanges();
   selection.addRange(range);
