@@ -33,6 +33,9 @@ import { toggleTurnStyle } from './turn/turn-style.js';
 import { toggleMonitor } from './window/monitors.js';
 import { cycleRotation } from './window/rotation.js';
 import { clearZoneLayout, endZoneZoom } from './zone/zone-zoom.js';
+import { bindFind } from './text/find.js';
+import { bindSelection, clearPageSelection } from './text/selection.js';
+import { textLayersAfterSettle, textLayersLeave } from './text/text-layer.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
 // A later launch's document is read and parsed at once; it shows once the interface is ready.
@@ -48,9 +51,12 @@ function onFileChosen(event) {
 }
 
 // The lower layers call up through these: a direct show ends zone zoom and
-// places the bookmark ribbons; a recent card opens its document.
+// places the bookmark ribbons; every view that leaves takes its text and
+// selection along, every view that settles gets its text; a recent card opens
+// its document.
 function connectLayers() {
   addShowHooks({ beforeRender: endZoneZoom, afterMount: (host) => { clearZoneLayout(host); updateRibbon(); } });
+  addShowHooks({ leaving: () => { clearPageSelection(); textLayersLeave(); }, settled: textLayersAfterSettle });
   setRecentOpener(openPath);
 }
 
@@ -78,6 +84,8 @@ function registerListeners() {
   el('btnOutlineClose').addEventListener('click', () => el('outlinePanel').classList.add('closed'));
   el('btnJump').addEventListener('click', () => openJumpBox(true));
   el('jumpInput').addEventListener('input', updateJumpHint);
+  bindFind();
+  bindSelection();
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);
   bindPasswordBox();

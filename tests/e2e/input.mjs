@@ -91,3 +91,17 @@ export async function clickBarButton(reader, id) {
   await reader.run("return new Promise((done) => setTimeout(done, 350));");
   await clickAt(reader, ...(await center()));
 }
+
+/** Drags with the left button from layout pixel `from` to `to` ([x, y]), in `steps` moves. */
+export async function dragBetween(reader, from, to, { steps = 8 } = {}) {
+  await focusProgram(reader);
+  const [sx, sy] = await screenPoint(reader, ...from);
+  const [ex, ey] = await screenPoint(reader, ...to);
+  await xdotool(reader, ["mousemove", "--sync", String(sx), String(sy), "mousedown", "1"]);
+  for (let i = 1; i <= steps; i += 1) {
+    const x = Math.round(sx + ((ex - sx) * i) / steps);
+    const y = Math.round(sy + ((ey - sy) * i) / steps);
+    await xdotool(reader, ["mousemove", "--sync", String(x), String(y)]);
+  }
+  await xdotool(reader, ["mouseup", "1"]);
+}

@@ -4,11 +4,12 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { chmod, mkdir, readFile, writeFile } from "node:fs/promises";
+import { mkdir, readFile } from "node:fs/promises";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "./harness.mjs";
+import { fakeHandlers } from "./handlers.mjs";
 import { traceService } from "./trace-service.mjs";
 import {
   dragFilesOnto, eventually, fixture, recordToasts, toasts, waitForStoreFile, waitForToast, waitForView, withReader, withTempDir,
@@ -177,25 +178,6 @@ test("Arabic, Urdu, Hindi and Bengali are drawn without letter-spacing; English 
     }
   });
 });
-
-// A handler for mail and web links in the test's own home: it writes what it was given.
-async function fakeHandlers(home) {
-  const apps = join(home, "data/applications");
-  await mkdir(apps, { recursive: true });
-  await mkdir(join(home, "config"), { recursive: true });
-  const handed = join(home, "handed.txt");
-  const script = join(home, "handler.sh");
-  await writeFile(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${handed}'\n`);
-  await chmod(script, 0o755);
-  await writeFile(join(apps, "fake-handler.desktop"), [
-    "[Desktop Entry]", "Type=Application", "Name=Fake handler", `Exec=${script} %u`, "NoDisplay=true",
-    "MimeType=x-scheme-handler/mailto;x-scheme-handler/https;", "",
-  ].join("\n"));
-  await writeFile(join(home, "config/mimeapps.list"), [
-    "[Default Applications]", "x-scheme-handler/mailto=fake-handler.desktop", "x-scheme-handler/https=fake-handler.desktop", "",
-  ].join("\n"));
-  return () => readFile(handed, "utf8").catch(() => "");
-}
 
 const boxOpen = (reader) => reader.run("return !document.getElementById('langRequestBox').classList.contains('closed');");
 

@@ -6,7 +6,7 @@ import { isPluralForms } from '../../ui/language/plural.js';
 
 const UI = new URL('../../ui/', import.meta.url);
 const ALL_LOCALES = ['en', 'zh', 'hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
-const KEY_COUNT = 142;
+const KEY_COUNT = 158;
 
 // Texts that read the same in a language as in English: the product's name
 // where it stays Latin, the credit line, and words the language shares.
@@ -165,6 +165,8 @@ describe('catalogue files', () => {
       passwordPrompt: ['name'],
       fileReloaded: ['name'],
       fileDeleted: ['name'],
+      findCount: ['current', 'total'],
+      pageRegion: ['page', 'total'],
     };
     for (const key of Object.keys(en)) {
       assert.deepEqual(placeholders(englishText(key)), used[key] ?? [], key);

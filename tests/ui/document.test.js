@@ -117,6 +117,7 @@ const INVENTORY = [
   ['btnBookmarks', 'button', ['bar-btn'], []],
   ['btnOutline', 'button', ['bar-btn'], []],
   ['btnJump', 'button', ['bar-btn'], []],
+  ['btnFind', 'button', ['bar-btn'], []],
   ['btnZoomReset', 'button', ['bar-btn'], []],
   ['btnSupport', 'button', ['bar-btn'], []],
   ['btnNight', 'button', ['bar-btn', 'night-btn'], []],
@@ -144,6 +145,14 @@ const INVENTORY = [
   ['jumpInput', 'input', [], []],
   ['jumpTotal', null, [], []],
   ['jumpHint', null, [], []],
+  ['findBox', null, [], ['closed']],
+  ['findInput', 'input', [], []],
+  ['findStatus', null, [], []],
+  ['btnFindPrev', 'button', ['bar-btn'], []],
+  ['btnFindNext', 'button', ['bar-btn'], []],
+  ['findCase', 'input', [], []],
+  ['findWords', 'input', [], []],
+  ['btnFindClose', 'button', ['bar-btn'], []],
   ['langRequestBox', null, [], ['closed']],
   ['langRequestInput', 'input', [], []],
   ['langRequestNote', 'textarea', [], []],
@@ -162,10 +171,10 @@ const INVENTORY = [
 // Regions the code fills or builds into: they start without content.
 const STARTS_EMPTY = [
   'docTitle', 'langSelect', 'pageHost', 'recentList', 'pageIndicator', 'outlineList',
-  'bookmarkList', 'jumpTotal', 'jumpHint', 'toast', 'passwordPrompt',
+  'bookmarkList', 'jumpTotal', 'jumpHint', 'findStatus', 'toast', 'passwordPrompt',
 ];
 
-const DISABLED_AT_START = new Set(['btnBookmarks', 'btnOutline', 'btnJump', 'btnZoomReset', 'btnDirection', 'btnCrop']);
+const DISABLED_AT_START = new Set(['btnBookmarks', 'btnOutline', 'btnJump', 'btnFind', 'btnZoomReset', 'btnDirection', 'btnCrop']);
 
 // Every marking attribute of the document, keyed by the element's id or its nearest
 // ancestor's id. An entry "key@attr" is data-i18n with data-i18n-attr.
@@ -188,6 +197,8 @@ const MARKINGS = [
   ['btnOutline', 'data-i18n-title', 'btnOutlineTitle'],
   ['btnJump', 'data-i18n', 'btnJump'],
   ['btnJump', 'data-i18n-title', 'btnJumpTitle'],
+  ['btnFind', 'data-i18n', 'btnFind'],
+  ['btnFind', 'data-i18n-title', 'btnFindTitle'],
   ['btnZoomReset', 'data-i18n-title', 'btnZoomResetTitle'],
   ['btnSupport', 'data-i18n', 'btnSupport'],
   ['btnSupport', 'data-i18n-title', 'btnSupportTitle'],
@@ -228,6 +239,13 @@ const MARKINGS = [
   ['bookmarkPanel', 'data-i18n-html', 'bookmarkHintHtml'],
   ['jumpBox', 'data-i18n', 'jumpLabel'],
   ['jumpInput', 'data-i18n', 'jumpPlaceholder@placeholder'],
+  ['findInput', 'data-i18n', 'findPlaceholder@placeholder'],
+  ['btnFindPrev', 'data-i18n-title', 'findPrevTitle'],
+  ['btnFindNext', 'data-i18n-title', 'findNextTitle'],
+  ['findBox', 'data-i18n', 'findMatchCase'],
+  ['findBox', 'data-i18n', 'findWholeWords'],
+  ['btnFindClose', 'data-i18n', 'btnClose'],
+  ['btnFindClose', 'data-i18n-title', 'findCloseTitle'],
   ['langRequestBox', 'data-i18n', 'langRequestTitle'],
   ['langRequestBox', 'data-i18n', 'langRequestDesc'],
   ['langRequestInput', 'data-i18n', 'langRequestPlaceholder@placeholder'],
@@ -491,6 +509,8 @@ const RUNTIME_CLASSES = new Set([
   'part-top', 'part-middle', 'part-bottom', 'part-zoom-wrap', 'recent-card', 'recent-thumb',
   'recent-thumb-placeholder', 'recent-name', 'outline-item', 'outline-empty', 'bm-row', 'bm-del', 'hint-sub',
   'cover-right', 'with-page', 'outline-title', 'outline-page', 'night', 'wrong',
+  'page-text', 'textLayer', 'markedContent', 'highlight', 'selected', 'endOfContent', 'selecting', 'link-layer',
+  'page-link',
 ]);
 
 describe('style sheet', () => {

@@ -135,6 +135,7 @@ describe('key dispatch', () => {
   const inLang = { hasDocument: true, field: 'langRequestInput' };
   const inNote = { hasDocument: true, field: 'langRequestNote' };
   const inPassword = { hasDocument: true, field: 'passwordInput' };
+  const inFind = { hasDocument: true, field: 'findInput' };
   for (const [event, context, expected] of [
     [{ key: 'o', ctrlKey: true }, none, 'open'],
     [{ key: 'O', ctrlKey: true, shiftKey: true }, doc, 'open'],
@@ -163,7 +164,6 @@ describe('key dispatch', () => {
     [{ key: 't', ctrlKey: true }, doc, null],
     [{ key: 'c' }, doc, 'crop'],
     [{ key: 'C', altKey: true }, doc, null],
-    [{ key: 'c', ctrlKey: true }, doc, null],
     [{ key: 'u', ctrlKey: true }, doc, null],
     [{ key: 'n' }, none, 'night'],
     [{ key: 'N', shiftKey: true }, doc, 'night'],
@@ -189,6 +189,22 @@ describe('key dispatch', () => {
     [{ key: 'n' }, inPassword, null],
     [{ key: 'Enter' }, inPassword, null],
     [{ key: 'Escape' }, inPassword, null],
+    // Finding, copying and going back over jumps.
+    [{ key: 'f', ctrlKey: true }, doc, 'find'],
+    [{ key: 'F', ctrlKey: true, shiftKey: true }, doc, 'find'],
+    [{ key: 'c', ctrlKey: true }, doc, 'copy'],
+    [{ key: 'a', ctrlKey: true }, doc, 'selectAll'],
+    [{ key: 'F3' }, doc, 'findNext'],
+    [{ key: 'F3', shiftKey: true }, doc, 'findPrev'],
+    [{ key: 'ArrowLeft', altKey: true }, doc, 'back'],
+    [{ key: 'ArrowRight', altKey: true }, doc, 'forward'],
+    [{ key: 'ArrowLeft', altKey: true, shiftKey: true }, doc, null],
+    [{ key: 'Enter' }, inFind, 'findNext'],
+    [{ key: 'Enter', shiftKey: true }, inFind, 'findPrev'],
+    [{ key: 'F3', shiftKey: true }, inFind, 'findPrev'],
+    [{ key: 'Escape' }, inFind, 'findClose'],
+    [{ key: 'c', ctrlKey: true }, inFind, null],
+    [{ key: 'r' }, inFind, null],
   ]) {
     test(`${JSON.stringify(event)} ${JSON.stringify(context)} → ${expected}`, () =>
       assert.equal(keyAction(event, context)?.action ?? null, expected));
@@ -199,11 +215,13 @@ describe('key dispatch', () => {
     assert.equal(keyAction({ key: 'Escape' }, doc).suppress, false);
     assert.equal(keyAction({ key: 'Enter' }, inLang).suppress, true);
     assert.equal(keyAction({ key: 'Escape' }, inLang).suppress, false);
+    assert.equal(keyAction({ key: 'Enter' }, inFind).suppress, true);
   });
 });
 
 describe('Escape cascade', () => {
   for (const [state, expected] of [
+    [{ findOpen: true, overlayOpen: true, zoneZoom: true, langRequestOpen: true }, 'closeFind'],
     [{ overlayOpen: true, zoneZoom: true, langRequestOpen: true }, 'closeOverlay'],
     [{ overlayOpen: false, zoneZoom: true, langRequestOpen: true }, 'leaveZoneZoom'],
     [{ overlayOpen: false, zoneZoom: false, langRequestOpen: true }, 'closeLangRequest'],

@@ -32,12 +32,15 @@ export function readerNavFromKey({ key, code, ctrlKey, altKey, metaKey }, { rtl 
 export const LANG_REQUEST_FIELDS = new Set(['langRequestInput', 'langRequestNote']);
 // The password field: its box takes Enter and Escape itself.
 export const PASSWORD_FIELD = 'passwordInput';
-export const TEXT_FIELDS = new Set(['jumpInput', PASSWORD_FIELD, ...LANG_REQUEST_FIELDS]);
+export const TEXT_FIELDS = new Set(['jumpInput', 'findInput', PASSWORD_FIELD, ...LANG_REQUEST_FIELDS]);
 
 // With Ctrl held, matched on the character (either case) or, for the digits, the keypad key.
 const CTRL_KEYS = [
   [(key) => key === 'o', 'open'],
   [(key) => key === 'g', 'jump'],
+  [(key) => key === 'f', 'find'],
+  [(key) => key === 'c', 'copy'],
+  [(key) => key === 'a', 'selectAll'],
   [(key, code) => key === '0' || code === 'Numpad0', 'zoomReset'],
   [(key, code) => key === '1' || code === 'Numpad1', 'primaryDisplay'],
   [(key, code) => key === '2' || code === 'Numpad2', 'secondaryDisplay'],
@@ -56,12 +59,19 @@ const LETTERS = new Map([
   ['n', 'night'],
 ]);
 
-// Keys typed into a field: only Enter and Escape mean something to the reader.
-function fieldKey(field, key) {
+const findStep = (shiftKey) => (shiftKey ? 'findPrev' : 'findNext');
+
+// Keys typed into a field: only Enter and Escape (and F3 in the find field) mean something to the reader.
+function fieldKey(field, key, shiftKey) {
   if (field === PASSWORD_FIELD) return null;
   if (LANG_REQUEST_FIELDS.has(field)) {
     if (key === 'Enter' && field === 'langRequestInput') return 'langRequestSend';
     if (key === 'Escape') return 'langRequestClose';
+    return null;
+  }
+  if (field === 'findInput') {
+    if (key === 'Enter' || key === 'F3') return findStep(shiftKey);
+    if (key === 'Escape') return 'findClose';
     return null;
   }
   if (key === 'Enter') return 'jumpGo';
@@ -77,6 +87,9 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
     if (hit) return hit[1];
   }
   if (key === 'F11') return 'fullscreen';
+  if (key === 'F3' && !ctrlKey && !altKey) return findStep(shiftKey);
+  if (altKey && !ctrlKey && !shiftKey && key === 'ArrowLeft') return 'back';
+  if (altKey && !ctrlKey && !shiftKey && key === 'ArrowRight') return 'forward';
   if (!ctrlKey && !altKey && LETTERS.has(lower)) return LETTERS.get(lower);
   if (key === ' ' && !ctrlKey && !altKey && !shiftKey && hasDocument) return 'hintOverlay';
   return null;
@@ -84,8 +97,9 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
 
 /**
  * What a key press on the document asks for, tested in a fixed order: keys
- * typed into the jump or language-request fields, then the shortcut table
- * (Ctrl+O, Ctrl+G, Ctrl+0, Ctrl+1, Ctrl+2, F11, R, B, D, U, M, L, T, C, N, Space),
+ * typed into the jump, find or language-request fields, then the shortcut
+ * table (Ctrl+O, Ctrl+G, Ctrl+F, Ctrl+C, Ctrl+A, Ctrl+0, Ctrl+1, Ctrl+2, F11,
+ * F3, Shift+F3, Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, Space),
  * then, with a document open, Escape. `field` is the id of the focused
  * element. Returns `{ action, suppress }` (suppress: the key's default is
  * prevented), or null when the key means nothing here.
@@ -93,8 +107,8 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
 export function keyAction(event, { field = '', hasDocument = false } = {}) {
   if (typeof event.key !== 'string') return null;
   if (TEXT_FIELDS.has(field)) {
-    const action = fieldKey(field, event.key);
-    return action && { action, suppress: action === 'langRequestSend' };
+    const action = fieldKey(field, event.key, event.shiftKey);
+    return action && { action, suppress: action === 'langRequestSend' || action.startsWith('find') };
   }
   const action = shortcut(event, hasDocument);
   if (action) return { action, suppress: true };
@@ -103,7 +117,8 @@ export function keyAction(event, { field = '', hasDocument = false } = {}) {
 }
 
 /** Which step of the Escape cascade applies: only the first open thing closes. */
-export function escapeStep({ overlayOpen, zoneZoom, langRequestOpen }) {
+export function escapeStep({ findOpen = false, overlayOpen, zoneZoom, langRequestOpen }) {
+  if (findOpen) return 'closeFind';
   if (overlayOpen) return 'closeOverlay';
   if (zoneZoom) return 'leaveZoneZoom';
   if (langRequestOpen) return 'closeLangRequest';

@@ -17,6 +17,9 @@ import { cycleRotation, toggleFullscreen } from '../window/rotation.js';
 import { setZoom } from '../pages/zoom.js';
 import { toggleNight } from '../theme/night.js';
 import { clearPartZoom, togglePartZoom } from '../zone/zone-zoom.js';
+import { closeFind, findOpen, openFind, stepFind } from '../text/find.js';
+import { goBack, goForward } from '../text/history.js';
+import { copySelection, selectShownText } from '../text/selection.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
 
 const report = (label) => (error) => console.error(label, error);
@@ -39,6 +42,7 @@ export function handleReaderNavKey(event) {
 
 
 const ESCAPE_STEPS = {
+  closeFind,
   closeOverlay: () => setHintOverlay(false),
   leaveZoneZoom: () => clearPartZoom(),
   closeLangRequest: closeLangRequestBox,
@@ -52,6 +56,7 @@ const ESCAPE_STEPS = {
 // Escape with a document open: only the first open thing closes.
 function escapeCascade() {
   const step = escapeStep({
+    findOpen: findOpen(),
     overlayOpen: isHintOverlayOpen(),
     zoneZoom: reader.partZoom !== null,
     langRequestOpen: langRequestOpen(),
@@ -69,6 +74,13 @@ const DOCUMENT_ACTIONS = {
   zoneBottom: () => togglePartZoom('bottom'),
   direction: toggleDirection,
   crop: toggleCrop,
+  find: openFind,
+  findNext: () => stepFind(1),
+  findPrev: () => stepFind(-1),
+  copy: copySelection,
+  selectAll: selectShownText,
+  back: goBack,
+  forward: goForward,
 };
 
 // These work with or without a document.
@@ -84,6 +96,7 @@ const READER_ACTIONS = {
   hintOverlay: toggleHintOverlay,
   jumpGo: jumpToTypedPage,
   jumpClose: closeJumpBox,
+  findClose: closeFind,
   langRequestSend: sendLangRequest,
   langRequestClose: closeLangRequestBox,
   escape: escapeCascade,

@@ -1,5 +1,6 @@
 // Pointer input on the stage: a press gives the reader the keys, a click in
-// the outer tenths turns, a click on the page in between picks a zone.
+// the outer tenths turns, a click on the page in between picks a zone. A
+// click that ends a drag or a selection of text does neither.
 import { el } from '../base/dom.js';
 import { hasDocument, reader } from '../base/reader.js';
 import { focusReader } from '../pages/render.js';
@@ -8,6 +9,7 @@ import { spreadActive } from '../spread/spread.js';
 import { turnPage } from '../turn/turn.js';
 import { pageClickZone } from '../zone/zone-geometry.js';
 import { clickOnPage, pageClickYFraction, togglePartZoom } from '../zone/zone-zoom.js';
+import { clickWasSelection } from '../text/selection.js';
 import { logicalXFraction, turnFromFraction } from './coordinates.js';
 
 export function onStageMouseDown() {
@@ -20,8 +22,24 @@ function clickedZone(event) {
   return reader.partZoom ?? pageClickZone(pageClickYFraction(event));
 }
 
+// A click on text may be the first of a double click that selects a word: its
+// zone waits that long, and a second click cancels it.
+const DOUBLE_CLICK_MS = 300;
+let pendingZone = null;
+
+function pickZone(zone, onText, report) {
+  clearTimeout(pendingZone);
+  if (!onText) {
+    togglePartZoom(zone).catch(report);
+    return;
+  }
+  pendingZone = setTimeout(() => togglePartZoom(zone).catch(report), DOUBLE_CLICK_MS);
+}
+
 export function onStageClick(event) {
   if (!hasDocument()) return;
+  if (event.detail > 1) clearTimeout(pendingZone);
+  if (event.detail > 1 || clickWasSelection(event)) return;
   const rect = el('viewport').getBoundingClientRect();
   const f = logicalXFraction({ x: event.clientX, y: event.clientY }, rect, reader.rotation);
   const direction = turnTowards(turnFromFraction(f), reader.rtl);
@@ -31,5 +49,5 @@ export function onStageClick(event) {
     return;
   }
   const zone = clickedZone(event);
-  if (zone) togglePartZoom(zone).catch(report);
+  if (zone) pickZone(zone, Boolean(event.target.closest?.('.textLayer')), report);
 }

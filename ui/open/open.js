@@ -27,7 +27,7 @@ const LARGE_FILE_NOTICE_MS = 6000;
 // How long a followed file's failed read waits for the file to be read again
 // (its change settles in 300 ms, then it is parsed and drawn).
 const FOLLOWED_CHANGE_GRACE_MS = 1500;
-const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnZoomReset', 'btnBookmarks', 'btnDirection', 'btnCrop'];
+const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnFind', 'btnZoomReset', 'btnBookmarks', 'btnDirection', 'btnCrop'];
 
 // Documents become current one at a time, in the order their parsing finished,
 // so the fit, the first show and the key always belong to the same document.

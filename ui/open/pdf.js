@@ -3,11 +3,13 @@
 // minutes) neither delays the next one nor outlives it: destroying the
 // document ends its worker. A spare worker is started ahead, the first as
 // soon as this module loads, so a document never waits for one to start.
+import '../text/stream-iteration.js';
 import { getDocument, GlobalWorkerOptions, PDFDataRangeTransport, PDFWorker } from '../vendor/pdfjs/pdf.min.mjs';
 
 export { PDFDataRangeTransport };
 
-GlobalWorkerOptions.workerSrc = new URL('../vendor/pdfjs/pdf.worker.min.mjs', import.meta.url).href;
+// The worker's entry gives streams async iteration before PDF.js's worker code loads.
+GlobalWorkerOptions.workerSrc = new URL('../text/pdf-worker.js', import.meta.url).href;
 
 /** 70 megapixels: a 600 dpi scan of an A3 page (69.6) still shows; decoding takes about 1.3 GB. */
 export const MAX_IMAGE_PIXELS = 70_000_000;

@@ -254,18 +254,33 @@ export function focusReader() {
   if (hasDocument()) el('stage').focus({ preventScroll: true });
 }
 
-// What the views drawn over a page (zone zoom, the bookmark ribbons) do at
-// every direct show; they are above this module and hook in at start-up.
-const showHooks = { beforeRender: [], afterMount: [] };
+// What the views drawn over a page (zone zoom, the bookmark ribbons, the text
+// layer) do at every change of view; they are above this module and hook in
+// at start-up.
+const showHooks = { beforeRender: [], afterMount: [], leaving: [], settled: [] };
 
 /**
  * Adds work to every direct show: `beforeRender` when the show begins, while
  * the old view stays on screen; `afterMount` in the same task that mounts the
- * new picture, before the frame that shows it.
+ * new picture, before the frame that shows it. `leaving` runs whenever the
+ * view on screen is about to go (a show, a turn, zone zoom), `settled` once a
+ * whole page or spread stands on screen (after a show, a turn, zone zoom).
  */
-export function addShowHooks({ beforeRender, afterMount }) {
+export function addShowHooks({ beforeRender, afterMount, leaving, settled }) {
   if (beforeRender) showHooks.beforeRender.push(beforeRender);
   if (afterMount) showHooks.afterMount.push(afterMount);
+  if (leaving) showHooks.leaving.push(leaving);
+  if (settled) showHooks.settled.push(settled);
+}
+
+/** The view on screen is about to go. */
+export function viewLeaving() {
+  for (const hook of showHooks.leaving) hook();
+}
+
+/** A whole page or spread stands on screen. */
+export function viewSettled() {
+  for (const hook of showHooks.settled) hook();
 }
 
 // The first picture mounted is marked once, in the frame that shows it
@@ -278,6 +293,7 @@ let firstPageMarked = false;
  */
 export async function showPage(n) {
   for (const hook of showHooks.beforeRender) hook();
+  viewLeaving();
   reader.currentPage = spreadStart(n);
   const picture = await renderView(reader.currentPage);
   // Nothing: a newer show or re-layout has taken over the screen.
@@ -288,6 +304,7 @@ export async function showPage(n) {
   sizeHostTo(picture);
   host.append(picture);
   for (const hook of showHooks.afterMount) hook(host);
+  viewSettled();
   if (!firstPageMarked) {
     firstPageMarked = true;
     requestAnimationFrame(() => performance.mark('first-page'));

@@ -3,7 +3,7 @@ import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { reader } from '../base/reader.js';
 import { labelOf } from '../pages/page-labels.js';
-import { showPage } from '../pages/render.js';
+import { jumpToPage } from '../text/history.js';
 import { outlineInset, outlineItemPage, outlineRows } from './outline-tree.js';
 
 function emptyLine(text) {
@@ -17,7 +17,7 @@ async function goToItem(doc, item) {
   const page = await outlineItemPage(doc, item);
   if (page === null || reader.pdfDoc !== doc) return;
   el('outlinePanel').classList.add('closed');
-  await showPage(page);
+  await jumpToPage(page);
 }
 
 function outlineButton(doc, { item, depth }) {

@@ -4,7 +4,7 @@
 import { el } from '../base/dom.js';
 import { showIndicator } from '../pages/page-indicator.js';
 import { hasDocument, pageCount, reader } from '../base/reader.js';
-import { prerenderNeighbors, renderView } from '../pages/render.js';
+import { prerenderNeighbors, renderView, viewLeaving, viewSettled } from '../pages/render.js';
 import { turnTowards } from '../spread/reading-direction.js';
 import { spreadActive, turnTargetOf } from '../spread/spread.js';
 import { updateRibbon } from '../panels/bookmarks.js';
@@ -66,6 +66,7 @@ export async function turnPage(direction) {
     return;
   }
   const old = shownPicture();
+  viewLeaving();
   endZoneZoom();
   reader.currentPage = target;
   showIndicator();
@@ -76,5 +77,6 @@ export async function turnPage(direction) {
   else await runSlide(turnTowards(direction, reader.rtl), old, picture, duration);
   clearZoneLayout();
   updateRibbon();
+  viewSettled();
   finishTurn();
 }

@@ -11,6 +11,7 @@ import { hasDocument, reader } from '../base/reader.js';
 import { zoneKey } from '../pages/render-cache.js';
 import {
   createPicture, drawPage, pinPicture, renderCache, renderScale, renderSeq, renderView, shownPageSize, sizeHostTo,
+  viewLeaving, viewSettled,
 } from '../pages/render.js';
 import { spreadActive } from '../spread/spread.js';
 import { isTurning } from '../turn/turn-state.js';
@@ -135,6 +136,7 @@ async function showWholePage() {
   sizeHostTo(picture);
   host.append(picture);
   updateRibbon();
+  viewSettled();
 }
 
 /**
@@ -152,6 +154,7 @@ export async function applyPartZoomView() {
   const section = await renderPartSection(reader.currentPage, zone);
   // Only the zone still chosen is mounted, so the screen ends with the latest choice.
   if (!section || reader.partZoom !== zone) return;
+  viewLeaving();
   mountPartZoom(section);
 }
 

@@ -1,0 +1,165 @@
+// The page's text, timed in the live reader.
+//   node bench/text.mjs [--runs N]
+// Makes a 1,000-page text book in a temporary folder and prints: find's time
+// from the query typed to the first match marked on screen (a match 12 pages
+// on) and to the full count, beside `pdftotext` + `grep -c` on the same file
+// (the floor); the web process's memory before and after searching the whole
+// book; the text layer's own time on page 1 and after a cached turn (it is
+// built after the frame that shows the page), and key → first frame of a
+// cached turn with the text layer in place.
+import { execFile } from "node:child_process";
+import { mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { promisify } from "node:util";
+import { setTimeout as sleep } from "node:timers/promises";
+import { PDFDocument, StandardFonts } from "pdf-lib";
+import { startReader } from "../tests/e2e/harness.mjs";
+import { MiB, findHostPid, statusBytes, webProcessPids } from "./lib.mjs";
+
+const exec = promisify(execFile);
+const runsArg = process.argv.indexOf("--runs");
+const RUNS = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 3;
+const PAGES = 1000;
+const LINES = 44;
+const WORD = "zephyrine";
+// The rare word's pages: the first within the next 20 pages of page 5, where the search starts.
+const WORD_PAGES = [17, 240, 511, 777, 998];
+
+const WORDS = ("the reader turns a page and finds the line where the story waits for the light of a calm "
+  + "evening while every chapter opens another door to a quiet room full of books and letters").split(" ");
+
+async function makeBook(path) {
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.TimesRoman);
+  let seed = 7;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  for (let n = 1; n <= PAGES; n++) {
+    const page = doc.addPage([595, 842]);
+    page.drawText(`Page ${n}`, { x: 60, y: 800, size: 12, font });
+    for (let l = 0; l < LINES; l++) {
+      const words = Array.from({ length: 12 }, () => WORDS[Math.floor(next() * WORDS.length)]);
+      if (l === 20 && WORD_PAGES.includes(n)) words[5] = WORD;
+      page.drawText(words.join(" "), { x: 60, y: 770 - l * 16, size: 11, font });
+    }
+  }
+  await writeFile(path, await doc.save());
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (v) => `${v.toFixed(0)} ms`.padStart(8);
+
+async function floor(path) {
+  const times = [];
+  let count;
+  for (let i = 0; i < RUNS; i++) {
+    const t0 = performance.now();
+    const { stdout } = await exec("sh", ["-c", `pdftotext '${path}' - | grep -c -i '${WORD}'`]);
+    times.push(performance.now() - t0);
+    count = Number(stdout.trim());
+  }
+  return { ms: median(times), count };
+}
+
+// Types the query into the find field in one go and watches for the first
+// mark in a drawn frame and for the full count on the field.
+const FIND = `
+  const input = document.getElementById('findInput');
+  const status = document.getElementById('findStatus');
+  if (document.getElementById('findBox').classList.contains('closed')) document.getElementById('btnFind').click();
+  const { showPage } = await import('./pages/render.js');
+  await showPage(args.from);
+  await new Promise((done) => setTimeout(done, 500));
+  input.value = '';
+  input.dispatchEvent(new Event('input'));
+  await new Promise((done) => setTimeout(done, 300));
+  const t0 = performance.now();
+  input.value = args.word;
+  input.dispatchEvent(new Event('input'));
+  let first = null;
+  let full = null;
+  while ((full === null || first === null) && performance.now() - t0 < 120000) {
+    await new Promise((done) => requestAnimationFrame(done));
+    if (first === null && document.querySelector('#pageHost .highlight.selected')) first = performance.now() - t0;
+    // "Searching…" until every page is counted, then "k of N".
+    if (/\\d/.test(status.textContent)) full = performance.now() - t0;
+  }
+  return { first, full, status: status.textContent, page: document.getElementById('pageIndicator').textContent };`;
+
+// The text layer's time: from the settle of a view to its layers on the page.
+const LAYER_TIME = `
+  const host = document.getElementById('pageHost');
+  const start = performance.now();
+  const built = new Promise((done) => {
+    const observer = new MutationObserver(() => {
+      if (host.querySelector('.page-text')) { observer.disconnect(); done(performance.now()); }
+    });
+    observer.observe(host, { childList: true });
+  });
+  const frame = new Promise((done) => {
+    const observer = new MutationObserver(() => { observer.disconnect(); requestAnimationFrame(() => done(performance.now())); });
+    observer.observe(host, { childList: true });
+  });
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: args.key, bubbles: true, cancelable: true }));
+  const framed = await frame;
+  const layered = await built;
+  return { frame: framed - start, layer: layered - start };`;
+
+async function settle(reader) {
+  await reader.driver.wait(() => reader.run(
+    "return document.querySelectorAll('#pageHost .page-layer').length === 1 && !!document.querySelector('#pageHost .page-text');"), 10000);
+  await sleep(400);
+}
+
+const webRss = (hostPid) => webProcessPids(hostPid).reduce((sum, pid) => sum + (statusBytes(pid, "VmRSS") ?? 0), 0);
+
+const dir = await mkdtemp(join(tmpdir(), "lirrow-bench-text-"));
+try {
+  const book = join(dir, "book-1000.pdf");
+  await makeBook(book);
+  const reference = await floor(book);
+  console.log(`${PAGES}-page book; "${WORD}" on ${WORD_PAGES.length} pages; ${RUNS} runs each`);
+  console.log(`floor: pdftotext + grep -c      ${ms(reference.ms)}   (${reference.count} lines)`);
+
+  const reader = await startReader({ args: [book] });
+  try {
+    await reader.driver.wait(() => reader.run("return document.getElementById('pageIndicator').textContent === '1 / 1000';"), 30000);
+    await settle(reader);
+    const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
+    const firstLayer = await reader.run(`
+      const entries = performance.getEntriesByName('first-page');
+      return entries.length ? entries[0].startTime : null;`);
+    const before = webRss(hostPid);
+
+    const finds = [];
+    for (let i = 0; i < RUNS; i++) {
+      finds.push(await reader.run(FIND, { word: WORD, from: 5 }));
+    }
+    const after = webRss(hostPid);
+    // The first search extracts the book's text; later ones find it kept.
+    const fresh = finds[0];
+    console.log(`find, fresh text: first match on screen ${ms(fresh.first)} (${fresh.page}), full count ${ms(fresh.full)} ("${fresh.status}")`);
+    console.log(`   full count / floor: ${(fresh.full / reference.ms).toFixed(2)}× (target ≤ 3×); first match target ≤ 300 ms`);
+    const again = finds.slice(1);
+    if (again.length) {
+      console.log(`find, text kept (median of ${again.length}): first match ${ms(median(again.map((f) => f.first)))}, full count ${ms(median(again.map((f) => f.full)))}`);
+    }
+    console.log(`web process RSS: ${(before / MiB).toFixed(0)} MiB before, ${(after / MiB).toFixed(0)} MiB after searching the whole book `
+      + `(+${((after - before) / MiB).toFixed(0)} MiB; target ≤ 100)`);
+
+    await reader.run("document.getElementById('btnFindClose').click(); (await import('./pages/render.js')).showPage(1);");
+    await settle(reader);
+    const turns = [];
+    for (let i = 0; i < 10; i++) {
+      await settle(reader);
+      turns.push(await reader.run(LAYER_TIME, { key: i % 2 === 0 ? "ArrowRight" : "ArrowLeft" }));
+    }
+    console.log(`page 1: first-page mark at ${ms(firstLayer)} after navigation start`);
+    console.log(`cached turn: key → first frame ${ms(median(turns.map((t) => t.frame)))} (median of 10), `
+      + `text layer on the page ${ms(median(turns.map((t) => t.layer)))} after the key (built once the turn has ended)`);
+  } finally {
+    await reader.quit();
+  }
+} finally {
+  await rm(dir, { recursive: true, force: true });
+}

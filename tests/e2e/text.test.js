@@ -1,0 +1,261 @@
+// The page's text in the real program, with real X input: selecting and
+// copying, finding, following links, and going back over jumps.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+import { setTimeout as sleep } from "node:timers/promises";
+import { startReader } from "./harness.mjs";
+import { fakeHandlers } from "./handlers.mjs";
+import {
+  eventually, fixture, recordToasts, view, waitForIndicator, waitForSettledTurn, waitForToast, waitForView, withTempDir,
+} from "./reader-helpers.mjs";
+import { captureProgramWindow, inkPixels } from "./screen.mjs";
+import { clickAt, clickAtFraction, dragBetween, focusProgram, pointAt, pressKeys } from "./input.mjs";
+import { READING } from "../fixtures/make-fixtures.mjs";
+
+const exec = promisify(execFile);
+const clipboard = async (reader) => (await exec("xclip", ["-o", "-selection", "clipboard"], { env: reader.env })).stdout;
+
+/** Waits for the text layer of `page` and resolves with the layout box of the first span holding `text`. */
+function waitForText(reader, page, text, ms = 10000) {
+  return eventually(() => reader.run(`
+    const region = document.querySelector('#pageHost .page-text[data-page="' + args.page + '"]');
+    const span = region && [...region.querySelectorAll('.textLayer span')].find((s) => s.textContent.includes(args.text));
+    if (!span) return null;
+    const r = span.getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height };`, { page, text }), ms, `"${text}" in the text of page ${page}`);
+}
+
+const findState = (reader) => reader.run(`
+  return {
+    open: !document.getElementById('findBox').classList.contains('closed'),
+    status: document.getElementById('findStatus').textContent,
+    marks: document.querySelectorAll('#pageHost .highlight').length,
+    current: [...document.querySelectorAll('#pageHost .highlight.selected')].map((m) => m.closest('.page-text').dataset.page),
+  };`);
+
+const waitForFind = (reader, status, page) => eventually(async () => {
+  const state = await findState(reader);
+  const v = await view(reader);
+  return state.status === status && state.current.includes(String(page)) && v.indicator.startsWith(`${page} /`) ? state : null;
+}, 10000, `find at "${status}" on page ${page}`);
+
+/** Pixels of the window-pixel rectangle tinted by a mark or a selection over white paper: warm and darker than paper. */
+function tintedPixels(picture, { x, y, w, h }) {
+  let count = 0;
+  for (let row = Math.floor(y); row < y + h; row++) {
+    for (let col = Math.floor(x); col < x + w; col++) {
+      const i = (row * picture.width + col) * 3;
+      const [r, g, b] = [picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]];
+      if (r - b >= 25 && r > 150) count++;
+    }
+  }
+  return count;
+}
+
+const windowRect = async (reader, box) => {
+  const dpr = await reader.run("return devicePixelRatio;");
+  return { x: box.x * dpr, y: box.y * dpr, w: box.w * dpr, h: box.h * dpr };
+};
+
+test("a drag selects a sentence and Ctrl+C copies exactly it; a click still turns; Ctrl+A takes the page", async () => {
+  const reader = await startReader({ args: [fixture("reading.pdf")] });
+  try {
+    await waitForView(reader, "reading.pdf", "1 / 8");
+    const box = await waitForText(reader, 1, READING.sentence);
+    const middle = box.y + box.h / 2;
+    await dragBetween(reader, [box.x + 1, middle], [box.x + box.w - 1, middle]);
+    await eventually(async () => (await reader.run("return getSelection().toString();")) === READING.sentence, 3000, "the sentence selected");
+    assert.equal((await view(reader)).indicator, "1 / 8", "the drag turns nothing");
+
+    const shot = await captureProgramWindow(reader.env, { save: process.env.LIRROW_TEXT_SHOTS && `${process.env.LIRROW_TEXT_SHOTS}/selected.ppm` });
+    const tinted = tintedPixels(shot, await windowRect(reader, box));
+    assert.ok(tinted > box.w * box.h * 0.3, `the selection shows in the theme's colour (${tinted} pixels)`);
+
+    await pressKeys(reader, ["ctrl+c"]);
+    assert.equal(await eventually(async () => (await clipboard(reader)) || null, 3000, "the clipboard"), READING.sentence);
+
+    // A drag that starts in the edge zone does not turn; a click there still does, and clears the selection.
+    const [w, h] = await reader.run("return [innerWidth, innerHeight];");
+    await dragBetween(reader, [w * 0.96, h * 0.4], [w * 0.7, h * 0.45]);
+    await sleep(700);
+    assert.equal((await view(reader)).indicator, "1 / 8", "a drag from the edge does not turn");
+    await clickAtFraction(reader, 0.95, 0.5);
+    await waitForIndicator(reader, "2 / 8");
+    await waitForSettledTurn(reader);
+    assert.equal(await reader.run("return getSelection().toString();"), "", "the turn cleared the selection");
+
+    await waitForText(reader, 2, "Chapter One");
+    await pressKeys(reader, ["ctrl+a"]);
+    const all = await reader.run("return getSelection().toString();");
+    assert.match(all, /^Page 2\s+Chapter One\s+Reading a long book/);
+    assert.ok(!all.includes("Contents"), "only the page on screen");
+  } finally {
+    await reader.quit();
+  }
+});
+
+test("Ctrl+F finds a word on later pages, marks it, steps and wraps; Escape closes first", async () => {
+  const reader = await startReader({ args: [fixture("reading.pdf")] });
+  try {
+    await waitForView(reader, "reading.pdf", "1 / 8");
+    await recordToasts(reader);
+    await pressKeys(reader, ["ctrl+f"]);
+    await eventually(async () => (await findState(reader)).open, 3000, "the find field");
+    await focusProgram(reader);
+    await exec("xdotool", ["type", "--delay", "30", READING.rareWord], { env: reader.env });
+    const first = await waitForFind(reader, "1 of 4", 3);
+    assert.equal(first.marks, 1);
+    await waitForSettledTurn(reader);
+
+    const markBox = await reader.run(`
+      const r = document.querySelector('#pageHost .highlight.selected').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height };`);
+    const shot = await captureProgramWindow(reader.env, { save: process.env.LIRROW_TEXT_SHOTS && `${process.env.LIRROW_TEXT_SHOTS}/found.ppm` });
+    const tinted = tintedPixels(shot, await windowRect(reader, markBox));
+    assert.ok(tinted > markBox.w * markBox.h * 0.3, `the match is marked on the screen (${tinted} pixels)`);
+
+    // Page 5 holds two matches: the current one is marked more strongly than the other.
+    await pressKeys(reader, ["Return"]);
+    const second = await waitForFind(reader, "2 of 4", 5);
+    assert.equal(second.marks, 2);
+    await pressKeys(reader, ["Return"]);
+    await waitForFind(reader, "3 of 4", 5);
+    await pressKeys(reader, ["F3"]);
+    await waitForFind(reader, "4 of 4", 7);
+    await pressKeys(reader, ["Return"]);
+    await waitForFind(reader, "1 of 4", 3);
+    await waitForToast(reader, "Reached the end; continued from the beginning");
+    await pressKeys(reader, ["shift+Return"]);
+    await waitForFind(reader, "4 of 4", 7);
+    await waitForToast(reader, "Reached the beginning; continued from the end");
+
+    // Keys typed into the field stay there.
+    await pressKeys(reader, ["ctrl+a", "BackSpace"]);
+    await exec("xdotool", ["type", "--delay", "20", "r d zzzq"], { env: reader.env });
+    await eventually(async () => (await findState(reader)).status === "No matches", 10000, "No matches");
+    assert.equal((await view(reader)).indicator, "7 / 8", "typing turns nothing");
+
+    await pressKeys(reader, ["Escape"]);
+    await eventually(async () => !(await findState(reader)).open, 3000, "the find field closed");
+    assert.equal((await findState(reader)).marks, 0);
+
+    // Through the top bar's button, with regular-expression characters and a query of 10,000 characters.
+    await reader.run("document.getElementById('btnFind').click();");
+    await reader.run(`const input = document.getElementById('findInput');
+      input.value = '.*(' + 'a'.repeat(10000); input.dispatchEvent(new Event('input'));`);
+    await eventually(async () => (await findState(reader)).status === "No matches", 10000, "No matches for a long query");
+
+    // A document with pictures only says so.
+    await reader.launchAgain([fixture("jpx.pdf")]);
+    await eventually(async () => (await view(reader)).title === "jpx.pdf", 15000, "jpx.pdf open");
+    await pressKeys(reader, ["ctrl+f"]);
+    await focusProgram(reader);
+    await exec("xdotool", ["type", "--delay", "30", "page"], { env: reader.env });
+    await eventually(async () => (await findState(reader)).status === "This document has no text to search", 10000, "the no-text message");
+  } finally {
+    await reader.quit();
+  }
+});
+
+test("links: a contents link jumps and Alt+Left returns; the web link reaches the browser, a file link nothing", async () => {
+  await withTempDir(async (home) => {
+    const handed = await fakeHandlers(home, ["text/plain", "application/octet-stream"]);
+    const reader = await startReader({ args: [fixture("reading.pdf")], home });
+    try {
+      await waitForView(reader, "reading.pdf", "1 / 8");
+      const chapter = await waitForText(reader, 1, "Chapter Two");
+      await pointAt(reader, chapter.x + 10, chapter.y + chapter.h / 2);
+      assert.equal(await reader.run(`
+        const link = document.elementFromPoint(args.x, args.y);
+        return link.classList.contains('page-link') && getComputedStyle(link).cursor;`, { x: chapter.x + 10, y: chapter.y + chapter.h / 2 }), "pointer");
+      await clickAt(reader, chapter.x + 10, chapter.y + chapter.h / 2);
+      await waitForIndicator(reader, "5 / 8");
+      await pressKeys(reader, ["alt+Left"]);
+      await waitForIndicator(reader, "1 / 8");
+      await pressKeys(reader, ["alt+Right"]);
+      await waitForIndicator(reader, "5 / 8");
+      await pressKeys(reader, ["alt+Left"]);
+      await waitForIndicator(reader, "1 / 8");
+
+      const web = await waitForText(reader, 1, "Visit the web page");
+      assert.equal(await reader.run(`return document.elementFromPoint(args.x, args.y).title;`,
+        { x: web.x + 10, y: web.y + web.h / 2 }), READING.webUrl, "the address shows as a tooltip");
+      await clickAt(reader, web.x + 10, web.y + web.h / 2);
+      assert.equal(await eventually(async () => (await handed()).trim() || null, 5000, "the browser"), READING.webUrl);
+
+      const file = await waitForText(reader, 1, "Open a local file");
+      await clickAt(reader, file.x + 10, file.y + file.h / 2);
+      await sleep(1500);
+      assert.equal((await handed()).trim(), READING.webUrl, "the file link reached nothing");
+      assert.ok((await view(reader)).indicator.startsWith("1 /"), "nor did it turn or jump");
+    } finally {
+      await reader.quit();
+    }
+  });
+});
+
+/** The ink inside the text's box against the ink in the same box moved past the line's end. */
+async function inkUnderText(reader, box, name) {
+  const rect = await windowRect(reader, box);
+  const shot = await captureProgramWindow(reader.env, { save: process.env.LIRROW_TEXT_SHOTS && `${process.env.LIRROW_TEXT_SHOTS}/${name}.ppm` });
+  const beside = rect.w > rect.h ? { ...rect, x: rect.x + rect.w } : { ...rect, y: rect.y + rect.h };
+  return { under: inkPixels(shot, rect), beside: inkPixels(shot, beside), area: rect.w * rect.h };
+}
+
+const assertOverInk = ({ under, beside, area }, what) => {
+  assert.ok(under > area * 0.05, `${what}: the text's box holds the ink (${under} of ${area} pixels)`);
+  assert.ok(beside < under * 0.1, `${what}: no ink beside it (${beside} against ${under})`);
+};
+
+for (const scale of ["1", "2"]) {
+  test(`the text lies over the page's ink at GDK_SCALE=${scale}, in spread view and turned`, async () => {
+    const reader = await startReader({
+      args: [fixture("reading.pdf")], env: { GDK_SCALE: scale }, screen: scale === "2" ? [2400, 1800] : [1600, 1000],
+    });
+    try {
+      await waitForView(reader, "reading.pdf", "1 / 8");
+      assertOverInk(await inkUnderText(reader, await waitForText(reader, 1, READING.sentence), `single-${scale}`), "single page");
+
+      await pressKeys(reader, ["d", "Right"]);
+      await waitForIndicator(reader, "2-3 / 8");
+      await waitForSettledTurn(reader);
+      const left = await waitForText(reader, 2, "Chapter One");
+      const right = await waitForText(reader, 3, "Here a quokka");
+      const regions = await reader.run(`return [...document.querySelectorAll('#pageHost .page-text')]
+        .map((r) => [r.dataset.page, r.getAttribute('aria-label')]);`);
+      assert.deepEqual(regions, [["2", "Page 2 of 8"], ["3", "Page 3 of 8"]]);
+      assertOverInk(await inkUnderText(reader, left, `spread-left-${scale}`), "left page of a spread");
+      assertOverInk(await inkUnderText(reader, right, `spread-right-${scale}`), "right page of a spread");
+
+      await pressKeys(reader, ["d", "r"]);
+      await eventually(() => reader.run("return document.body.classList.contains('rot90');"), 5000, "the turned interface");
+      const turned = await waitForText(reader, 2, "Chapter One");
+      assert.ok(turned.h > turned.w, "the line runs down the screen");
+      assertOverInk(await inkUnderText(reader, turned, `rot90-${scale}`), "turned by 90");
+    } finally {
+      await reader.quit();
+    }
+  });
+}
+
+test("a screen reader finds the page's words in a labelled region, and its links, on the accessibility bus", async () => {
+  // The bridge to the accessibility bus is off in the other tests; here it is what is tested.
+  const reader = await startReader({ args: [fixture("reading.pdf")], env: { NO_AT_BRIDGE: "0" } });
+  try {
+    await waitForView(reader, "reading.pdf", "1 / 8");
+    await waitForText(reader, 1, READING.sentence);
+    const tool = new URL("./tools/accessible_text.py", import.meta.url).pathname;
+    const seen = await eventually(async () => {
+      const { stdout } = await exec("/usr/bin/python3", [tool, "com.quenby.app", "quick"], { env: reader.env, timeout: 30000 });
+      const found = JSON.parse(stdout);
+      return found.word ? found : null;
+    }, 20000, "the word on the accessibility bus");
+    assert.deepEqual(seen.regions, ["Page 1 of 8"]);
+    assert.equal(seen.word.region, "Page 1 of 8", "the word lies in the page's region");
+    assert.deepEqual(seen.links.sort(), [READING.webUrl, ...READING.chapters.map(() => "Link to another place in this document")].sort());
+  } finally {
+    await reader.quit();
+  }
+});

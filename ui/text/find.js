@@ -1,0 +1,158 @@
+// Find in the document: the find field searches every page from the current
+// one onward, page by page in the background, shows the page of the first
+// match and marks the matches on screen. Enter/F3 and Shift+Enter/Shift+F3
+// step through them, wrapping at the ends.
+import { el } from '../base/dom.js';
+import { showToast } from '../base/messages.js';
+import { pageCount, reader } from '../base/reader.js';
+import { t } from '../language/i18n.js';
+import { focusReader } from '../pages/render.js';
+import { visiblePages } from '../spread/spread.js';
+import { matchOrdinal, matchTotal, searchOrder, stepMatch } from './find-order.js';
+import { clearHighlights, highlightShown } from './highlight.js';
+import { jumpToPage } from './history.js';
+import { anyTextKnown, pageSearchTextOf } from './page-text.js';
+import { findMatches, normaliseQuery } from './search-text.js';
+import { onTextLayersBuilt } from './text-layer.js';
+
+const TYPING_PAUSE_MS = 40;
+// Pages asked of the worker ahead of the one counted, so that it never waits
+// for the page's answer to be taken in before it starts on the next.
+const PAGES_AHEAD = 8;
+// The count on the field is brought up to date this often while a search runs.
+const STATUS_EVERY_PAGES = 25;
+
+const find = {
+  run: 0,
+  doc: null,
+  query: '',
+  options: { matchCase: false, wholeWords: false },
+  counts: [],
+  current: null,
+};
+
+let typingTimer = null;
+
+export const findOpen = () => !el('findBox').classList.contains('closed');
+
+const setStatus = (text) => {
+  el('findStatus').textContent = text;
+};
+
+function showStatus() {
+  if (!find.query) return setStatus('');
+  const total = matchTotal(find.counts);
+  if (total === 0) return setStatus(anyTextKnown(find.doc) ? t('findNoMatches') : t('findNoText'));
+  const ordinal = find.current && matchOrdinal(find.counts, find.current);
+  if (total === null || ordinal === null) return setStatus(t('findSearching'));
+  return setStatus(t('findCount', { current: ordinal, total }));
+}
+
+const matchesOf = (layer) => (find.query ? findMatches(layer.searchText.text, find.query, find.options) : []);
+
+function markShown() {
+  if (!findOpen() || !find.query || reader.pdfDoc !== find.doc) {
+    clearHighlights();
+    return;
+  }
+  const current = highlightShown(matchesOf, find.query.length, find.current);
+  current?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+}
+
+async function showCurrent() {
+  if (!find.current) return;
+  if (visiblePages().includes(find.current.page)) markShown();
+  else {
+    // A show gives the reader the keys; typing in the field goes on there.
+    const typing = document.activeElement === el('findInput');
+    await jumpToPage(find.current.page);
+    if (typing && findOpen()) el('findInput').focus({ preventScroll: true });
+  }
+  showStatus();
+}
+
+async function countPage(doc, n) {
+  const text = await pageSearchTextOf(doc, n);
+  find.counts[n - 1] = findMatches(text, find.query, find.options).length;
+}
+
+async function search(run) {
+  const doc = reader.pdfDoc;
+  find.doc = doc;
+  find.query = normaliseQuery(el('findInput').value);
+  find.options = { matchCase: el('findCase').checked, wholeWords: el('findWords').checked };
+  find.counts = new Array(pageCount());
+  find.current = null;
+  markShown();
+  showStatus();
+  if (!doc || !find.query) return;
+  const order = searchOrder(reader.currentPage, pageCount());
+  for (const [visited, n] of order.entries()) {
+    for (const ahead of order.slice(visited + 1, visited + 1 + PAGES_AHEAD)) pageSearchTextOf(doc, ahead).catch(() => {});
+    if (find.counts[n - 1] === undefined) await countPage(doc, n);
+    if (run !== find.run || reader.pdfDoc !== doc) return;
+    if (!find.current && find.counts[n - 1] > 0) {
+      find.current = { page: n, index: 0 };
+      await showCurrent();
+    }
+    if ((visited + 1) % STATUS_EVERY_PAGES === 0) showStatus();
+  }
+  showStatus();
+}
+
+function restart() {
+  const run = ++find.run;
+  clearTimeout(typingTimer);
+  typingTimer = setTimeout(() => search(run).catch((error) => console.warn('find failed', error)), TYPING_PAUSE_MS);
+}
+
+/** Goes to the next match (+1) or the one before (−1), wrapping with a notice. */
+export async function stepFind(direction) {
+  if (!findOpen()) return openFind();
+  const { run, doc } = find;
+  if (!find.query || doc !== reader.pdfDoc) return undefined;
+  const from = find.current ?? { page: reader.currentPage, index: direction > 0 ? -1 : 0 };
+  let next = stepMatch(find.counts, from, direction);
+  while (next?.unknown) {
+    await countPage(doc, next.unknown);
+    if (run !== find.run) return undefined;
+    next = stepMatch(find.counts, from, direction);
+  }
+  if (!next) return showStatus();
+  if (next.wrapped) showToast(t(direction > 0 ? 'findWrappedToStart' : 'findWrappedToEnd'));
+  find.current = { page: next.page, index: next.index };
+  return showCurrent();
+}
+
+/** Opens the find field with its text selected. */
+export function openFind() {
+  if (!reader.pdfDoc) return;
+  const box = el('findBox');
+  const wasOpen = findOpen();
+  box.classList.remove('closed');
+  const input = el('findInput');
+  input.focus();
+  input.select();
+  if (!wasOpen && input.value) restart();
+}
+
+/** Closes the find field and takes the marks away. */
+export function closeFind() {
+  if (!findOpen()) return;
+  find.run += 1;
+  clearTimeout(typingTimer);
+  el('findBox').classList.add('closed');
+  clearHighlights();
+  focusReader();
+}
+
+export function bindFind() {
+  el('findInput').addEventListener('input', restart);
+  el('findCase').addEventListener('change', restart);
+  el('findWords').addEventListener('change', restart);
+  el('btnFind').addEventListener('click', () => (findOpen() ? closeFind() : openFind()));
+  el('btnFindNext').addEventListener('click', () => stepFind(1));
+  el('btnFindPrev').addEventListener('click', () => stepFind(-1));
+  el('btnFindClose').addEventListener('click', closeFind);
+  onTextLayersBuilt(markShown);
+}

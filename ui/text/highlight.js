@@ -1,0 +1,99 @@
+// Find's marks on the shown text layers: every match on screen, the current
+// one stronger. A mark wraps the matched part of a text span; clearing puts
+// the span's plain text back.
+import { shownTextLayers } from './text-layer.js';
+
+// Spans that carry marks now.
+let marked = [];
+
+export function clearHighlights() {
+  for (const { div, text } of marked) div.textContent = text;
+  marked = [];
+}
+
+// Offsets in the items' strings laid end to end → [item, offset].
+function itemAt(starts, raw) {
+  let low = 0;
+  let high = starts.length - 1;
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (starts[mid] <= raw) low = mid;
+    else high = mid - 1;
+  }
+  return [low, raw - starts[low]];
+}
+
+// The raw offsets [from, to) a match of `length` units at `at` covers, or null.
+function rawSpan(map, at, length) {
+  let from = -1;
+  let to = -1;
+  for (let i = at; i < at + length; i += 1) {
+    if (map[i] < 0) continue;
+    if (from < 0) from = map[i];
+    to = map[i] + 1;
+  }
+  return from < 0 ? null : [from, Math.max(to, from + 1)];
+}
+
+function pieces(layer, starts, at, length, current) {
+  const span = rawSpan(layer.searchText.map, at, length);
+  if (!span) return [];
+  const [fromItem, fromOffset] = itemAt(starts, span[0]);
+  const [toItem, toOffset] = itemAt(starts, span[1] - 1);
+  const found = [];
+  for (let item = fromItem; item <= toItem; item += 1) {
+    const text = layer.textLayer.textContentItemsStr[item] ?? '';
+    const from = item === fromItem ? fromOffset : 0;
+    const to = item === toItem ? toOffset + 1 : text.length;
+    if (to > from) found.push({ item, from, to, current });
+  }
+  return found;
+}
+
+function markSpan(div, text, parts) {
+  const nodes = [];
+  let at = 0;
+  for (const { from, to, current } of parts.sort((a, b) => a.from - b.from)) {
+    if (from < at) continue;
+    if (from > at) nodes.push(document.createTextNode(text.slice(at, from)));
+    const mark = document.createElement('span');
+    mark.className = current ? 'highlight selected' : 'highlight';
+    mark.textContent = text.slice(from, to);
+    nodes.push(mark);
+    at = to;
+  }
+  if (at < text.length) nodes.push(document.createTextNode(text.slice(at)));
+  div.replaceChildren(...nodes);
+  marked.push({ div, text });
+}
+
+/**
+ * Marks the matches on the shown layers. `matchesOf(layer)` gives a layer's
+ * match starts in its search text, `length` the match length, `current`
+ * ({ page, index }) the current match. Returns the current match's first mark.
+ */
+export function highlightShown(matchesOf, length, current) {
+  clearHighlights();
+  for (const layer of shownTextLayers()) {
+    const strings = layer.textLayer.textContentItemsStr;
+    const starts = [];
+    let total = 0;
+    for (const text of strings) {
+      starts.push(total);
+      total += text.length;
+    }
+    const byItem = new Map();
+    matchesOf(layer).forEach((at, index) => {
+      const isCurrent = current?.page === layer.n && current.index === index;
+      for (const part of pieces(layer, starts, at, length, isCurrent)) {
+        if (!byItem.has(part.item)) byItem.set(part.item, []);
+        byItem.get(part.item).push(part);
+      }
+    });
+    for (const [item, parts] of byItem) {
+      const div = layer.textLayer.textDivs[item];
+      if (div) markSpan(div, strings[item], parts);
+    }
+  }
+  return document.querySelector('#pageHost .highlight.selected');
+}

@@ -1,0 +1,59 @@
+// The links of a shown page: a box over each Link annotation. Internal links
+// show their page as a jump; web and mail addresses go to the system's handler;
+// every other link does nothing.
+import { openUrl } from '../base/bridge.js';
+import { pageCount, reader } from '../base/reader.js';
+import { t } from '../language/i18n.js';
+import { outlineItemPage } from '../panels/outline-tree.js';
+import { jumpToPage } from './history.js';
+import { actionPage, linkBox, linkTarget } from './link-target.js';
+
+// A page built to hurt may carry any number of annotations.
+const MAX_LINKS_PER_PAGE = 2000;
+
+async function targetPage(doc, target, from) {
+  if (target.action) return actionPage(target.action, from, pageCount());
+  const page = await outlineItemPage(doc, { dest: target.dest });
+  return page !== null && page >= 1 && page <= pageCount() ? page : null;
+}
+
+function follow(doc, target, from) {
+  if (target.url) {
+    openUrl(target.url).catch((error) => console.warn('link not opened', error));
+    return;
+  }
+  targetPage(doc, target, from).then((page) => {
+    if (page !== null && reader.pdfDoc === doc) return jumpToPage(page);
+    return null;
+  }).catch((error) => console.warn('link not followed', error));
+}
+
+function linkElement(doc, target, box, from) {
+  const link = document.createElement('a');
+  link.className = 'page-link';
+  link.href = target.url ?? '#';
+  if (target.url) link.title = target.url;
+  link.setAttribute('aria-label', target.url ?? t('linkInside'));
+  Object.assign(link.style, { left: `${box.left}px`, top: `${box.top}px`, width: `${box.width}px`, height: `${box.height}px` });
+  link.addEventListener('click', (event) => {
+    event.preventDefault();
+    event.stopPropagation();
+    follow(doc, target, from);
+  });
+  // A press on a link is no start of a selection or a turn.
+  link.addEventListener('mousedown', (event) => event.preventDefault());
+  return link;
+}
+
+/** The layer of page n's links, for `page` shown at `viewport`. */
+export async function buildLinkLayer(doc, page, n, viewport) {
+  const annotations = await page.getAnnotations({ intent: 'display' });
+  const layer = document.createElement('div');
+  layer.className = 'link-layer';
+  for (const annotation of annotations.slice(0, MAX_LINKS_PER_PAGE)) {
+    const target = linkTarget(annotation);
+    if (!target || !Array.isArray(annotation.rect)) continue;
+    layer.append(linkElement(doc, target, linkBox(viewport, annotation.rect), n));
+  }
+  return layer;
+}
