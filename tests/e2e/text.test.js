@@ -259,3 +259,40 @@ test("a screen reader finds the page's words in a labelled region, and its links
     await reader.quit();
   }
 });
+
+test("the text stays over its ink on pages cut to the margin crop and in a right-to-left spread", async () => {
+  const cut = await startReader({ args: [fixture("margins.pdf")] });
+  try {
+    await waitForView(cut, "margins.pdf", "1 / 10");
+    await recordToasts(cut);
+    await pressKeys(cut, ["Right", "Right"]);
+    await waitForIndicator(cut, "3 / 10");
+    await pressKeys(cut, ["c"]);
+    await waitForToast(cut, "Margins trimmed: one box for odd pages, one for even pages");
+    // The toast lies over the title line: measured once it has faded.
+    await eventually(() => cut.run("return getComputedStyle(document.getElementById('toast')).opacity === '0';"), 8000, "the toast gone");
+    assertOverInk(await inkUnderText(cut, await waitForText(cut, 3, "Chapter page 3"), "crop-single"), "a cut page");
+    await pressKeys(cut, ["d"]);
+    await waitForIndicator(cut, "2-3 / 10");
+    await waitForSettledTurn(cut);
+    assertOverInk(await inkUnderText(cut, await waitForText(cut, 2, "Chapter page 2"), "crop-left"), "the left cut page");
+    assertOverInk(await inkUnderText(cut, await waitForText(cut, 3, "Chapter page 3"), "crop-right"), "the right cut page");
+  } finally {
+    await cut.quit();
+  }
+
+  const rtl = await startReader({ args: [fixture("rtl.pdf")] });
+  try {
+    await waitForView(rtl, "rtl.pdf", "1 / 8");
+    await pressKeys(rtl, ["d", "Left"]);
+    await waitForIndicator(rtl, "2-3 / 8");
+    await waitForSettledTurn(rtl);
+    const later = await waitForText(rtl, 3, "3 · bottom");
+    const earlier = await waitForText(rtl, 2, "2 · bottom");
+    assert.ok(later.x < earlier.x, "the later page's text is on the left");
+    assertOverInk(await inkUnderText(rtl, later, "rtl-left"), "the later page, on the left");
+    assertOverInk(await inkUnderText(rtl, earlier, "rtl-right"), "the earlier page, on the right");
+  } finally {
+    await rtl.quit();
+  }
+});

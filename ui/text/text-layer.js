@@ -6,7 +6,9 @@ import { TextLayer } from '../vendor/pdfjs/pdf.min.mjs';
 import { el } from '../base/dom.js';
 import { pageCount, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
+import { cropFor, croppedArea } from '../pages/crop.js';
 import { renderScale } from '../pages/render.js';
+import { screenOrder } from '../spread/reading-direction.js';
 import { visiblePages } from '../spread/spread.js';
 import { isTurning } from '../turn/turn-state.js';
 import { buildLinkLayer } from './links.js';
@@ -31,44 +33,57 @@ function removeLayers() {
   for (const region of el('pageHost').querySelectorAll(':scope > .page-text')) region.remove();
 }
 
-function regionFor(n, viewport, left) {
+// A page cut to the margin crop shows `area` of its whole `viewport`: the
+// region has the shown size and clips, its layers keep the whole page's size,
+// moved so that the shown part lies in the region.
+function regionFor(n, viewport, area, left) {
   const region = document.createElement('div');
   region.className = 'page-text';
   region.setAttribute('role', 'region');
   region.setAttribute('aria-label', t('pageRegion', { page: n, total: pageCount() }));
   region.dataset.page = String(n);
   region.style.left = `${left}px`;
-  region.style.width = `${Math.floor(viewport.width)}px`;
-  region.style.height = `${Math.floor(viewport.height)}px`;
+  region.style.width = `${Math.floor(area.width)}px`;
+  region.style.height = `${Math.floor(area.height)}px`;
   region.style.setProperty('--total-scale-factor', String(viewport.scale));
   return region;
+}
+
+function placeLayer(layer, viewport, area) {
+  layer.style.inset = `${-area.y}px auto auto ${-area.x}px`;
+  layer.style.width = `${viewport.width}px`;
+  layer.style.height = `${viewport.height}px`;
 }
 
 async function buildPage(doc, n, scale, left) {
   const { page, content } = await pageTextContent(doc, n);
   const viewport = page.getViewport({ scale });
-  const region = regionFor(n, viewport, left);
+  const area = croppedArea(viewport, cropFor(reader.crop, n));
+  const region = regionFor(n, viewport, area, left);
   const container = document.createElement('div');
   container.className = 'textLayer';
   const textLayer = new TextLayer({ textContentSource: content, container, viewport });
-  // Sized by its region: this engine may not read the layer's own size rule.
-  container.style.width = '100%';
-  container.style.height = '100%';
+  // Sized here: this engine may not read the layer's own size rule.
+  placeLayer(container, viewport, area);
   await textLayer.render();
   const links = await buildLinkLayer(doc, page, n, viewport).catch((error) => {
     console.warn('page links failed', error);
     return null;
   });
   region.append(container);
-  if (links) region.append(links);
-  return { n, region, textLayer, searchText: rememberPageText(doc, n, content.items), width: Math.floor(viewport.width) };
+  if (links) {
+    placeLayer(links, viewport, area);
+    region.append(links);
+  }
+  return { n, region, textLayer, searchText: rememberPageText(doc, n, content.items), width: Math.floor(area.width) };
 }
 
 async function buildLayers(run) {
   const doc = reader.pdfDoc;
   if (!doc || run !== buildRun || reader.partZoom || isTurning()) return;
   const scale = renderScale();
-  const pages = visiblePages();
+  // Laid out from the left: a right-to-left book shows its later page there.
+  const pages = screenOrder(visiblePages(), reader.rtl);
   const built = [];
   let left = 0;
   for (const n of pages) {
