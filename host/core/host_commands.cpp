@@ -46,7 +46,9 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
     return reply_from(read_pdf_bytes(path_arg(a)), [](Bytes bytes) { return Reply::json(bytes); });
   });
 
-  table.add_sync("load_data", {}, [&store](const Json&) { return Reply::json(store.load()); });
+  table.add_sync("load_data", {}, [&store](const Json&) {
+    return reply_from(store.load(), [](std::string text) { return Reply::json(std::move(text)); });
+  });
 
   // With ifUnchanged, a file that another program changed since this one last
   // read or wrote it is left alone, and the reply says so: {"changed": true}.

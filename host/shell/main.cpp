@@ -33,6 +33,7 @@ std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
 // First run in this process: record the launch path, then open the window.
 void start_primary(Shell& shell, std::vector<std::string> args) {
   shell.store->migrate_legacy();
+  shell.store->remove_stale_temporaries();
   args.erase(args.begin());  // the program's own path
   auto accepted = accepted_pdf_paths(args);
   if (!accepted.empty()) shell.launch_pdf.record(path_to_text(accepted.front()));
