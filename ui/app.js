@@ -21,7 +21,7 @@ import { renderRecents, startBackgroundThumbs } from './recents/recents.js';
 import { hasDocument } from './reader.js';
 import { onWindowResize } from './render.js';
 import { toggleSpread } from './spread-view.js';
-import { bindStoreFlush, store } from './store.js';
+import { bindStoreFlush, onStoreTrouble, store } from './store.js';
 import { toggleTurnStyle } from './turn/turn-style.js';
 import { toggleMonitor } from './window/monitors.js';
 import { cycleRotation } from './window/rotation.js';
@@ -100,6 +100,7 @@ async function start() {
     revealInterface();
   }
   if (recoveredFromCrash()) showToast(t('interfaceRecovered'));
+  onStoreTrouble((key) => showToast(t(key)));
   await launchQueue.flush();
   if (!hasDocument()) el('startScreen').classList.remove('closed');
   startBackgroundThumbs();

@@ -6,7 +6,7 @@ const UI = new URL('../../ui/', import.meta.url);
 const FULL_LOCALES = ['en', 'zh'];
 const PARTIAL_LOCALES = ['hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
 const ALL_LOCALES = [...FULL_LOCALES, ...PARTIAL_LOCALES];
-const FULL_KEY_COUNT = 111;
+const FULL_KEY_COUNT = 113;
 
 // Texts that only English and Chinese carry; the other catalogues show them
 // in English through the fallback.
