@@ -157,15 +157,17 @@ test("a save that fails is told once", () =>
     const reader = await startReader({ args: [TEXT], home });
     try {
       await waitForView(reader, "text.pdf", "5 / 12");
+      await recordToasts(reader);
       await unlink(storeFile(home));
       await mkdir(storeFile(home));
-      await recordToasts(reader);
       for (const page of [6, 7]) {
         await reader.run("(await import('./render.js')).showPage(args.page);", { page });
         await reader.run("await (await import('./store.js')).store.flush();");
       }
-      await waitForToastOnScreen(reader, "Settings and reading positions could not be saved", "/tmp/lirrow-store-save-failed.png");
-      assert.equal((await toasts(reader)).filter((text) => /could not be saved/.test(text)).length, 1);
+      const failed = "Settings and reading positions could not be saved";
+      await eventually(async () => (await toasts(reader)).includes(failed), 10000, `toast "${failed}"`);
+      await waitForToastOnScreen(reader, failed, "/tmp/lirrow-store-save-failed.png");
+      assert.deepEqual((await toasts(reader)).filter((text) => /could not be saved/.test(text)), [failed]);
     } finally {
       await reader.quit();
     }
