@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
                      register_host_commands(g_shell->commands, g_shell->launch_pdf, *g_shell->store);
                      register_shell_commands(*g_shell);
                      register_country_trace(*g_shell);
+                     register_main_loop_probe(*g_shell);
                    }),
                    nullptr);
 
