@@ -13,6 +13,8 @@ DEBIAN_PACKAGES=(
   # tests: virtual display, session bus, WebDriver, fixtures, screenshots
   xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool xclip imagemagick libxdamage-dev
   qpdf ghostscript
+  # sanitizer and libFuzzer build of the core (scripts/fuzz.sh)
+  clang
   # installing and packaging: icons rendered at build time, the desktop's own
   # tools, the validators and the package checker
   librsvg2-bin desktop-file-utils appstream xdg-utils libglib2.0-bin x11-utils lintian
