@@ -16,6 +16,8 @@ DEBIAN_PACKAGES=(
   # tests and benchmarks of the page's text: the accessibility bus as a screen
   # reader reads it, and the text extractor the find benchmark compares with
   at-spi2-core gir1.2-atspi-2.0 python3-gi poppler-utils
+  # sanitizer and libFuzzer build of the core (scripts/fuzz.sh)
+  clang
   # installing and packaging: icons rendered at build time, the desktop's own
   # tools, the validators and the package checker
   librsvg2-bin desktop-file-utils appstream xdg-utils libglib2.0-bin x11-utils lintian

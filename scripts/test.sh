@@ -11,6 +11,8 @@ node tests/fixtures/make-fixtures.mjs
 
 echo "== host unit tests"
 ctest --test-dir build --output-on-failure
+echo "== sanitizers and fuzzing"
+"$here/fuzz.sh"
 echo "== interface unit tests"
 node --test tests/ui/
 echo "== end-to-end tests"

@@ -27,7 +27,7 @@ import { renderRecents, setRecentOpener, startBackgroundThumbs } from './recents
 import { toggleDirection } from './spread/direction-view.js';
 import { toggleSpread } from './spread/spread-view.js';
 import { toggleCrop } from './pages/crop-view.js';
-import { bindStoreFlush, store } from './store/store.js';
+import { bindStoreFlush, onStoreTrouble, store } from './store/store.js';
 import { initNight, toggleNight } from './theme/night.js';
 import { toggleTurnStyle } from './turn/turn-style.js';
 import { toggleMonitor } from './window/monitors.js';
@@ -131,6 +131,7 @@ async function start() {
     revealInterface();
   }
   if (recoveredFromCrash()) showToast(t('interfaceRecovered'));
+  onStoreTrouble((key) => showToast(t(key)));
   await launchQueue.flush();
   if (!hasDocument()) el('startScreen').classList.remove('closed');
   startBackgroundThumbs();

@@ -57,6 +57,13 @@ Reply Reply::raw(std::vector<uint8_t> b) {
   return r;
 }
 
+Reply Reply::stream(std::function<std::string()> pieces) {
+  Reply r;
+  r.kind = Kind::Stream;
+  r.pieces = std::move(pieces);
+  return r;
+}
+
 Reply Reply::failure(std::string message, ErrorKind kind) {
   Reply r;
   r.kind = Kind::Error;
@@ -70,9 +77,15 @@ void CommandTable::add(Command command) {
   commands_[name] = std::move(command);
 }
 
-void CommandTable::add_sync(std::string name, std::vector<ArgSpec> args, std::function<Reply(const Json&)> handler) {
+void CommandTable::add_sync(std::string name, std::vector<ArgSpec> args, std::function<Reply(const Json&)> handler,
+                            Lane lane) {
   add({std::move(name), std::move(args),
-       [handler = std::move(handler)](const Json& a, Responder respond) { respond(handler(a)); }});
+       [handler = std::move(handler)](const Json& a, Responder respond) { respond(handler(a)); }, lane});
+}
+
+Lane CommandTable::lane_of(const std::string& name) const {
+  auto it = commands_.find(name);
+  return it == commands_.end() ? Lane::MainLoop : it->second.lane;
 }
 
 ArgSpec array_of(std::string name, ArgSpec element, bool required) {

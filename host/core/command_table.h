@@ -44,7 +44,9 @@ T member_or(const Json& object, const std::string& name, T fallback) {
 }
 
 struct Reply {
-  enum class Kind { Json, Bytes, Error };
+  // Stream: JSON text made piece by piece as it is sent (`pieces` gives the
+  // next, empty at the end), for replies too large to hold whole.
+  enum class Kind { Json, Bytes, Stream, Error };
   // Who refused a call: the command itself, the shell's argument check, the
   // shell's permission check, or no such command.
   enum class ErrorKind { Command, Argument, Permission, UnknownCommand };
@@ -52,11 +54,13 @@ struct Reply {
   Kind kind = Kind::Json;
   Json value;
   std::vector<uint8_t> bytes;
+  std::function<std::string()> pieces;
   ErrorKind error_kind = ErrorKind::Command;
   std::string error;
 
   static Reply json(Json v);
   static Reply raw(std::vector<uint8_t> b);
+  static Reply stream(std::function<std::string()> pieces);
   static Reply failure(std::string message, ErrorKind kind = ErrorKind::Command);
 };
 
@@ -64,17 +68,29 @@ using Responder = std::function<void(Reply)>;
 // A handler answers through the responder exactly once, now or later (dialogs).
 using Handler = std::function<void(const Json& args, Responder respond)>;
 
+// Where a command runs. Commands that touch files may wait on the file system
+// (another program holding the store's lock, a hung network mount, a large
+// file), so they run on worker threads and their replies come back to the main
+// loop: the store's commands one at a time, in order (the store file's state is
+// theirs alone), the PDF file commands side by side. Their handlers answer at once.
+enum class Lane { MainLoop, Store, Files };
+
 struct Command {
   std::string name;
   std::vector<ArgSpec> args;
   Handler handler;
+  Lane lane = Lane::MainLoop;
 };
 
 class CommandTable {
  public:
   void add(Command command);
   // Adds a handler that answers at once.
-  void add_sync(std::string name, std::vector<ArgSpec> args, std::function<Reply(const Json&)> handler);
+  void add_sync(std::string name, std::vector<ArgSpec> args, std::function<Reply(const Json&)> handler,
+                Lane lane = Lane::MainLoop);
+
+  // Where the command runs; the main loop for a name the table does not hold.
+  Lane lane_of(const std::string& name) const;
 
   // Checks the arguments against the command's shape, then runs it.
   void dispatch(const std::string& name, const Json& args, const Responder& respond) const;

@@ -27,12 +27,12 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
 
   table.add_sync("pdf_file_size", {path}, [](const Json& a) {
     return reply_from(pdf_file_size(path_arg(a)), [](uint64_t size) { return Reply::json(size); });
-  });
+  }, Lane::Files);
 
   table.add_sync("pdf_file_info", {path}, [](const Json& a) {
     return reply_from(pdf_file_info(path_arg(a)),
                       [](PdfFileInfo info) { return Reply::json({{"size", info.size}, {"version", info.version}}); });
-  });
+  }, Lane::Files);
 
   table.add_sync("read_pdf_chunk",
                  {path, {"offset", ArgType::UInt64}, {"len", ArgType::UInt64}, {"version", ArgType::Text, false}},
@@ -40,13 +40,16 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
                    return reply_from(read_pdf_chunk(path_arg(a), a["offset"].get<uint64_t>(), a["len"].get<uint64_t>(),
                                                     member_or<std::string>(a, "version", "")),
                                      [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
-                 });
+                 },
+                 Lane::Files);
 
   table.add_sync("read_pdf_bytes", {path}, [](const Json& a) {
-    return reply_from(read_pdf_bytes(path_arg(a)), [](Bytes bytes) { return Reply::json(bytes); });
-  });
+    return reply_from(read_pdf_bytes(path_arg(a)), [](TextPieces pieces) { return Reply::stream(std::move(pieces)); });
+  }, Lane::Files);
 
-  table.add_sync("load_data", {}, [&store](const Json&) { return Reply::json(store.load()); });
+  table.add_sync("load_data", {}, [&store](const Json&) {
+    return reply_from(store.load(), [](std::string text) { return Reply::json(std::move(text)); });
+  }, Lane::Store);
 
   // With ifUnchanged, a file that another program changed since this one last
   // read or wrote it is left alone, and the reply says so: {"changed": true}.
@@ -59,7 +62,8 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
                    return reply_from(store.save_if_unchanged(content), [](bool written) {
                      return Reply::json(written ? Json(nullptr) : Json{{"changed", true}});
                    });
-                 });
+                 },
+                 Lane::Store);
 }
 
 }  // namespace lirrow

@@ -1,47 +1,51 @@
 #include "launch_args.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include <gio/gio.h>
 #include <glib.h>
 
 #include "fs_util.h"
-#include "path_text.h"
 
 namespace lirrow {
 namespace {
 
-std::string_view trim_space(std::string_view s) {
-  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
+// Whether the text starts as a URI does: a letter, then letters, digits, "+",
+// "-" or ".", then ":". A relative file name may look the same ("a:b.pdf").
+bool looks_like_uri(const std::string& text) {
+  if (text.empty() || !g_ascii_isalpha(text[0])) return false;
+  size_t i = 1;
+  while (i < text.size() && (g_ascii_isalnum(text[i]) || text[i] == '+' || text[i] == '-' || text[i] == '.')) ++i;
+  return i < text.size() && text[i] == ':';
 }
 
-std::string_view trim_quotes(std::string_view s) {
-  while (!s.empty() && s.front() == '"') s.remove_prefix(1);
-  while (!s.empty() && s.back() == '"') s.remove_suffix(1);
-  return s;
-}
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// Whether the text parses as an absolute URL; its lower-cased scheme if so.
-// Escapes stay encoded: a file URL may name bytes that are not UTF-8.
-std::optional<std::string> url_scheme(const std::string& text) {
+// A URI with a host other than this machine (file://server/share/a.pdf): GIO
+// would take its path as a local one.
+bool names_another_host(const std::string& text) {
   GUri* uri = g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr);
-  if (!uri) return std::nullopt;
-  std::string scheme = g_uri_get_scheme(uri);
+  if (!uri) return false;
+  const char* host = g_uri_get_host(uri);
+  bool other = host && *host && g_ascii_strcasecmp(host, "localhost") != 0;
   g_uri_unref(uri);
-  for (char& c : scheme) c = g_ascii_tolower(c);
-  return scheme;
+  return other;
 }
 
-bool is_windows_style(const std::string& text) {
-  bool share_path = text.size() >= 2 && text[0] == '\\' && text[1] == '\\';
-  bool drive_path = text.size() >= 2 && text[1] == ':' && is_ascii_letter(text[0]);
-  return share_path || drive_path;
+// The path with its folder resolved as the system resolves it (links
+// followed before ".."), its own name kept: "link/../doc.pdf" is doc.pdf in
+// the folder that holds the link's target. Unchanged when the folder cannot be
+// resolved (the file test then fails).
+std::string resolve_folder(const std::string& path) {
+  gchar* folder = g_path_get_dirname(path.c_str());
+  gchar* name = g_path_get_basename(path.c_str());
+  char* real = realpath(folder, nullptr);
+  std::string result = real ? std::string(real) + (std::strcmp(real, "/") == 0 ? "" : "/") + name : path;
+  free(real);
+  g_free(folder);
+  g_free(name);
+  return result;
 }
 
 bool has_pdf_extension(const std::string& path) {
@@ -116,20 +120,33 @@ std::string launch_usage(std::string_view program) {
   };
   for (const auto& option : kOptions) line(option.name, option.help);
   line("--", "end of the options: later arguments are files, even when they start with '-'");
+  text += "\nWhen no language was chosen and the desktop's languages do not settle it (as on a first start),\n"
+          "the reader asks a third-party web service (by default Cloudflare's trace) for this network's\n"
+          "country to guess the language. LIRROW_NO_COUNTRY_LOOKUP=1 turns that off.\n";
   return text;
 }
 
-std::optional<std::string> arg_to_path(std::string_view arg) {
-  std::string text(trim_space(trim_quotes(trim_space(arg))));
-  if (text.empty() || text[0] == '-') return std::nullopt;
-
-  if (text.size() >= 5 && text.compare(0, 5, "file:") == 0 && url_scheme(text)) {
-    return file_url_to_path(text);
+std::optional<std::string> arg_to_path(std::string_view arg, const std::string& base_dir) {
+  std::string text(arg);
+  if (text.empty() || text[0] == '-' || text.find('\0') != std::string::npos) return std::nullopt;
+  std::string cwd = base_dir;
+  if (cwd.empty()) {
+    gchar* current = g_get_current_dir();
+    cwd = current;
+    g_free(current);
   }
-  if (is_windows_style(text)) return text;
+  std::string as_path = text[0] == '/' ? text : cwd + "/" + text;
+  // A name that looks like a URI but names a file here is that file.
+  if (!looks_like_uri(text) || path_exists(as_path)) return resolve_folder(as_path);
 
-  if (url_scheme(text) == std::optional<std::string>("file")) return file_url_to_path(text);
-  return text;
+  if (names_another_host(text)) return std::nullopt;
+  GFile* file = g_file_new_for_commandline_arg_and_cwd(text.c_str(), cwd.c_str());
+  gchar* local = g_file_get_path(file);
+  g_object_unref(file);
+  if (!local) return std::nullopt;  // a scheme of no local file
+  std::string path = local;
+  g_free(local);
+  return path;
 }
 
 bool is_pdf_file(const FoundFile& file, const std::string& path) {
@@ -141,16 +158,8 @@ bool is_pdf_file(const std::string& path) { return is_pdf_file(FoundFile::at(pat
 std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args, const std::string& base_dir) {
   std::vector<std::string> accepted;
   for (const auto& arg : args) {
-    auto path = arg_to_path(arg);
-    if (!path) continue;
-    // Drive and share paths keep their text; every other path becomes absolute and
-    // clean, so it still names the same file when handed on or stored.
-    if (!is_windows_style(*path)) {
-      gchar* absolute = g_canonicalize_filename(path->c_str(), base_dir.empty() ? nullptr : base_dir.c_str());
-      *path = absolute;
-      g_free(absolute);
-    }
-    if (is_pdf_file(*path)) accepted.push_back(*path);
+    auto path = arg_to_path(arg, base_dir);
+    if (path && is_pdf_file(*path)) accepted.push_back(*path);
   }
   return accepted;
 }

@@ -33,10 +33,13 @@ LaunchOptions read_launch_options(const std::vector<std::string>& args);
 // The text of --help.
 std::string launch_usage(std::string_view program);
 
-// One argument text to a path: strips white space and stray quotes, ignores options,
-// converts file URLs, keeps drive and share paths as they are. Nothing for options,
-// empty arguments and file URLs that name no local file.
-std::optional<std::string> arg_to_path(std::string_view arg);
+// One argument text to an absolute path, as a Linux program takes it: every
+// character is part of the name (spaces, quotes, colons); a relative name is
+// taken against base_dir (the working directory when empty), its folder
+// resolved as the system does; a URI (one that names no file here) goes
+// through GIO, which turns a file URI into its local path. Nothing for
+// options, empty arguments and URIs that name no local file.
+std::optional<std::string> arg_to_path(std::string_view arg, const std::string& base_dir = {});
 
 // An existing regular file (links followed) whose extension is "pdf" in any case,
 // or whose first five bytes are "%PDF-".

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "fs_util.h"
 #include "launch_args.h"
@@ -68,13 +69,36 @@ Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t 
   return buffer;
 }
 
-Result<Bytes> read_pdf_bytes(const std::string& path) {
+Result<TextPieces> read_pdf_bytes(const std::string& path) {
   FoundFile found = FoundFile::at(path);
   if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
-  FileHandle file = found.open_for_reading();
-  std::string content;
-  if (!file || !read_to_end(file.get(), content)) return os_error(errno);
-  return Bytes(content.begin(), content.end());
+  auto file = std::make_shared<FileHandle>(found.open_for_reading());
+  if (!*file) return os_error(errno);
+  // Where the text stands: before "[", inside the array, or past "]".
+  auto stage = std::make_shared<int>(0);
+  return TextPieces([file, stage]() -> std::string {
+    if (*stage == 2) return {};
+    unsigned char buffer[64 * 1024];
+    ssize_t n;
+    do n = read(file->get(), buffer, sizeof buffer);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      *stage = 2;
+      return {};
+    }
+    std::string text = *stage == 0 ? "[" : "";
+    text.reserve(static_cast<size_t>(n) * 4 + 2);
+    for (ssize_t i = 0; i < n; ++i) {
+      if (*stage == 1 || i > 0) text += ',';
+      text += std::to_string(buffer[i]);
+    }
+    if (n > 0) *stage = 1;
+    if (n == 0) {
+      text += ']';
+      *stage = 2;
+    }
+    return text;
+  });
 }
 
 }  // namespace lirrow

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,12 @@ Result<PdfFileInfo> pdf_file_info(const std::string& path);
 // is no longer that version gives kFileChanged and no bytes.
 Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len, const std::string& version = "");
 
-// The whole file.
-Result<Bytes> read_pdf_bytes(const std::string& path);
+// The next piece of a reply that is sent as it is made; empty at its end.
+using TextPieces = std::function<std::string()>;
+
+// The whole file as a JSON array of its byte values, made piece by piece as
+// the reply is sent, so that memory stays bounded whatever the file's size.
+// A read that fails midway ends the text early (it is then no JSON).
+Result<TextPieces> read_pdf_bytes(const std::string& path);
 
 }  // namespace lirrow

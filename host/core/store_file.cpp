@@ -44,18 +44,50 @@ std::string base_name(const std::string& path) {
 // locks is used without them.
 class FolderLock {
  public:
-  FolderLock(const std::string& dir, int operation) : folder_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  FolderLock(const std::string& dir, int operation, gint64 wait_microseconds = kLockWaitMicroseconds)
+      : folder_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (!folder_) return;
-    gint64 deadline = g_get_monotonic_time() + kLockWaitMicroseconds;
+    gint64 deadline = g_get_monotonic_time() + wait_microseconds;
     while (flock(folder_.get(), operation | LOCK_NB) != 0) {
       if ((errno != EWOULDBLOCK && errno != EINTR) || g_get_monotonic_time() > deadline) return;
       g_usleep(5000);
     }
+    held_ = true;
   }
+
+  bool held() const { return held_; }
 
  private:
   FileHandle folder_;
+  bool held_ = false;
 };
+
+// The store holds full paths, thumbnails and reading progress: only its owner
+// reads it.
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kNewFileMode = 0600;
+
+// What is at the path: nothing (absent), its bytes, or why it could not be
+// read. Only a path that names nothing counts as absent; a file that is there
+// but cannot be opened or read (permissions, I/O, no /proc for the reopen) is
+// an error, so that it is never taken for "no store yet".
+Result<std::optional<std::string>> read_if_present(const std::string& path) {
+  FoundFile found = FoundFile::at(path);
+  if (found.error() == ENOENT) return std::optional<std::string>();
+  if (found.error() != 0) return os_error(found.error());
+  if (!found.is_regular()) return os_error(g_file_test(path.c_str(), G_FILE_TEST_IS_DIR) ? EISDIR : EINVAL);
+  FileHandle file = found.open_for_reading();
+  std::string content;
+  if (!file || !read_to_end(file.get(), content)) return os_error(errno);
+  return std::optional<std::string>(std::move(content));
+}
+
+// The permission bits of the file at the path, or nothing when none is there.
+std::optional<mode_t> mode_of(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return st.st_mode & 07777;
+}
 
 bool write_all(int fd, const std::string& content) {
   size_t written = 0;
@@ -71,16 +103,20 @@ bool write_all(int fd, const std::string& content) {
 // Writes a temporary file beside the target, flushes it to disk and renames it
 // over the target, so a crash mid-write leaves either the old or the new content.
 // `refused` tells that the folder would not take the temporary file.
+// The new file is readable by its owner only, or keeps the mode of the file it
+// replaces (a user's own chmod stays).
 Result<std::monostate> replace_file_atomically(const std::string& path, const std::string& content,
                                                bool* refused = nullptr) {
-  std::string temp = path + ".XXXXXX";
-  FileHandle file(g_mkstemp_full(temp.data(), O_WRONLY | O_CLOEXEC, 0644));
+  std::string temp = path + kTemporarySuffix;
+  FileHandle file(g_mkstemp_full(temp.data(), O_WRONLY | O_CLOEXEC, kNewFileMode));
   if (!file) {
     int err = errno;
     if (refused) *refused = err == EACCES || err == EPERM;
     return os_error(err);
   }
-  if (!write_all(file.get(), content) || fsync(file.get()) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
+  auto mode = mode_of(path);
+  if ((mode && fchmod(file.get(), *mode) != 0) || !write_all(file.get(), content) || fsync(file.get()) != 0 ||
+      rename(temp.c_str(), path.c_str()) != 0) {
     int err = errno;
     unlink(temp.c_str());
     return os_error(err);
@@ -92,12 +128,19 @@ Result<std::monostate> replace_file_atomically(const std::string& path, const st
 
 // Overwrites an existing regular file from its start, cuts it to the new
 // length and flushes it. Not atomic: a crash mid-write leaves a mixed file.
+// The new length is reserved first, so that a full disk (or a file size limit)
+// fails the save before any byte of the old content changes.
 Result<std::monostate> write_in_place(const std::string& path, const std::string& content) {
   FileHandle file(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file) return os_error(errno);
   struct stat st;
   if (fstat(file.get(), &st) != 0) return os_error(errno);
   if (!S_ISREG(st.st_mode)) return os_error(EINVAL);
+  if (!content.empty()) {
+    int reserved = posix_fallocate(file.get(), 0, static_cast<off_t>(content.size()));
+    // A file system without fallocate has nothing to reserve; go on as before.
+    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != ENOSYS && reserved != EINVAL) return os_error(reserved);
+  }
   if (!write_all(file.get(), content) || ftruncate(file.get(), static_cast<off_t>(content.size())) != 0 ||
       fsync(file.get()) != 0) {
     return os_error(errno);
@@ -167,6 +210,16 @@ std::optional<unsigned long> kept_copy_number(std::string_view store_name, std::
   return std::stoul(std::string(digits));
 }
 
+bool is_temporary_name(std::string_view store_name, std::string_view name) {
+  std::string_view suffix = kTemporarySuffix;
+  if (name.size() != store_name.size() + suffix.size() || name.substr(0, store_name.size()) != store_name ||
+      name[store_name.size()] != '.') {
+    return false;
+  }
+  std::string_view random = name.substr(store_name.size() + 1);
+  return std::all_of(random.begin(), random.end(), [](char c) { return g_ascii_isalnum(c); });
+}
+
 std::vector<unsigned long> kept_copies_to_drop(std::vector<unsigned long> numbers, size_t max) {
   if (numbers.size() <= max) return {};
   std::sort(numbers.begin(), numbers.end());
@@ -181,23 +234,41 @@ StoreFile::Snapshot StoreFile::snapshot_of(const std::string* content) {
 
 void StoreFile::migrate_legacy() const { copy_legacy(); }
 
+std::vector<std::string> StoreFile::remove_stale_temporaries() const {
+  std::vector<std::string> removed;
+  std::string dir = parent_dir(store_path_);
+  // A program writing holds the lock while its temporary file exists; one
+  // found while nobody holds it was left by a crash.
+  FolderLock lock(dir, LOCK_EX, 0);
+  if (!lock.held()) return removed;
+  GDir* folder = g_dir_open(dir.c_str(), 0, nullptr);
+  if (!folder) return removed;
+  std::string store_name = base_name(store_path_);
+  while (const char* name = g_dir_read_name(folder)) {
+    std::string path = dir + "/" + name;
+    if (is_temporary_name(store_name, name) && is_regular_file(path) && unlink(path.c_str()) == 0) removed.push_back(name);
+  }
+  g_dir_close(folder);
+  return removed;
+}
+
 std::optional<std::string> StoreFile::copy_legacy() const {
   if (path_exists(store_path_) || !legacy_path_ || !path_exists(*legacy_path_)) return std::nullopt;
-  g_mkdir_with_parents(parent_dir(store_path_).c_str(), 0755);
+  g_mkdir_with_parents(parent_dir(store_path_).c_str(), kFolderMode);
   std::string content;
   if (!read_whole_file(*legacy_path_, content) || !replace_file_atomically(store_path_, content).ok()) return std::nullopt;
   return content;
 }
 
-std::string StoreFile::load() {
+Result<std::string> StoreFile::load() {
   migrate_legacy();
   FolderLock lock(parent_dir(store_path_), LOCK_SH);
-  std::string content;
-  bool read = read_whole_file(store_path_, content);
-  known_ = snapshot_of(read ? &content : nullptr);
-  if (!read || !is_utf8(content)) return {};
-  content.erase(0, content.size() - without_byte_order_mark(content).size());
-  return content;
+  auto read = read_if_present(store_path_);
+  if (!read.ok()) return Error{read.error()};
+  const auto& content = read.value();
+  known_ = snapshot_of(content ? &*content : nullptr);
+  if (!content || !is_utf8(*content)) return std::string();
+  return *content;
 }
 
 Result<std::monostate> StoreFile::save(const std::string& content) {
@@ -212,13 +283,16 @@ Result<bool> StoreFile::write(const std::string& content, bool only_if_unchanged
   // A copy this program makes is no other program's write.
   if (auto copied = copy_legacy()) known_ = snapshot_of(&*copied);
   std::string dir = parent_dir(store_path_);
-  if (g_mkdir_with_parents(dir.c_str(), 0755) != 0) return os_error(errno);
+  if (g_mkdir_with_parents(dir.c_str(), kFolderMode) != 0) return os_error(errno);
   FolderLock lock(dir, LOCK_EX);
 
-  std::string previous;
-  bool has_previous = is_regular_file(store_path_) && read_whole_file(store_path_, previous);
-  if (only_if_unchanged && snapshot_of(has_previous ? &previous : nullptr) != known_) return false;
-  if (has_previous && !previous.empty() && !is_store_document(previous)) {
+  // A file that is there but cannot be read is never replaced: it may hold
+  // everything the user kept.
+  auto read = read_if_present(store_path_);
+  if (!read.ok()) return Error{read.error()};
+  const auto& previous = read.value();
+  if (only_if_unchanged && snapshot_of(previous ? &*previous : nullptr) != known_) return false;
+  if (previous && !previous->empty() && !is_store_document(*previous)) {
     auto kept = keep_aside(store_path_);
     if (!kept.ok()) return Error{kept.error()};
   }

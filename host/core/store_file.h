@@ -20,6 +20,8 @@ inline constexpr const char* kStoreFileName = "data.json";
 // one as plain data.json.unreadable, which counts as the oldest.
 inline constexpr const char* kUnreadableSuffix = ".unreadable";
 inline constexpr size_t kKeptCopiesMax = 5;
+// A write goes to data.json.XXXXXX first (mkstemp's six letters and digits).
+inline constexpr const char* kTemporarySuffix = ".XXXXXX";
 
 // <user data dir>/com.quenby.app/data.json, or nothing when no absolute data folder
 // is known.
@@ -32,6 +34,9 @@ std::optional<std::string> legacy_store_path(const char* appdata_env);
 // The sequence number of a kept copy's file name (0 for the earlier release's
 // plain name), or nothing for any other name.
 std::optional<unsigned long> kept_copy_number(std::string_view store_name, std::string_view name);
+
+// Whether a file name is one of the write's temporary files.
+bool is_temporary_name(std::string_view store_name, std::string_view name);
 
 // Of the kept copies' numbers, those to delete so that `max` remain: the oldest.
 std::vector<unsigned long> kept_copies_to_drop(std::vector<unsigned long> numbers, size_t max);
@@ -51,9 +56,14 @@ class StoreFile {
   // Never reports a failure.
   void migrate_legacy() const;
 
-  // The file's text without a leading byte-order mark; empty when it is
-  // missing, unreadable or not UTF-8.
-  std::string load();
+  // Removes temporary files a crashed write left beside the store, when no
+  // other program holds the folder (it could be writing one). Gives the names removed.
+  std::vector<std::string> remove_stale_temporaries() const;
+
+  // The file's text as stored (a byte-order mark included); empty when
+  // nothing is at the path or the bytes are not UTF-8. An error when something
+  // is there that cannot be read.
+  Result<std::string> load();
 
   // Replaces the file: atomically, or in place when the folder refuses a new
   // file. A previous file the interface could not read back is first kept

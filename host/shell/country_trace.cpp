@@ -1,6 +1,8 @@
 // The country lookup behind the interface's first guess of its language: one
-// GET of a plain-text trace service whose answer holds a "loc=XX" line. The
-// page reads the line; the host only fetches, bounded in time and size.
+// GET of a plain-text trace service (a third party's address) whose answer
+// holds a "loc=XX" line. The page reads the line; the host only fetches,
+// bounded in size and, as a whole (connection, headers and body), in time.
+// LIRROW_NO_COUNTRY_LOOKUP=1 turns it off: the command then fails at once.
 #include <libsoup/soup.h>
 
 #include "shell.h"
@@ -17,17 +19,32 @@ std::string trace_url() {
   return url && *url ? url : LIRROW_DEFAULT_TRACE_URL;
 }
 
+bool lookup_turned_off() {
+  const char* off = g_getenv("LIRROW_NO_COUNTRY_LOOKUP");
+  return off && *off && g_strcmp0(off, "0") != 0;
+}
+
+// One session for every lookup of the run.
+SoupSession* session() {
+  static SoupSession* shared = soup_session_new_with_options("timeout", kTraceTimeoutSeconds, nullptr);
+  return shared;
+}
+
 struct TraceRequest {
   Responder respond;
-  SoupSession* session = soup_session_new_with_options("timeout", kTraceTimeoutSeconds, nullptr);
+  // Cancelled when the whole lookup has taken kTraceTimeoutSeconds: a server
+  // that trickles its answer byte by byte never resets an idle timeout.
+  GCancellable* cancellable = g_cancellable_new();
+  guint deadline = 0;
   GInputStream* body = nullptr;
   char buffer[kTraceMaxBytes];
 };
 
 void finish(TraceRequest* request, Reply reply) {
+  if (request->deadline) g_source_remove(request->deadline);
   request->respond(std::move(reply));
   if (request->body) g_object_unref(request->body);
-  g_object_unref(request->session);
+  g_object_unref(request->cancellable);
   delete request;
 }
 
@@ -60,14 +77,18 @@ void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
     finish(request, failure_of(error));
     return;
   }
-  g_input_stream_read_all_async(request->body, request->buffer, sizeof request->buffer, G_PRIORITY_DEFAULT, nullptr,
-                                on_body_read, request);
+  g_input_stream_read_all_async(request->body, request->buffer, sizeof request->buffer, G_PRIORITY_DEFAULT,
+                                request->cancellable, on_body_read, request);
 }
 
 }  // namespace
 
 void register_country_trace(Shell& shell) {
   shell.commands.add({"country_trace", {}, [](const Json&, Responder respond) {
+                        if (lookup_turned_off()) {
+                          respond(Reply::failure("country lookup turned off"));
+                          return;
+                        }
                         SoupMessage* message = soup_message_new("GET", trace_url().c_str());
                         if (!message) {
                           respond(Reply::failure("country lookup failed: bad trace address"));
@@ -75,7 +96,13 @@ void register_country_trace(Shell& shell) {
                         }
                         auto* request = new TraceRequest;
                         request->respond = std::move(respond);
-                        soup_session_send_async(request->session, message, G_PRIORITY_DEFAULT, nullptr, on_sent,
+                        request->deadline = g_timeout_add_seconds(kTraceTimeoutSeconds, [](gpointer data) {
+                          auto* late = static_cast<TraceRequest*>(data);
+                          late->deadline = 0;
+                          g_cancellable_cancel(late->cancellable);
+                          return G_SOURCE_REMOVE;
+                        }, request);
+                        soup_session_send_async(session(), message, G_PRIORITY_DEFAULT, request->cancellable, on_sent,
                                                 request);
                         g_object_unref(message);
                       }});

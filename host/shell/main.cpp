@@ -33,6 +33,7 @@ std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
 // First run in this process: record the launch path, then open the window.
 void start_primary(Shell& shell, std::vector<std::string> args) {
   shell.store->migrate_legacy();
+  shell.store->remove_stale_temporaries();
   args.erase(args.begin());  // the program's own path
   auto accepted = accepted_pdf_paths(args);
   if (!accepted.empty()) shell.launch_pdf.record(path_to_text(accepted.front()));
@@ -43,7 +44,9 @@ void start_primary(Shell& shell, std::vector<std::string> args) {
 // or as the launch path while the page is still (re)loading.
 void hand_over(Shell& shell, GApplicationCommandLine* command_line) {
   const gchar* cwd = g_application_command_line_get_cwd(command_line);
-  auto accepted = accepted_pdf_paths(arguments_of(command_line), cwd ? cwd : "");
+  auto args = arguments_of(command_line);
+  if (!args.empty()) args.erase(args.begin());  // the other process's own path
+  auto accepted = accepted_pdf_paths(args, cwd ? cwd : "");
   if (accepted.empty()) return;
   std::string path = path_to_text(accepted.front());
   if (!shell.launch_pdf.hold_until_page_ready(path)) emit_event(shell, "open-pdf", path);
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
                      register_shell_commands(*g_shell);
                      register_country_trace(*g_shell);
                      register_file_watch(*g_shell);
+                     register_main_loop_probe(*g_shell);
                    }),
                    nullptr);
 

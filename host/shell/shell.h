@@ -1,6 +1,7 @@
 // The GTK and WebKit shell around the core: one application, one window, one web view.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,13 @@ struct Shell {
   int file_streams = 0;
 };
 
+// What a worker hands back to be done on the main loop.
+using MainLoopStep = std::function<void()>;
+
+// Runs `work` on a worker thread of the lane (not the main loop), then the step
+// it gives back on the main loop.
+void run_off_loop(Lane lane, std::function<MainLoopStep()> work);
+
 // Sends an event to the page's listeners; a page that does not listen misses it.
 void emit_event(Shell& shell, const std::string& event, const Json& payload);
 
@@ -60,6 +68,8 @@ void register_country_trace(Shell& shell);
 
 // `watch_pdf`: the page hears of changes to its document's file (`pdf-changed`).
 void register_file_watch(Shell& shell);
+// With LIRROW_MAIN_LOOP_PROBE set: the command `main_loop_stall` (benchmarks).
+void register_main_loop_probe(Shell& shell);
 
 // Reports native file drags over the web view as page events instead of letting
 // the web view navigate to the dropped file.

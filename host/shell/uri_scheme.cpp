@@ -5,7 +5,12 @@
 //                    path is the interface's text for it (path_from_text).
 //   anything else    the interface's built-in assets
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
+
+#include <sys/socket.h>
 
 #include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
@@ -101,28 +106,86 @@ int status_of(Reply::ErrorKind kind) {
   return 500;
 }
 
-void send_reply(WebKitURISchemeRequest* request, Reply reply) {
+// A reply made ready to send: the body, its status and type. Made on a worker
+// for the commands that run off the main loop, which then only sends it.
+struct Answer {
+  int status = 200;
+  GBytes* body = nullptr;
+  const char* content_type = "application/json; charset=utf-8";
+  // Instead of `body`: a reply sent as it is made.
+  GInputStream* stream = nullptr;
+};
+
+Answer json_answer(int status, const std::string& text) {
+  return {status, g_bytes_new(text.data(), text.size()), "application/json; charset=utf-8"};
+}
+
+Answer error_answer(int status, const std::string& message) {
+  return json_answer(status, Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+// A thread writes the pieces into one end of a socket pair while WebKit reads
+// the other: only what the socket holds waits in memory. When WebKit lets go
+// of its end, the write fails (no SIGPIPE) and the thread ends.
+GInputStream* stream_of(std::function<std::string()> pieces) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return g_memory_input_stream_new();
+  auto* job = new std::pair<int, std::function<std::string()>>(ends[1], std::move(pieces));
+  g_thread_unref(g_thread_new("reply-stream", [](gpointer data) -> gpointer {
+    std::unique_ptr<std::pair<int, std::function<std::string()>>> job(static_cast<std::pair<int, std::function<std::string()>>*>(data));
+    FileHandle out(job->first);
+    for (std::string piece = job->second(); !piece.empty(); piece = job->second()) {
+      size_t sent = 0;
+      while (sent < piece.size()) {
+        ssize_t n = send(out.get(), piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return nullptr;
+        sent += static_cast<size_t>(n);
+      }
+    }
+    return nullptr;
+  }, job));
+  return g_unix_input_stream_new(ends[0], TRUE);
+}
+
+Answer answer_for(Reply reply) {
   switch (reply.kind) {
     case Reply::Kind::Json:
-      finish_text(request, 200, dump_reply(reply.value), "application/json; charset=utf-8");
-      break;
+      return json_answer(200, dump_reply(reply.value));
     case Reply::Kind::Bytes: {
       // Hand the buffer over without copying it; a chunk is up to 32 MiB.
       auto* owned = new std::vector<uint8_t>(std::move(reply.bytes));
       GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                                  [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); },
                                                  owned);
-      finish_bytes(request, bytes, 200, "application/octet-stream");
-      break;
+      return {200, bytes, "application/octet-stream"};
     }
+    case Reply::Kind::Stream:
+      return {200, nullptr, "application/json; charset=utf-8", stream_of(std::move(reply.pieces))};
     case Reply::Kind::Error:
-      finish_error(request, status_of(reply.error_kind), reply.error);
-      break;
+      return error_answer(status_of(reply.error_kind), reply.error);
   }
+  return error_answer(500, "no reply");
 }
 
-std::string read_body(WebKitURISchemeRequest* request) {
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+void send_answer(WebKitURISchemeRequest* request, Answer answer) {
+  if (answer.stream) {
+    finish(request, answer.stream, -1, answer.status, answer.content_type);
+    g_object_unref(answer.stream);
+    return;
+  }
+  finish_bytes(request, answer.body, answer.status, answer.content_type);
+}
+
+void drop_answer(Answer answer) {
+  if (answer.stream) g_object_unref(answer.stream);
+  if (answer.body) g_bytes_unref(answer.body);
+}
+
+void send_reply(WebKitURISchemeRequest* request, Reply reply) { send_answer(request, answer_for(std::move(reply))); }
+
+// Reads and releases the request's body stream.
+std::string read_body(GInputStream* body) {
   if (!body) return {};
   std::string text;
   char buffer[16 * 1024];
@@ -146,6 +209,66 @@ bool from_main_page(Shell& shell, WebKitURISchemeRequest* request) {
   return !origin || std::strcmp(origin, kPageOrigin) == 0;
 }
 
+Json parse_body(const std::string& body) { return body.empty() ? Json::object() : parse_command_args(body); }
+
+std::string not_json(const std::string& name) { return "invalid args for command `" + name + "`: the body is not JSON"; }
+
+// A request whose command runs on a worker, answered once: by the worker's
+// reply, or with 504 when that takes longer than this (a store behind a hung
+// network mount), so the page never waits without end. A reply that comes
+// later is dropped.
+constexpr guint kOffLoopAnswerSeconds = 15;
+
+struct PendingRequest {
+  PendingRequest(WebKitURISchemeRequest* r, std::string n) : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))), name(std::move(n)) {}
+  ~PendingRequest() { g_object_unref(request); }
+  PendingRequest(const PendingRequest&) = delete;
+  PendingRequest& operator=(const PendingRequest&) = delete;
+
+  WebKitURISchemeRequest* request;
+  std::string name;
+  guint timer = 0;
+  bool answered = false;
+};
+
+void serve_off_loop(Shell& shell, WebKitURISchemeRequest* request, const std::string& name, GInputStream* body,
+                    Lane lane) {
+  auto pending = std::make_shared<PendingRequest>(request, name);
+  auto* timed_out = new std::shared_ptr<PendingRequest>(pending);
+  pending->timer = g_timeout_add_seconds_full(
+      G_PRIORITY_DEFAULT, kOffLoopAnswerSeconds,
+      [](gpointer data) {
+        auto& late = **static_cast<std::shared_ptr<PendingRequest>*>(data);
+        late.timer = 0;
+        late.answered = true;
+        std::fprintf(stderr, "lirrow: command `%s` did not finish within %u s\n", late.name.c_str(),
+                     kOffLoopAnswerSeconds);
+        finish_error(late.request, 504, "command `" + late.name + "` did not finish in time");
+        return G_SOURCE_REMOVE;
+      },
+      timed_out, [](gpointer data) { delete static_cast<std::shared_ptr<PendingRequest>*>(data); });
+  const CommandTable& commands = shell.commands;
+  run_off_loop(lane, [&commands, name, body, pending]() -> MainLoopStep {
+    Json args = parse_body(read_body(body));
+    std::optional<Reply> reply;
+    if (args.is_discarded()) {
+      reply = Reply::failure(not_json(name), Reply::ErrorKind::Argument);
+    } else {
+      commands.dispatch(name, args, [&reply](Reply r) { reply = std::move(r); });
+    }
+    auto answer = std::make_shared<Answer>(answer_for(reply ? std::move(*reply) : Reply::failure("no reply")));
+    return [pending, answer] {
+      if (pending->answered) {
+        drop_answer(*answer);
+        return;
+      }
+      pending->answered = true;
+      if (pending->timer) g_source_remove(pending->timer);
+      send_answer(pending->request, *answer);
+    };
+  });
+}
+
 void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::string& name) {
   if (!from_main_page(shell, request)) {
     finish_error(request, 403, "permission denied: command `" + name + "` is not allowed for this page");
@@ -156,10 +279,15 @@ void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::str
     finish_error(request, 405, "commands are called with POST");
     return;
   }
-  std::string body = read_body(request);
-  Json args = body.empty() ? Json::object() : parse_command_args(body);
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  Lane lane = shell.commands.lane_of(name);
+  if (lane != Lane::MainLoop) {
+    serve_off_loop(shell, request, name, body, lane);
+    return;
+  }
+  Json args = parse_body(read_body(body));
   if (args.is_discarded()) {
-    finish_error(request, 400, "invalid args for command `" + name + "`: the body is not JSON");
+    finish_error(request, 400, not_json(name));
     return;
   }
   g_object_ref(request);

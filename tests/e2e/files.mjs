@@ -1,6 +1,6 @@
 // Files that the end-to-end tests hand to the program: the shared fixtures, plus
 // the odd cases (names, kinds and sizes) made afresh in a temporary folder.
-import { mkdir, mkdtemp, readFile, rm, writeFile, copyFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readFile, rm, writeFile, copyFile, symlink } from "node:fs/promises";
 import { randomBytes } from "node:crypto";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -36,6 +36,11 @@ export async function makeTestFiles({ big = false } = {}) {
     // A PDF under a name that does not say so: accepted by its signature.
     bySignature: join(dir, "report.bin"),
     spaced: join(dir, "My Book.pdf"),
+    // Legal Linux names that other systems would read otherwise.
+    quoted: join(dir, '  "Quoted".pdf'),
+    colon: join(dir, "a:b.pdf"),
+    // What link/../doc.pdf names from `dir`: link points into deep/inner.
+    linked: join(dir, "deep/doc.pdf"),
     // A name that reads like an option.
     dashed: join(dir, "-dash.pdf"),
     unicode: join(dir, "中文 書 كتاب.pdf"),
@@ -49,6 +54,11 @@ export async function makeTestFiles({ big = false } = {}) {
   await copyFile(files.notes, files.upperCase);
   await writeFile(files.bySignature, textPdf);
   await writeFile(files.spaced, textPdf);
+  await writeFile(files.quoted, textPdf);
+  await writeFile(files.colon, textPdf);
+  await mkdir(join(dir, "deep/inner"), { recursive: true });
+  await writeFile(files.linked, textPdf);
+  await symlink(join(dir, "deep/inner"), join(dir, "link"));
   await writeFile(files.dashed, textPdf);
   await writeFile(files.unicode, textPdf);
   if (big) await writeFile(files.big, Buffer.concat([Buffer.from("%PDF-1.7\n"), randomBytes(CHUNK_CAP + 4096)]));

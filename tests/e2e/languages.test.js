@@ -54,6 +54,32 @@ test("the first start takes the desktop's language, else the country's; a guess 
   }
 });
 
+test("the country lookup ends within its bound however slowly the service answers, and can be turned off", async () => {
+  const trace = await traceService("fl=1\nh=x\nloc=BR\nts=1\n", { trickle: true });
+  let reader = await startReader({ env: { LANGUAGE: "de_DE", LIRROW_TRACE_URL: trace.url } });
+  try {
+    const took = await reader.run(`
+      const start = performance.now();
+      try { await window.__shell.invoke('country_trace'); } catch {}
+      return performance.now() - start;`);
+    assert.ok(took < 4500, `the lookup took ${Math.round(took)} ms`);
+  } finally {
+    await reader.quit();
+  }
+  const before = trace.requests;
+  reader = await startReader({ env: { LANGUAGE: "de_DE", LIRROW_TRACE_URL: trace.url, LIRROW_NO_COUNTRY_LOOKUP: "1" } });
+  try {
+    await waitForLanguage(reader, "en");
+    const answer = await reader.run(`
+      try { return await window.__shell.invoke('country_trace'); } catch (error) { return 'refused: ' + (error?.message ?? error); }`);
+    assert.equal(answer, "refused: country lookup turned off");
+    assert.equal(trace.requests, before, "no request reached the service");
+  } finally {
+    await reader.quit();
+    trace.close();
+  }
+});
+
 test("a language picked in the selector applies at once, Arabic right to left, and is kept for the next start", async () => {
   await withTempDir(async (home) => {
     let reader = await startReader({ home, args: [fixture("text.pdf")] });

@@ -1,5 +1,5 @@
 // PDF paths on the command line of the first launch, in the forms the program
-// is given them: among options and other files, relative, quoted, as a file URL.
+// is given them: among options and other files, relative, odd names, as a file URL.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { basename } from "node:path";
@@ -27,7 +27,9 @@ const cases = [
     opens: files.cjk,
   },
   { name: "a name starting with '-', after '--'", args: ["--", "-dash.pdf"], cwd: files.dir, opens: files.dashed },
-  { name: "a path in double quotes, with spaces around", args: [`  "${files.spaced}"  `], opens: files.spaced },
+  { name: "a name starting with spaces and a quote", args: [files.quoted], opens: files.quoted },
+  { name: "a relative name with a colon, not a web address", args: ["a:b.pdf"], cwd: files.dir, opens: files.colon },
+  { name: "'..' after a link, as the system resolves it", args: ["link/../doc.pdf"], cwd: files.dir, opens: files.linked },
   {
     name: "a file URL with percent-encoded spaces and letters",
     args: [pathToFileURL(files.unicode).href],

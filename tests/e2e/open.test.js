@@ -237,6 +237,41 @@ test("two opens started together end on one consistent document", async () => {
   }
 });
 
+// Two opens started in the same moment, many times over, in either order: each
+// time the title, the document's page count, the indicator and the store key
+// belong to one document.
+// 40 pairs by default; LIRROW_PAIRED_OPENS=200 for a stress run.
+const PAIRS_A_ROUND = 5;
+const PAIRED_ROUNDS = Math.ceil(Number(process.env.LIRROW_PAIRED_OPENS || 40) / PAIRS_A_ROUND);
+test("hundreds of paired opens each end on one consistent document", async () => {
+  const reader = await startReader();
+  try {
+    const pages = { "images.pdf": 8, "text.pdf": 12 };
+    const results = [];
+    // In rounds, each well within the driver's script timeout.
+    for (let round = 0; round < PAIRED_ROUNDS; round++) {
+      results.push(...await reader.run(`
+        const { openPath } = await import('./open/open.js');
+        const { reader } = await import('./base/reader.js');
+        const text = (id) => document.getElementById(id).textContent;
+        const results = [];
+        for (let i = 0; i < args.pairs; i++) {
+          const pair = i % 2 ? [args.a, args.b] : [args.b, args.a];
+          await Promise.all(pair.map((path) => openPath(path)));
+          results.push({ title: text('docTitle'), indicator: text('pageIndicator'), pages: reader.pdfDoc?.numPages,
+                         docId: reader.docId });
+        }
+        return results;`, { pairs: PAIRS_A_ROUND, a: fixture("images.pdf"), b: fixture("text.pdf") }));
+    }
+    const inconsistent = results.filter(({ title, indicator, pages: count, docId }) =>
+      pages[title] !== count || !indicator.endsWith(`/ ${count}`) || !docId?.startsWith(`${title}|`));
+    assert.equal(results.length, PAIRED_ROUNDS * PAIRS_A_ROUND);
+    assert.deepEqual(inconsistent, []);
+  } finally {
+    await reader.quit();
+  }
+});
+
 test("files dropped on the window: the mask, the first PDF, and refusals", async () => {
   await withTempDir(async (dir) => {
     const capitals = join(dir, "Book.PDF");

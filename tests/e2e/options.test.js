@@ -25,6 +25,8 @@ test("--help lists every option and the file argument", () => {
     assert.match(stdout, new RegExp(`^  ${option} +\\S`, "m"), `${option} is not listed`);
   }
   assert.match(stdout, /^Usage: lirrow .*FILE\.pdf/m);
+  assert.match(stdout, /third-party web\s+service/, "the country lookup is told");
+  assert.match(stdout, /LIRROW_NO_COUNTRY_LOOKUP=1 turns that off/);
 });
 
 test("unknown options are named on stderr and ignored", () => {

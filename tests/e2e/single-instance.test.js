@@ -70,8 +70,9 @@ test("later launches hand their PDF to the running program", async (t) => {
       ["an absolute path", [files.text], files.text],
       // Resolved where the later launch runs, not where the program runs.
       ["a relative path from another folder", ["My Book.pdf"], files.spaced, files.dir],
-      ["a path in double quotes", [`"${files.spaced}"`], files.spaced],
-      ["a path with a stray quote", [`${files.text}"`], files.text],
+      ["a name starting with spaces and a quote", [files.quoted], files.quoted],
+      ["a relative name with a colon", ["a:b.pdf"], files.colon, files.dir],
+      ["'..' after a link, as the system resolves it", ["link/../doc.pdf"], files.linked, files.dir],
       ["a file URL", [pathToFileURL(files.unicode).href], files.unicode],
       ["a file URL in capitals", [`FILE://${pathToFileURL(files.spaced).pathname}`], files.spaced],
       ["a .PDF name with other content", [files.upperCase], files.upperCase],

@@ -10,7 +10,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { runningPrograms, startReader } from "./harness.mjs";
-import { eventually, keyOf, waitForView } from "./reader-helpers.mjs";
+import { eventually, keyOf, recordToasts, toasts, view, waitForView } from "./reader-helpers.mjs";
+import { captureProgramWindow, waitForInkOnScreen } from "./screen.mjs";
 import { makeFixtures } from "../fixtures/make-fixtures.mjs";
 
 const fixtures = await makeFixtures();
@@ -108,6 +109,7 @@ test("a store whose JSON is not an object is kept aside byte for byte, and the r
     ["a list", JSON.stringify([{ progress: { [keyOf(TEXT)]: { page: 5 } } }])],
     ["a number", "42"],
     ["a list after a byte-order mark", `${BOM}[]`],
+    ["an object after two byte-order marks (one is skipped, by the page as by the host)", `${BOM}${BOM}{}`],
   ];
   for (const [name, content] of cases) {
     await t.test(name, () => withStoredHome(content, async (home) => {
@@ -123,6 +125,53 @@ test("a store whose JSON is not an object is kept aside byte for byte, and the r
     }));
   }
 });
+
+// The toast reads `text`, and shows on screen.
+async function waitForToastOnScreen(reader, text, save) {
+  await eventually(async () => (await view(reader)).toast === text, 10000, `toast "${text}"`);
+  await waitForInkOnScreen(reader, "#toast");
+  await captureProgramWindow(reader.env, { save });
+}
+
+test("a store that cannot be read is never replaced, and the user is told once that changes will not be saved", () =>
+  withStoredHome("", async (home) => {
+    // A folder where the file should be: there, and no file to read.
+    await unlink(storeFile(home));
+    await mkdir(join(storeFile(home), "inside"), { recursive: true });
+    const reader = await startReader({ args: [TEXT], home });
+    try {
+      await waitForView(reader, "text.pdf", "1 / 12");
+      await waitForToastOnScreen(reader, "Saved settings could not be read — changes made now will not be saved",
+        "/tmp/lirrow-store-unreadable.png");
+      await reader.run("(await import('./pages/render.js')).showPage(3);");
+      await reader.run("await (await import('./store/store.js')).store.flush();");
+      assert.deepEqual(await keptCopies(home), [], "nothing written beside it");
+      assert.deepEqual(await readdir(storeFile(home)), ["inside"]);
+    } finally {
+      await reader.quit();
+    }
+  }));
+
+test("a save that fails is told once", () =>
+  withStoredHome(resumable(), async (home) => {
+    const reader = await startReader({ args: [TEXT], home });
+    try {
+      await waitForView(reader, "text.pdf", "5 / 12");
+      await recordToasts(reader);
+      await unlink(storeFile(home));
+      await mkdir(storeFile(home));
+      for (const page of [6, 7]) {
+        await reader.run("(await import('./pages/render.js')).showPage(args.page);", { page });
+        await reader.run("await (await import('./store/store.js')).store.flush();");
+      }
+      const failed = "Settings and reading positions could not be saved";
+      await eventually(async () => (await toasts(reader)).includes(failed), 10000, `toast "${failed}"`);
+      await waitForToastOnScreen(reader, failed, "/tmp/lirrow-store-save-failed.png");
+      assert.deepEqual((await toasts(reader)).filter((text) => /could not be saved/.test(text)), [failed]);
+    } finally {
+      await reader.quit();
+    }
+  }));
 
 test("repeated bad saves keep the original unreadable file and each later one under its own name", () =>
   withStoredHome("{cut", async (home) => {

@@ -81,7 +81,11 @@ TEST(CommandTable, CarriesResultsAndErrorTexts) {
   ASSERT_EQ(chunk.kind, Reply::Kind::Bytes);
   EXPECT_EQ(std::string(chunk.bytes.begin(), chunk.bytes.end()), "1.4");
   EXPECT_EQ(call(h.table, "pdf_file_size", {{"path", pdf}}).value, 13);
-  EXPECT_EQ(call(h.table, "read_pdf_bytes", {{"path", pdf}}).value.size(), 13u);
+  Reply whole = call(h.table, "read_pdf_bytes", {{"path", pdf}});
+  ASSERT_EQ(whole.kind, Reply::Kind::Stream);
+  std::string text;
+  for (std::string piece = whole.pieces(); !piece.empty(); piece = whole.pieces()) text += piece;
+  EXPECT_EQ(Json::parse(text).size(), 13u);
   Reply missing = call(h.table, "pdf_file_size", {{"path", h.dir / "gone.pdf"}});
   EXPECT_EQ(missing.error, "file not found");
   EXPECT_EQ(missing.error_kind, Reply::ErrorKind::Command);

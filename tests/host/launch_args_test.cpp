@@ -15,33 +15,38 @@ TEST(ArgToPath, TurnsArgumentsIntoPaths) {
     std::optional<std::string> path;
   } cases[] = {
       {"/books/a.pdf", "/books/a.pdf"},
-      {"\"/books/a.pdf\"", "/books/a.pdf"},
-      {"  \"/books/a.pdf", "/books/a.pdf"},
-      {"/books/a.pdf\"  ", "/books/a.pdf"},
-      {"\"\"  /books/a.pdf  \"\"", "/books/a.pdf"},
-      {"\"C:\\Books\\a.pdf\"", "C:\\Books\\a.pdf"},
-      {"C:\\Books\\a.pdf\"", "C:\\Books\\a.pdf"},
-      {"c:/x.pdf", "c:/x.pdf"},
-      {"\\\\server\\share\\a.pdf", "\\\\server\\share\\a.pdf"},
       {"file:///books/My%20Book.pdf", "/books/My Book.pdf"},
       {"file:///books/%E4%B9%A6.pdf", "/books/书.pdf"},
       {"file:///books/caf%E9.pdf", "/books/caf\xe9.pdf"},
-      {"FILE:///books/caf%E9.pdf", "/books/caf\xe9.pdf"},
       {"FILE:///books/a.pdf", "/books/a.pdf"},
       {"file://localhost/books/a.pdf", "/books/a.pdf"},
       {"file://server/share/a.pdf", std::nullopt},
-      {"https://example.com/a.pdf", "https://example.com/a.pdf"},
-      {"book.pdf", "book.pdf"},
+      {"https://example.com/a.pdf", std::nullopt},
       {"--verbose", std::nullopt},
       {"-", std::nullopt},
-      {"  \"-x\" ", std::nullopt},
       {"", std::nullopt},
-      {"   ", std::nullopt},
-      {"\"\"", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(arg_to_path(c.arg), c.path) << "argument: [" << c.arg << "]";
+    EXPECT_EQ(arg_to_path(c.arg, "/tmp"), c.path) << "argument: [" << c.arg << "]";
   }
+}
+
+// Every character is part of a Linux file name: colons, backslashes, spaces
+// and quotes at either end; and ".." after a link is the link target's parent.
+TEST(ArgToPath, TakesNamesAsTheSystemDoes) {
+  TestDir dir;
+  const std::string names[] = {"a:b.pdf", "C:\\Books\\a.pdf", "  spaced.pdf ", "\"quoted\".pdf", "\\\\share.pdf"};
+  for (const auto& name : names) {
+    std::string file = dir.write(name, "%PDF-");
+    EXPECT_EQ(arg_to_path(name, dir.path()), file) << "[" << name << "]";
+    EXPECT_EQ(accepted_pdf_paths({name}, dir.path()), std::vector<std::string>{file}) << "[" << name << "]";
+  }
+  std::string doc = dir.write("x/doc.pdf", "%PDF-");
+  dir.mkdir("x/y");
+  ASSERT_EQ(symlink((dir / "x/y").c_str(), (dir / "link").c_str()), 0);
+  EXPECT_EQ(arg_to_path("link/../doc.pdf", dir.path()), doc);
+  EXPECT_EQ(accepted_pdf_paths({"link/../doc.pdf"}, dir.path()), std::vector<std::string>{doc});
+  EXPECT_TRUE(accepted_pdf_paths({"a:missing.pdf", "https://example.com/a.pdf"}, dir.path()).empty());
 }
 
 TEST(IsPdfFile, AcceptsByExtensionOrSignature) {
@@ -85,7 +90,7 @@ TEST(AcceptedPdfPaths, KeepsPdfsInOrderAndSkipsTheRest) {
   std::string a = dir.write("a.pdf", "%PDF-");
   std::string b = dir.write("b.pdf", "%PDF-");
   dir.write("notes.txt", "x");
-  auto accepted = accepted_pdf_paths({"--verbose", dir / "notes.txt", a, "\"" + b + "\"", dir / "nope.pdf"});
+  auto accepted = accepted_pdf_paths({"--verbose", dir / "notes.txt", a, "file://" + b, dir / "nope.pdf"});
   EXPECT_EQ(accepted, (std::vector<std::string>{a, b}));
 }
 

@@ -1,5 +1,7 @@
 #include "pdf_files.h"
 
+#include "command_table.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -115,12 +117,30 @@ TEST(ReadPdfChunk, ReportsOsErrorsInTheirForm) {
   EXPECT_EQ(read_pdf_chunk(path, 0, 10).error(), "Permission denied (os error 13)");
 }
 
-TEST(ReadPdfBytes, ReadsWholeFilesOfPdfsOnly) {
+namespace {
+
+// The whole text of read_pdf_bytes' reply, and the largest piece it came in.
+std::pair<std::string, size_t> all_pieces(const TextPieces& pieces) {
+  std::string text;
+  size_t largest = 0;
+  for (std::string piece = pieces(); !piece.empty(); piece = pieces()) {
+    largest = std::max(largest, piece.size());
+    text += piece;
+  }
+  return {text, largest};
+}
+
+}  // namespace
+
+TEST(ReadPdfBytes, ReadsWholeFilesOfPdfsOnlyAsJsonMadePieceByPiece) {
   TestDir dir;
-  EXPECT_EQ(read_pdf_bytes(dir.write("x.pdf", "%PD")).value(), (Bytes{37, 80, 68}));
+  EXPECT_EQ(all_pieces(read_pdf_bytes(dir.write("x.pdf", "%PD")).value()).first, "[37,80,68]");
+  EXPECT_EQ(all_pieces(read_pdf_bytes(dir.write("empty.pdf", "")).value()).first, "[]");
   EXPECT_EQ(read_pdf_chunk(dir / "x.pdf", 0, 10).value(), (Bytes{37, 80, 68}));
-  std::string content = pattern(70000);
-  EXPECT_EQ(as_string(read_pdf_bytes(dir.write("noext", content)).value()), content);
+  std::string content = pattern(700000);
+  auto [text, largest] = all_pieces(read_pdf_bytes(dir.write("noext", content)).value());
+  EXPECT_EQ(Json::parse(text).get<Bytes>(), Bytes(content.begin(), content.end()));
+  EXPECT_LE(largest, 64u * 1024 * 4 + 2) << "one piece holds at most one read's numbers";
   EXPECT_EQ(read_pdf_bytes(dir.write("notes.txt", "x")).error(), "not a pdf file");
   EXPECT_EQ(read_pdf_bytes(dir / "missing.pdf").error(), "not a pdf file");
 }

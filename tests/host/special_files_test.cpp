@@ -116,5 +116,9 @@ TEST(SpecialFiles, AFifoAtTheStorePathsHoldsNothingUp) {
     StoreFile(dir / "fresh/com.quenby.app/data.json", legacy).migrate_legacy();
     EXPECT_FALSE(path_exists(dir / "fresh/com.quenby.app/data.json"));
   });
-  run_beside_fifo(store_path, [&] { EXPECT_EQ(StoreFile(store_path, std::nullopt).load(), ""); });
+  run_beside_fifo(store_path, [&] {
+    auto loaded = StoreFile(store_path, std::nullopt).load();
+    ASSERT_FALSE(loaded.ok()) << "a FIFO is no absent store";
+    EXPECT_EQ(loaded.error(), "Invalid argument (os error 22)");
+  });
 }

@@ -4,10 +4,16 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -18,6 +24,12 @@
 using namespace lirrow;
 
 namespace {
+
+// What a load gave: the text, or the error marked as one.
+std::string loaded(StoreFile& store) {
+  auto text = store.load();
+  return text.ok() ? text.value() : "error: " + text.error();
+}
 
 struct Stores {
   TestDir home;
@@ -78,7 +90,7 @@ TEST(StorePaths, ResolveUnderTheAppIdentifier) {
 
 TEST(StoreFile, FirstRunLoadsNothingAndCreatesNothingUntilSaved) {
   Stores s;
-  EXPECT_EQ(s.without_legacy.load(), "");
+  EXPECT_EQ(loaded(s.without_legacy), "");
   EXPECT_FALSE(path_exists(s.home / "data/com.quenby.app"));
   ASSERT_TRUE(s.without_legacy.save("{\"a\":1}").ok());
   EXPECT_EQ(read_file(s.store_path), "{\"a\":1}");
@@ -89,21 +101,18 @@ TEST(StoreFile, RoundTripsTextByteForByte) {
   const std::string texts[] = {"", "{\"title\":\"红楼梦\",\"ar\":\"كتاب\"}", "not json at all", "{\"e\":\"\\ud800\"}"};
   for (const auto& text : texts) {
     ASSERT_TRUE(s.without_legacy.save(text).ok());
-    EXPECT_EQ(s.without_legacy.load(), text);
+    EXPECT_EQ(loaded(s.without_legacy), text);
   }
 }
 
-// The mark is no part of the JSON: the page gets the same text as without it.
-TEST(StoreFile, LoadsWithoutALeadingByteOrderMark) {
+// The page gets the bytes as stored, a byte-order mark included: it skips
+// one, as the host's judgement of the file does (store-judgements.json).
+TEST(StoreFile, LoadsTheTextAsStored) {
   Stores s;
-  const std::pair<std::string, std::string> cases[] = {
-      {"\xEF\xBB\xBF{\"a\":1}", "{\"a\":1}"},
-      {"\xEF\xBB\xBF", ""},
-      {"{\"a\":\"\xEF\xBB\xBF\"}", "{\"a\":\"\xEF\xBB\xBF\"}"},
-  };
-  for (const auto& [stored, loaded] : cases) {
+  const std::string texts[] = {"\xEF\xBB\xBF{\"a\":1}", "\xEF\xBB\xBF\xEF\xBB\xBF{}", "{\"a\":\"\xEF\xBB\xBF\"}"};
+  for (const auto& stored : texts) {
     s.write_store(stored);
-    EXPECT_EQ(s.without_legacy.load(), loaded);
+    EXPECT_EQ(loaded(s.without_legacy), stored);
     EXPECT_EQ(read_file(s.store_path), stored) << "loading changed the file";
   }
 }
@@ -111,24 +120,24 @@ TEST(StoreFile, LoadsWithoutALeadingByteOrderMark) {
 TEST(StoreFile, InvalidUtf8LoadsAsEmpty) {
   Stores s;
   s.write_store("{\"a\":\"\xff\xfe\"}");
-  EXPECT_EQ(s.without_legacy.load(), "");
+  EXPECT_EQ(loaded(s.without_legacy), "");
 }
 
 TEST(StoreFile, MigratesTheLegacyFileOnce) {
   Stores s;
   s.write_legacy("{\"legacy\":true}");
-  EXPECT_EQ(s.with_legacy.load(), "{\"legacy\":true}");
+  EXPECT_EQ(loaded(s.with_legacy), "{\"legacy\":true}");
   EXPECT_EQ(read_file(s.store_path), "{\"legacy\":true}");
   ASSERT_TRUE(s.with_legacy.save("{\"new\":1}").ok());
   EXPECT_EQ(read_file(s.legacy_path), "{\"legacy\":true}");
-  EXPECT_EQ(s.with_legacy.load(), "{\"new\":1}");
+  EXPECT_EQ(loaded(s.with_legacy), "{\"new\":1}");
 }
 
 TEST(StoreFile, AnEmptyStoreFileStopsMigration) {
   Stores s;
   s.write_legacy("{\"legacy\":true}");
   s.write_store("");
-  EXPECT_EQ(s.with_legacy.load(), "");
+  EXPECT_EQ(loaded(s.with_legacy), "");
 }
 
 TEST(StoreFile, ADeletedStoreIsFirstCopiedBackThenOverwritten) {
@@ -145,7 +154,7 @@ TEST(StoreFile, ADeletedStoreIsFirstCopiedBackThenOverwritten) {
 TEST(StoreFile, ADeletedStoreIsCopiedBackAndOverwrittenByAConditionalSave) {
   Stores s;
   s.write_legacy("{\"legacy\":true}");
-  EXPECT_EQ(s.with_legacy.load(), "{\"legacy\":true}");
+  EXPECT_EQ(loaded(s.with_legacy), "{\"legacy\":true}");
   ASSERT_TRUE(s.with_legacy.save_if_unchanged("{\"v\":1}").value());
   std::remove(s.store_path.c_str());
   EXPECT_EQ(s.with_legacy.save_if_unchanged("{\"v\":2}").value(), true);
@@ -156,7 +165,7 @@ TEST(StoreFile, AFolderAtTheStorePathFailsSavingWithTheSystemText) {
   Stores s;
   s.write_legacy("{\"legacy\":true}");
   s.home.mkdir("data/com.quenby.app/data.json");
-  EXPECT_EQ(s.with_legacy.load(), "");
+  EXPECT_EQ(loaded(s.with_legacy), "error: Is a directory (os error 21)");
   auto saved = s.with_legacy.save("{}");
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.error(), "Is a directory (os error 21)");
@@ -263,7 +272,7 @@ TEST(StoreFile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
   ASSERT_TRUE(s.without_legacy.save("{\"v\":2}").ok());
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(read_file(s.store_path), "{\"v\":2}");
-  EXPECT_EQ(s.without_legacy.load(), "{\"v\":2}");
+  EXPECT_EQ(loaded(s.without_legacy), "{\"v\":2}");
   EXPECT_NE(log.find("in place"), std::string::npos) << log;
   EXPECT_EQ(log.find("in place"), log.rfind("in place")) << "said more than once: " << log;
 }
@@ -286,16 +295,16 @@ TEST(StoreFile, AConditionalSaveWritesOnlyOverWhatThisProgramLastSaw) {
   StoreFile& mine = s.without_legacy;
   StoreFile other(s.store_path, std::nullopt);
 
-  EXPECT_EQ(mine.load(), "");
+  EXPECT_EQ(loaded(mine), "");
   EXPECT_EQ(mine.save_if_unchanged("{\"v\":1}").value(), true) << "no file, as loaded";
   EXPECT_EQ(mine.save_if_unchanged("{\"v\":2}").value(), true) << "its own last write";
 
-  EXPECT_EQ(other.load(), "{\"v\":2}");
+  EXPECT_EQ(loaded(other), "{\"v\":2}");
   ASSERT_TRUE(other.save_if_unchanged("{\"other\":1}").value());
   EXPECT_EQ(mine.save_if_unchanged("{\"v\":3}").value(), false);
   EXPECT_EQ(read_file(s.store_path), "{\"other\":1}");
 
-  EXPECT_EQ(mine.load(), "{\"other\":1}");
+  EXPECT_EQ(loaded(mine), "{\"other\":1}");
   EXPECT_EQ(mine.save_if_unchanged("{\"v\":3,\"other\":1}").value(), true);
 
   std::remove(s.store_path.c_str());
@@ -323,4 +332,109 @@ TEST(StoreFile, AConditionalSaveWaitsForAnotherProgramsWrite) {
 
   EXPECT_EQ(written, false);
   EXPECT_EQ(read_file(s.store_path), "{\"theirs\":1}");
+}
+
+namespace {
+
+// Runs `body` as a user who is not the file's owner, so that a mode-000 file
+// is unreadable: as root (who reads every file) in a child process that gives
+// up root for the test folder's new owner. Gives `body`'s result.
+int as_plain_user(const TestDir& home, const std::function<int()>& body) {
+  if (geteuid() != 0) return body();
+  constexpr uid_t kNobody = 65534;
+  std::string own = "chown -R 65534:65534 '" + home.path() + "'";
+  if (system(own.c_str()) != 0) return -1;
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// A store that is there but cannot be read is no "nothing stored yet": the
+// load fails, and no save (conditional or not) replaces the file.
+TEST(StoreFile, AFileThatCannotBeReadIsNeverReplaced) {
+  Stores s;
+  s.write_store("{\"everything\":\"the user kept\"}");
+  chmod(s.store_path.c_str(), 0);
+  int failures = as_plain_user(s.home, [&] {
+    StoreFile store(s.store_path, std::nullopt);
+    int wrong = 0;
+    auto load = store.load();
+    if (load.ok() || load.error() != "Permission denied (os error 13)") wrong |= 1;
+    if (store.save_if_unchanged("{}").ok()) wrong |= 2;
+    if (store.save("{}").ok()) wrong |= 4;
+    return wrong;
+  });
+  EXPECT_EQ(failures, 0) << "1: load passed, 2: conditional save passed, 4: save passed";
+  chmod(s.store_path.c_str(), 0600);
+  EXPECT_EQ(read_file(s.store_path), "{\"everything\":\"the user kept\"}");
+}
+
+TEST(StoreFile, OnlyItsOwnerReadsTheStore) {
+  Stores s;
+  ASSERT_TRUE(s.without_legacy.save("{}").ok());
+  struct stat st;
+  ASSERT_EQ(stat((s.home / "data/com.quenby.app").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u) << "folder";
+  ASSERT_EQ(stat(s.store_path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "new file";
+
+  // A mode the user chose stays over later saves.
+  chmod(s.store_path.c_str(), 0640);
+  ASSERT_TRUE(s.without_legacy.save("{\"v\":2}").ok());
+  ASSERT_EQ(stat(s.store_path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "replaced file";
+}
+
+// In place, a write that cannot get the room it needs (a full disk; here a
+// file size limit, which fails the same way) changes nothing of the old file.
+TEST(StoreFile, AnInPlaceWriteWithoutRoomLeavesTheFileWhole) {
+  Stores s;
+  const std::string old = "{\"old\":\"" + std::string(1000, 'o') + "\"}";
+  s.write_store(old);
+  RefusingFolder folder(s.home / "data/com.quenby.app");
+  if (!folder.refuses()) GTEST_SKIP() << "this file system cannot make a folder refuse its owner";
+
+  struct rlimit before;
+  getrlimit(RLIMIT_FSIZE, &before);
+  auto previous_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = before;
+  limited.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &limited);
+  testing::internal::CaptureStderr();
+  auto saved = s.without_legacy.save("{\"new\":\"" + std::string(8000, 'n') + "\"}");
+  testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, previous_handler);
+
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), "File too large (os error 27)");
+  EXPECT_EQ(read_file(s.store_path), old);
+}
+
+TEST(StoreFile, StaleTemporaryFilesAreRemovedWhileNobodyWrites) {
+  Stores s;
+  const std::string names[] = {"data.json.Ab12Cd", "data.json.zzzzzz", "data.json.unreadable.1", "data.json.abc",
+                               "data.json.ab-cde", "other.json.Ab12Cd", "data.jsonXAb12Cd"};
+  for (const auto& name : names) s.home.write("data/com.quenby.app/" + name, "x");
+  const std::string folder = s.home / "data/com.quenby.app";
+
+  {
+    FileHandle held(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(flock(held.get(), LOCK_SH), 0);
+    EXPECT_TRUE(s.without_legacy.remove_stale_temporaries().empty()) << "another program may be writing";
+  }
+  auto removed = s.without_legacy.remove_stale_temporaries();
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed, (std::vector<std::string>{"data.json.Ab12Cd", "data.json.zzzzzz"}));
+  for (const auto& name : names) {
+    bool stays = std::find(removed.begin(), removed.end(), name) == removed.end();
+    EXPECT_EQ(path_exists(folder + "/" + name), stays) << name;
+  }
 }

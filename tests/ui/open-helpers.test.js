@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fileNameOf, megabytes } from '../../ui/open/file-read.js';
+import { chosenFileRefusal, fileNameOf, MAX_BYTES, megabytes } from '../../ui/open/file-read.js';
 import { createLaunchQueue } from '../../ui/open/launch-queue.js';
 import { droppedPaths, firstPdfPath } from '../../ui/open/drop.js';
 import { restoredPosition } from '../../ui/pages/resume.js';
@@ -16,6 +16,17 @@ test('file names and sizes', () => {
   for (const [path, name] of cases) assert.equal(fileNameOf(path), name, path);
   assert.equal(megabytes(1.5 * 1024 * 1024), 2);
   assert.equal(megabytes(315 * 1024 * 1024 + 100), 315);
+});
+
+test('a chosen file is judged by its name, type and size before it is read', () => {
+  const cases = [
+    [{ name: 'a.pdf', type: '', size: 10 }, null],
+    [{ name: 'scan', type: 'application/pdf', size: 10 }, null],
+    [{ name: 'A.PDF', type: '', size: MAX_BYTES }, null],
+    [{ name: 'huge.pdf', type: 'application/pdf', size: MAX_BYTES + 1 }, 'tooLarge'],
+    [{ name: 'notes.txt', type: 'text/plain', size: MAX_BYTES + 1 }, 'pdfOnly'],
+  ];
+  for (const [file, refusal] of cases) assert.equal(chosenFileRefusal(file), refusal, JSON.stringify(file));
 });
 
 test('launch paths wait for the start sequence, then open one after another', async () => {

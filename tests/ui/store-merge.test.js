@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { mergeStores, sameJson } from '../../ui/store/store-merge.js';
+import { mergeBookmarks, mergeStores, sameJson } from '../../ui/store/store-merge.js';
 
 const CAP = 3;
 const doc = (members = {}) => ({ progress: {}, recents: [], settings: {}, migrated: true, ...members });
@@ -30,6 +30,20 @@ const cases = [
     doc({ progress: { 'a.pdf|1': { page: 2, ts: 5 }, 'b.pdf|1': { page: 2, ts: 7 } } }),
     doc({ progress: { 'a.pdf|1': { page: 3, ts: 6 }, 'b.pdf|1': { page: 3, ts: 7 } } }),
     doc({ progress: { 'a.pdf|1': { page: 3, ts: 6 }, 'b.pdf|1': { page: 2, ts: 7 } } }),
+  ],
+  [
+    'a bookmark set on the side with the earlier ts is kept: ts decides page and zoom only',
+    doc({ progress: { 'a.pdf|1': { page: 10, zoom: 1, ts: 50 } } }),
+    doc({ progress: { 'a.pdf|1': { page: 11, zoom: 2, ts: 200 } } }),
+    doc({ progress: { 'a.pdf|1': { page: 10, zoom: 1, ts: 100, bookmarks: [10] } } }),
+    doc({ progress: { 'a.pdf|1': { page: 11, zoom: 2, ts: 200, bookmarks: [10] } } }),
+  ],
+  [
+    'bookmarks added and removed on both sides; the later side gives page, zoom and ts',
+    doc({ progress: { 'a.pdf|1': { page: 1, ts: 1, bookmarks: [1, 2, 3] } } }),
+    doc({ progress: { 'a.pdf|1': { page: 5, zoom: 1.5, ts: 3, bookmarks: [1, 3, 7] } } }),
+    doc({ progress: { 'a.pdf|1': { page: 9, zoom: 3, ts: 4, bookmarks: [2, 3, 4] } } }),
+    doc({ progress: { 'a.pdf|1': { page: 9, zoom: 3, ts: 4, bookmarks: [3, 4, 7] } } }),
   ],
   [
     'recents: added on each side, removed on one, moved to the front on the other; newest first',
@@ -126,6 +140,17 @@ test('a member named __proto__ merges as a member', () => {
   assert.ok(Object.hasOwn(ours, '__proto__'));
   assert.deepEqual(ours.__proto__, { a: 2 });
   assert.equal(Object.getPrototypeOf(ours), Object.prototype);
+});
+
+test('bookmarks merge as sets against the base', () => {
+  const cases = [
+    ['both add', [1], [1, 5], [1, 3], [1, 3, 5]],
+    ['one removes, the other keeps', [1, 2], [1], [1, 2], [1]],
+    ['both add the same page', [], [4], [4], [4]],
+    ['no base list (the entry is new on both sides)', undefined, [2], [1], [1, 2]],
+    ['a side without a list holds none', [1], undefined, [1, 2], [2]],
+  ];
+  for (const [name, base, ours, theirs, expected] of cases) assert.deepEqual(mergeBookmarks(base, ours, theirs), expected, name);
 });
 
 test('sameJson compares JSON values member by member', () => {

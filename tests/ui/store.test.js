@@ -538,6 +538,39 @@ describe('failed load call', () => {
   }
 });
 
+describe('telling the user that changes cannot be saved', () => {
+  test('a failed load is told once, also to a listener that comes later', async () => {
+    const s = setup({ loadError: new Error('Permission denied (os error 13)') });
+    await s.store.init();
+    const told = [];
+    s.onStoreTrouble((key) => told.push(key));
+    s.store.save();
+    s.clock.advance(SAVE_DELAY_MS);
+    await s.store.flush();
+    assert.deepEqual(told, ['storeUnreadable']);
+  });
+
+  test('failed saves are told once in a run, whatever failed', async () => {
+    const s = setup({ stored: migratedText(), saveError: new Error('No space left on device (os error 28)') });
+    const told = [];
+    s.onStoreTrouble((key) => told.push(key));
+    await s.store.init();
+    await s.store.flush();
+    await s.store.flush();
+    assert.deepEqual(told, ['storeSaveFailed']);
+    assert.deepEqual(s.logs.map(([label]) => label), ['store save failed', 'store save failed']);
+  });
+
+  test('a store that loads and saves tells nothing', async () => {
+    const s = setup({ stored: migratedText() });
+    const told = [];
+    s.onStoreTrouble((key) => told.push(key));
+    await s.store.init();
+    await s.store.flush();
+    assert.deepEqual(told, []);
+  });
+});
+
 describe('flush on hide', () => {
   function pageTargets() {
     const win = new EventTarget();

@@ -16,3 +16,13 @@ export const isPdfName = (name) => /\.pdf$/i.test(name);
 
 /** Whole megabytes, halves rounded up, as the size texts show them. */
 export const megabytes = (bytes) => Math.round(bytes / (1024 * 1024));
+
+/**
+ * Why a file from the web view's chooser is not read: 'pdfOnly', 'tooLarge',
+ * or null. Judged on what the chooser says of it, before any byte is read.
+ */
+export function chosenFileRefusal({ name, type, size }) {
+  if (!isPdfName(name) && type !== 'application/pdf') return 'pdfOnly';
+  if (size > MAX_BYTES) return 'tooLarge';
+  return null;
+}

@@ -2,7 +2,7 @@
 import { openDialog, watchPdf } from '../base/bridge.js';
 import { retireDocument, useDocument } from './doc-lifetime.js';
 import { el } from '../base/dom.js';
-import { LARGE_FILE_MIN, isPdfName, MAX_BYTES, megabytes } from './file-read.js';
+import { chosenFileRefusal, LARGE_FILE_MIN, MAX_BYTES, megabytes } from './file-read.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
 import { parse, prepareOpen } from './open-prepare.js';
@@ -262,10 +262,10 @@ export const openPath = (path) => openPrepared(prepareOpen(path));
 /** A file from the web view's own chooser: no path, so it never becomes a recent entry. */
 export async function openFile(file) {
   if (!file) return;
-  if (!isPdfName(file.name) && file.type !== 'application/pdf') {
-    showToast(t('pdfOnly'));
-    return;
-  }
+  const refusal = chosenFileRefusal(file);
+  if (refusal === 'pdfOnly') showToast(t('pdfOnly'));
+  if (refusal === 'tooLarge') toastTooLarge(file.size);
+  if (refusal) return;
   let bytes;
   try {
     bytes = new Uint8Array(await file.arrayBuffer());

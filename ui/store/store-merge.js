@@ -5,9 +5,11 @@
 // Three-way, against `base`, the document as the file last held it when this
 // page read or wrote it: whatever only one side changed since, added or
 // removed is taken from that side. Where both changed the same thing, a
-// progress entry or a recent document with the later `ts` wins, language
-// requests are all kept (the newest up to the cap), and anything else keeps
-// this page's value.
+// recent document with the later `ts` wins; in a progress entry the later
+// `ts` decides the page and the zoom while bookmarks, which do not move `ts`,
+// merge as a set (each side's additions and removals are kept); language
+// requests are all kept (the newest up to the cap); anything else keeps this
+// page's value.
 
 import { isPlainObject, ownValue as own, setOwn } from './plain-json.js';
 
@@ -35,6 +37,29 @@ function laterEntry(base, ours, theirs) {
   if (ours === undefined) return theirs;
   if (theirs === undefined) return ours;
   return tsOf(theirs) > tsOf(ours) ? theirs : ours;
+}
+
+const pageList = (v) => (Array.isArray(v) ? v : []);
+
+/** Bookmarks merged as sets against the base: a page added on either side is in, one removed on either side is out. */
+export function mergeBookmarks(base, ours, theirs) {
+  const [b, o, t] = [base, ours, theirs].map((list) => new Set(pageList(list)));
+  const removed = (page) => b.has(page) && !(o.has(page) && t.has(page));
+  return [...new Set([...o, ...t])].filter((page) => !removed(page)).sort((x, y) => x - y);
+}
+
+// A progress entry both sides changed, merged into ours (which other parts of
+// the page may hold): the later side's page, zoom and time, both sides' bookmarks.
+function mergeProgressEntry(base, ours, theirs) {
+  if (!isPlainObject(ours) || !isPlainObject(theirs)) return laterEntry(base, ours, theirs);
+  const hasBookmarks = Array.isArray(own(ours, 'bookmarks')) || Array.isArray(own(theirs, 'bookmarks'));
+  const bookmarks = mergeBookmarks(isPlainObject(base) ? own(base, 'bookmarks') : [], own(ours, 'bookmarks'), own(theirs, 'bookmarks'));
+  if (tsOf(theirs) > tsOf(ours)) {
+    for (const key of Object.keys(ours)) delete ours[key];
+    for (const [key, value] of Object.entries(theirs)) setOwn(ours, key, value);
+  }
+  if (hasBookmarks) setOwn(ours, 'bookmarks', bookmarks);
+  return ours;
 }
 
 /** Merges the members of `theirs` into `ours`, in place; `resolve(base, ours, theirs, key)` settles a clash. */
@@ -72,7 +97,7 @@ const asList = (v) => (Array.isArray(v) ? v : []);
  */
 export function mergeStores(base, ours, theirs, { langRequestCap }) {
   const members = {
-    progress: { fits: isPlainObject, merge: (b, o, t) => mergeMembers(asObject(b), o, t, laterEntry) },
+    progress: { fits: isPlainObject, merge: (b, o, t) => mergeMembers(asObject(b), o, t, mergeProgressEntry) },
     settings: { fits: isPlainObject, merge: (b, o, t) => mergeMembers(asObject(b), o, t, oursWins) },
     recents: {
       fits: Array.isArray,

@@ -80,6 +80,15 @@ export function createStore({
   // memory must not replace a file that may hold everything the user kept.
   let writesHeld = false;
   let heldLogged = false;
+  // What keeps the user's changes from the file (a catalogue key), told once
+  // per run, to whoever listens (onStoreTrouble) once the interface can speak.
+  let trouble = null;
+  let tellTrouble = null;
+  const troubleOnce = (key) => {
+    if (trouble) return;
+    trouble = key;
+    tellTrouble?.(key);
+  };
   // The file's text as this page last read or wrote it: the base of a merge.
   let fileText = '';
   // The write in progress, and the one waiting for it.
@@ -121,6 +130,7 @@ export function createStore({
       }
     } catch (error) {
       log('store save failed', error);
+      troubleOnce('storeSaveFailed');
     }
   }
 
@@ -144,6 +154,7 @@ export function createStore({
         writesHeld = true;
         text = '';
         log('store load failed', error);
+        troubleOnce('storeUnreadable');
       }
       if (text !== '') {
         try {
@@ -223,6 +234,12 @@ export function createStore({
     store.save();
   }
 
+  /** Calls `tell` with a catalogue key once, when (or if already) changes cannot reach the file. */
+  function onStoreTrouble(tell) {
+    tellTrouble = tell;
+    if (trouble) tell(trouble);
+  }
+
   /** Writes the store when the page is hidden or unloaded; returns a function that stops it. */
   function bindStoreFlush(target = window, doc = document) {
     const onPageHide = () => { store.flush(); };
@@ -237,8 +254,8 @@ export function createStore({
     };
   }
 
-  return { store, docState, saveProgress, persistLangRequest, bindStoreFlush };
+  return { store, docState, saveProgress, persistLangRequest, bindStoreFlush, onStoreTrouble };
 }
 
 const main = createStore();
-export const { store, docState, saveProgress, persistLangRequest, bindStoreFlush } = main;
+export const { store, docState, saveProgress, persistLangRequest, bindStoreFlush, onStoreTrouble } = main;

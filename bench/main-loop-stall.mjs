@@ -1,0 +1,77 @@
+// How long the host's main loop (which repaints the window and takes its
+// input) stalls while the page saves a 4 MiB store, and while another program
+// holds the store folder's lock. The host runs a 1 ms timer on its main loop
+// (LIRROW_MAIN_LOOP_PROBE=1); the figure is that timer's worst gap.
+// Run: node bench/main-loop-stall.mjs   (after scripts/build.sh)
+import { spawn } from "node:child_process";
+import { dirname } from "node:path";
+import { startReader } from "../tests/e2e/harness.mjs";
+import { MiB, table } from "./lib.mjs";
+
+const TARGET_MS = 20;
+const SAVES = 5;
+const STORE_BYTES = 4 * MiB;
+const LOCK_HELD_MS = 3000;
+
+// Grows the page's store to about `args.bytes` of progress entries.
+const GROW = `
+  const { store } = await import('./store/store.js');
+  let i = 0;
+  const entry = () => ({ page: 1 + (i % 400), zoom: 1.25, ts: 1700000000000 + i, bookmarks: [2, 17, 40] });
+  while (JSON.stringify(store.data).length < args.bytes) {
+    for (let n = 0; n < 1000; n++, i++) store.data.progress['Collected Essays, volume ' + i + '.pdf|' + (100000 + i)] = entry();
+  }
+  await store.flush();
+  return JSON.stringify(store.data).length;`;
+
+// Saves the store once; gives the main loop's worst gap meanwhile and the save's time.
+const SAVE = `
+  const { store } = await import('./store/store.js');
+  await window.__shell.invoke('main_loop_stall');
+  store.data.settings.round = args.round;
+  const start = performance.now();
+  await store.flush();
+  const ms = performance.now() - start;
+  return { stall: await window.__shell.invoke('main_loop_stall'), ms };`;
+
+// The worst gap over as long as a save takes, with nothing to do: what the
+// machine's load alone costs the timer.
+const IDLE = `
+  await window.__shell.invoke('main_loop_stall');
+  await new Promise((resolve) => setTimeout(resolve, args.ms));
+  return { stall: await window.__shell.invoke('main_loop_stall'), ms: args.ms };`;
+
+async function saves(reader, rounds) {
+  const results = [];
+  for (let round = 0; round < rounds; round++) results.push(await reader.run(SAVE, { round }));
+  return results;
+}
+
+// Another program holding the folder's lock for `ms`, as a second instance writing does.
+function holdLock(folder, ms) {
+  const child = spawn("flock", ["-x", folder, "sleep", String(ms / 1000)], { stdio: "ignore" });
+  return new Promise((resolve) => setTimeout(() => resolve(child), 200));
+}
+
+const reader = await startReader({ env: { LIRROW_MAIN_LOOP_PROBE: "1" } });
+try {
+  const bytes = await reader.run(GROW, { bytes: STORE_BYTES });
+  const idle = [];
+  for (let round = 0; round < SAVES; round++) idle.push(await reader.run(IDLE, { ms: 700 }));
+  const plain = await saves(reader, SAVES);
+  const holder = await holdLock(dirname(reader.storePath), LOCK_HELD_MS);
+  const locked = await saves(reader, 1);
+  await new Promise((resolve) => holder.on("exit", resolve));
+  const worst = (results) => Math.max(...results.map((r) => r.stall));
+  const rows = [
+    ["case", "worst main-loop gap (ms)", "save took (ms)", `target < ${TARGET_MS} ms`],
+    [`nothing to do (worst of ${SAVES})`, worst(idle).toFixed(1), "-", ""],
+    [`save of a ${(bytes / MiB).toFixed(1)} MiB store (worst of ${SAVES})`, worst(plain).toFixed(1),
+      Math.max(...plain.map((r) => r.ms)).toFixed(0), worst(plain) < TARGET_MS ? "met" : "MISSED"],
+    [`save while another program holds the lock (${LOCK_HELD_MS} ms)`, worst(locked).toFixed(1),
+      locked[0].ms.toFixed(0), worst(locked) < TARGET_MS ? "met" : "MISSED"],
+  ];
+  console.log(table(rows));
+} finally {
+  await reader.quit();
+}
