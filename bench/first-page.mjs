@@ -27,6 +27,7 @@ import {
   sampleRss,
   statusBytes,
   table,
+  treeCpuMs,
   webProcessPids,
 } from "./lib.mjs";
 
@@ -122,6 +123,8 @@ async function firstPageRun(kind, path) {
     const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
     const processStart = processStartMs(hostPid);
     const result = await reader.run(FIRST_PAGE, { timeout: FIRST_PAGE_TIMEOUT_MS });
+    // Less shaken by a busy machine than the clock: the work done to get there.
+    const cpuToPage = treeCpuMs(hostPid);
     if (result.title !== TITLES[kind]) throw new Error(`expected the ${kind} page, got "${result.title}"`);
     // Let the screen settle on the page (a busy machine may take longer to
     // show it), then find when it first showed it.
@@ -135,6 +138,7 @@ async function firstPageRun(kind, path) {
       webRss,
       treeRss: webRss + (statusBytes(hostPid, "VmRSS") ?? 0),
       ...result,
+      cpuToPage,
       startToNavigation: result.timeOrigin - processStart,
       startToMapped: shown.mappedMs - processStart,
       startToScreen: shown.pageMs - processStart,
@@ -214,7 +218,7 @@ const pair = (runs, value) => [runs.lirrow, runs.yardstick].map((list) => median
 function printFirstPage(results) {
   const rows = [[
     "file", "size", "on screen L / Y", "ratio", "target",
-    "paint mark L / Y", "ratio", "start→window L / Y", "start→nav L / Y", "web process RSS L / Y", "host + web RSS L / Y",
+    "paint mark L / Y", "ratio", "CPU to page L / Y", "start→window L / Y", "start→nav L / Y", "web process RSS L / Y", "host + web RSS L / Y",
   ]];
   for (const { name, size, runs } of results) {
     const [lirrowScreen, yardstickScreen] = pair(runs, startToScreen);
@@ -228,6 +232,7 @@ function printFirstPage(results) {
       name in RATIO_TARGETS ? `≤ ${RATIO_TARGETS[name]}×: ${ratio <= RATIO_TARGETS[name] ? "met" : "MISSED"}` : "—",
       `${ms(lirrowPaint)} / ${ms(yardstickPaint)}`,
       `${(lirrowPaint / yardstickPaint).toFixed(2)}×`,
+      pair(runs, (run) => run.cpuToPage).map(ms).join(" / "),
       pair(runs, (run) => run.startToMapped).map(ms).join(" / "),
       pair(runs, (run) => run.startToNavigation).map(ms).join(" / "),
       pair(runs, (run) => run.webRss).map(mib).join(" / "),
@@ -240,6 +245,7 @@ function printFirstPage(results) {
   console.log("on screen: the first moment from which the X display showed the page's ink in the program's window");
   console.log("(build/tests/screen-watch, read on every damage report); the target is judged on it.");
   console.log("paint mark: the page's own first-page mark, the frame in which the page put page 1 up.");
+  console.log("CPU to page: CPU time (user + system) of the host and its WebKit processes at the paint mark.");
   console.log("start→window: the window mapped; start→nav: the page's navigation start. RSS: with page 1 on screen,");
   console.log("1.5 s after it showed (the web process, and it with the host; the network process is left out).");
   console.log("");
@@ -267,7 +273,7 @@ function printFirstPage(results) {
 }
 
 function printAgainstBase(results) {
-  const rows = [["file", "on screen L / base", "ratio", "paint mark L / base", "start→window L / base", "host + web RSS L / base"]];
+  const rows = [["file", "on screen L / base", "ratio", "paint mark L / base", "CPU to page L / base", "ratio", "start→window L / base", "host + web RSS L / base"]];
   for (const { name, runs } of results) {
     const both = (value) => [runs.lirrow, runs.base].map((list) => medianOf(list, value));
     const [screen, baseScreen] = both(startToScreen);
@@ -276,6 +282,8 @@ function printAgainstBase(results) {
       `${ms(screen)} / ${ms(baseScreen)}`,
       `${(screen / baseScreen).toFixed(2)}×`,
       both(startToPaint).map(ms).join(" / "),
+      both((run) => run.cpuToPage).map(ms).join(" / "),
+      `${(medianOf(runs.lirrow, (run) => run.cpuToPage) / medianOf(runs.base, (run) => run.cpuToPage)).toFixed(2)}×`,
       both((run) => run.startToMapped).map(ms).join(" / "),
       both((run) => run.treeRss).map(mib).join(" / "),
     ]);
