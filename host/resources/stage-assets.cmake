@@ -1,9 +1,7 @@
 # Gathers everything the binary carries into one folder and lists it for
 # glib-compile-resources: the interface (ui/), PDF.js from node_modules under
 # ui/vendor/pdfjs/, and the shell's own files (the page bridge, the icon).
-# With NODE and BUNDLE_SCRIPT set, the staged interface is then bundled
-# (bundle-ui.mjs).
-# Run with: cmake -DUI_DIR= -DPDFJS_DIR= -DSHELL_FILES= -DOUT_DIR= [-DNODE= -DBUNDLE_SCRIPT=] -P stage-assets.cmake
+# Run with: cmake -DUI_DIR= -DPDFJS_DIR= -DSHELL_FILES= -DOUT_DIR= -P stage-assets.cmake
 
 if(NOT EXISTS "${PDFJS_DIR}/legacy/build/pdf.min.mjs")
   message(FATAL_ERROR "PDF.js not found in ${PDFJS_DIR}: run 'npm ci' first (scripts/setup.sh does).")
@@ -18,12 +16,6 @@ foreach(folder cmaps standard_fonts wasm)
   file(COPY "${PDFJS_DIR}/${folder}/" DESTINATION "${vendor}/${folder}"
        PATTERN "LICENSE*" EXCLUDE PATTERN "quickjs*" EXCLUDE)
 endforeach()
-if(BUNDLE_SCRIPT)
-  execute_process(COMMAND "${NODE}" "${BUNDLE_SCRIPT}" "${OUT_DIR}/ui" RESULT_VARIABLE bundled)
-  if(NOT bundled EQUAL 0)
-    message(FATAL_ERROR "bundling the interface failed")
-  endif()
-endif()
 string(REPLACE "|" ";" shell_files "${SHELL_FILES}")
 file(COPY ${shell_files} DESTINATION "${OUT_DIR}/shell")
 
