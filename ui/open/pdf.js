@@ -7,9 +7,8 @@ import { getDocument, GlobalWorkerOptions, PDFDataRangeTransport, PDFWorker } fr
 
 export { PDFDataRangeTransport };
 
-// PDF.js's worker with a native JPEG decoder (pdf-worker.js). The path goes
-// up a folder, so it holds from the interface's bundle (ui/bundle/) as well.
-GlobalWorkerOptions.workerSrc = new URL('../open/pdf-worker.js', import.meta.url).href;
+// PDF.js's worker with a native JPEG decoder (pdf-worker.js).
+GlobalWorkerOptions.workerSrc = new URL('./pdf-worker.js', import.meta.url).href;
 
 /** 70 megapixels: a 600 dpi scan of an A3 page (69.6) still shows; decoding takes about 1.3 GB. */
 export const MAX_IMAGE_PIXELS = 70_000_000;
