@@ -9,10 +9,10 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { basename, join } from "node:path";
 import { parseArgs } from "node:util";
 import { PDFDocument } from "pdf-lib";
-import { ROOT, startReader } from "../tests/e2e/harness.mjs";
+import { ROOT, startReader, waitFor } from "../tests/e2e/harness.mjs";
 import { makeFixtures } from "../tests/fixtures/make-fixtures.mjs";
 import { makeScanPdf } from "../tests/fixtures/scan.mjs";
-import { watchScreen } from "../tests/e2e/screen.mjs";
+import { captureProgramWindow, darkPixels, watchScreen } from "../tests/e2e/screen.mjs";
 import {
   busyness,
   catToNull,
@@ -27,11 +27,19 @@ import {
   sampleRss,
   statusBytes,
   table,
+  treeCpuMs,
   webProcessPids,
 } from "./lib.mjs";
 
-// --runs N: fewer runs for a quick look (default 5).
-const RUNS = Number(parseArgs({ options: { runs: { type: "string", default: "5" } } }).values.runs);
+// --runs N: fewer runs for a quick look (default 5). --base PATH: another build
+// of the program (e.g. a copy of build/lirrow before a change), timed in the
+// same turns as a third kind of run.
+// --only NAME (text.pdf, scan-40.pdf, scan-150.pdf): that file alone, and no paging.
+const OPTIONS = parseArgs({
+  options: { runs: { type: "string", default: "5" }, base: { type: "string" }, only: { type: "string" } },
+}).values;
+const RUNS = Number(OPTIONS.runs);
+const KINDS = OPTIONS.base ? ["lirrow", "yardstick", "base"] : ["lirrow", "yardstick"];
 // Scans of about 40 and 150 MiB: pages of 1.46 MiB each (A4 at 300 dpi).
 const SCANS = [["scan-40.pdf", 27], ["scan-150.pdf", 102]];
 // Lirrow / yard-stick on screen: as fast as the bare page on text, a quarter of
@@ -40,7 +48,7 @@ const RATIO_TARGETS = { "text.pdf": 1.0, "scan-150.pdf": 0.25 };
 const PAGED_PAGES = 100;
 const BOOK_ROUNDS = 6; // text.pdf and images.pdf pages, six times over: 120 pages
 const PAGE_PAUSE_MS = 100; // between page turns, like a held arrow key
-const TITLES = { lirrow: "Lirrow", yardstick: "First-page yard-stick" };
+const TITLES = { lirrow: "Lirrow", yardstick: "First-page yard-stick", base: "Lirrow" };
 const FIRST_PAGE_TIMEOUT_MS = 60 * 1000;
 const SCREEN_SETTLE_MS = 1500;
 const SCRIPT_TIMEOUT_MS = 5 * 60 * 1000;
@@ -105,6 +113,7 @@ async function firstPageRun(kind, path) {
   const reader = await startReader({
     args: [path],
     env: kind === "yardstick" ? YARDSTICK_START : {},
+    ...(kind === "base" && { binary: OPTIONS.base }),
     beforeLaunch: async (env) => {
       screen = await watchScreen(env);
     },
@@ -114,9 +123,14 @@ async function firstPageRun(kind, path) {
     const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
     const processStart = processStartMs(hostPid);
     const result = await reader.run(FIRST_PAGE, { timeout: FIRST_PAGE_TIMEOUT_MS });
+    // Less shaken by a busy machine than the clock: the work done to get there.
+    const cpuToPage = treeCpuMs(hostPid);
     if (result.title !== TITLES[kind]) throw new Error(`expected the ${kind} page, got "${result.title}"`);
-    // Let the screen settle on the page, then find when it first showed it.
+    // Let the screen settle on the page (a busy machine may take longer to
+    // show it), then find when it first showed it.
     await sleep(SCREEN_SETTLE_MS);
+    await waitFor(async () => darkPixels(await captureProgramWindow(reader.env), result.rect) > 0,
+      { timeout: FIRST_PAGE_TIMEOUT_MS, interval: 250, message: `the ${kind} page's ink on the screen` });
     const shown = await screen.pageShownAt(result.rect);
     if (shown.finalInk === 0) throw new Error(`the ${kind} page has no ink on the screen`);
     const webRss = webProcessPids(hostPid).reduce((sum, pid) => sum + (statusBytes(pid, "VmRSS") ?? 0), 0);
@@ -124,6 +138,7 @@ async function firstPageRun(kind, path) {
       webRss,
       treeRss: webRss + (statusBytes(hostPid, "VmRSS") ?? 0),
       ...result,
+      cpuToPage,
       startToNavigation: result.timeOrigin - processStart,
       startToMapped: shown.mappedMs - processStart,
       startToScreen: shown.pageMs - processStart,
@@ -137,9 +152,9 @@ async function firstPageRun(kind, path) {
 
 /** RUNS of each kind, taking turns so that a busy moment hits both alike. */
 async function measureFile(path) {
-  const runs = { lirrow: [], yardstick: [] };
+  const runs = Object.fromEntries(KINDS.map((kind) => [kind, []]));
   for (let i = 0; i < RUNS; i++) {
-    for (const kind of ["lirrow", "yardstick"]) runs[kind].push(await firstPageRun(kind, path));
+    for (const kind of KINDS) runs[kind].push(await firstPageRun(kind, path));
   }
   return runs;
 }
@@ -203,7 +218,7 @@ const pair = (runs, value) => [runs.lirrow, runs.yardstick].map((list) => median
 function printFirstPage(results) {
   const rows = [[
     "file", "size", "on screen L / Y", "ratio", "target",
-    "paint mark L / Y", "ratio", "start→window L / Y", "start→nav L / Y", "web process RSS L / Y", "host + web RSS L / Y",
+    "paint mark L / Y", "ratio", "CPU to page L / Y", "start→window L / Y", "start→nav L / Y", "web process RSS L / Y", "host + web RSS L / Y",
   ]];
   for (const { name, size, runs } of results) {
     const [lirrowScreen, yardstickScreen] = pair(runs, startToScreen);
@@ -217,6 +232,7 @@ function printFirstPage(results) {
       name in RATIO_TARGETS ? `≤ ${RATIO_TARGETS[name]}×: ${ratio <= RATIO_TARGETS[name] ? "met" : "MISSED"}` : "—",
       `${ms(lirrowPaint)} / ${ms(yardstickPaint)}`,
       `${(lirrowPaint / yardstickPaint).toFixed(2)}×`,
+      pair(runs, (run) => run.cpuToPage).map(ms).join(" / "),
       pair(runs, (run) => run.startToMapped).map(ms).join(" / "),
       pair(runs, (run) => run.startToNavigation).map(ms).join(" / "),
       pair(runs, (run) => run.webRss).map(mib).join(" / "),
@@ -229,6 +245,7 @@ function printFirstPage(results) {
   console.log("on screen: the first moment from which the X display showed the page's ink in the program's window");
   console.log("(build/tests/screen-watch, read on every damage report); the target is judged on it.");
   console.log("paint mark: the page's own first-page mark, the frame in which the page put page 1 up.");
+  console.log("CPU to page: CPU time (user + system) of the host and its WebKit processes at the paint mark.");
   console.log("start→window: the window mapped; start→nav: the page's navigation start. RSS: with page 1 on screen,");
   console.log("1.5 s after it showed (the web process, and it with the host; the network process is left out).");
   console.log("");
@@ -241,15 +258,38 @@ function printFirstPage(results) {
     ]);
   }
   console.log(table(runRows));
-  const stepRows = [["file", "modules loaded", "interface ready", "document parsed", "page painted"]];
+  const stepRows = [["file", "build", "modules loaded", "interface ready", "document parsed", "page painted"]];
   for (const { name, runs } of results) {
-    const at = (step) => ms(medianOf(runs.lirrow, (run) => run.steps[step] ?? NaN));
-    stepRows.push([name, at("modules-loaded"), at("interface-ready"), at("document-parsed"), ms(medianOf(runs.lirrow, (run) => run.ms))]);
+    for (const kind of KINDS.filter((k) => k !== "yardstick")) {
+      const at = (step) => ms(medianOf(runs[kind], (run) => run.steps[step] ?? NaN));
+      stepRows.push([name, kind, at("modules-loaded"), at("interface-ready"), at("document-parsed"), ms(medianOf(runs[kind], (run) => run.ms))]);
+    }
   }
   console.log("Lirrow's steps, ms from its navigation start (medians):");
   console.log(table(stepRows));
-  const others = Math.max(...results.flatMap(({ runs }) => [...runs.lirrow, ...runs.yardstick].map((run) => run.otherReaders)));
+  if (OPTIONS.base) printAgainstBase(results);
+  const others = Math.max(...results.flatMap(({ runs }) => Object.values(runs).flat().map((run) => run.otherReaders)));
   console.log(`Most other readers running on this machine during a run: ${others}.`);
+}
+
+function printAgainstBase(results) {
+  const rows = [["file", "on screen L / base", "ratio", "paint mark L / base", "CPU to page L / base", "ratio", "start→window L / base", "host + web RSS L / base"]];
+  for (const { name, runs } of results) {
+    const both = (value) => [runs.lirrow, runs.base].map((list) => medianOf(list, value));
+    const [screen, baseScreen] = both(startToScreen);
+    rows.push([
+      name,
+      `${ms(screen)} / ${ms(baseScreen)}`,
+      `${(screen / baseScreen).toFixed(2)}×`,
+      both(startToPaint).map(ms).join(" / "),
+      both((run) => run.cpuToPage).map(ms).join(" / "),
+      `${(medianOf(runs.lirrow, (run) => run.cpuToPage) / medianOf(runs.base, (run) => run.cpuToPage)).toFixed(2)}×`,
+      both((run) => run.startToMapped).map(ms).join(" / "),
+      both((run) => run.treeRss).map(mib).join(" / "),
+    ]);
+  }
+  console.log(`This build (L) against ${OPTIONS.base} (base), medians in ms from the process start:`);
+  console.log(table(rows));
 }
 
 function printPaging(paging, pages) {
@@ -279,18 +319,19 @@ async function main() {
     const fixtures = await makeFixtures();
     const scans = [];
     for (const [name, pages] of SCANS) {
+      if (OPTIONS.only && OPTIONS.only !== name) continue;
       const path = join(folder, name);
       await makeScanPdf(path, pages);
       scans.push(path);
     }
     const book = join(folder, "book.pdf");
     const bookPages = await makeBook(fixtures, book);
-    const files = [join(fixtures, "text.pdf"), ...scans];
+    const files = [join(fixtures, "text.pdf"), ...scans].filter((path) => !OPTIONS.only || basename(path) === OPTIONS.only);
     for (const path of [...files, book]) await catToNull(path); // into the page cache
 
     console.log(`before: ${busyness()}`);
     // One untimed run of each kind first, so the program and its libraries are cached.
-    for (const kind of ["lirrow", "yardstick"]) await firstPageRun(kind, files[0]);
+    for (const kind of KINDS) await firstPageRun(kind, files[0]);
 
     const results = [];
     for (const path of files) {
@@ -298,12 +339,12 @@ async function main() {
       results.push({ name: basename(path), size: (await stat(path)).size, runs });
       console.log(`measured ${basename(path)}; ${busyness()}`);
     }
-    const paging = await measurePaging(book);
+    const paging = OPTIONS.only ? null : await measurePaging(book);
 
     console.log("");
     printFirstPage(results);
     console.log("");
-    printPaging(paging, bookPages);
+    if (paging) printPaging(paging, bookPages);
     console.log("");
     console.log(`after: ${busyness()}`);
   } finally {

@@ -9,7 +9,7 @@ export const MiB = 1024 * 1024;
 // ---- processes -------------------------------------------------------------
 
 export { findHostPid, statusBytes, webProcessPids } from "../tests/e2e/processes.mjs";
-import { allPids, procArgs, readProc, statusBytes } from "../tests/e2e/processes.mjs";
+import { allPids, parentOf, procArgs, readProc, statusBytes } from "../tests/e2e/processes.mjs";
 
 export const otherReaders = (hostPid) =>
   allPids().filter((pid) => pid !== hostPid && procArgs(pid)[0]?.endsWith("build/lirrow")).length;
@@ -31,6 +31,19 @@ export function processStartMs(pid) {
   const uptimeMs = Number(readFileSync("/proc/uptime", "latin1").split(" ")[0]) * 1000;
   return now - uptimeMs + (startTicks * 1000) / CLOCK_TICKS;
 }
+
+/** CPU time (user and system) `pid` has used so far, in ms; 0 once it is gone. */
+export function cpuMs(pid) {
+  const stat = readProc(pid, "stat")?.toString("latin1");
+  if (!stat) return 0;
+  // utime and stime are fields 14 and 15, the 12th and 13th after the name.
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return ((Number(fields[11]) + Number(fields[12])) * 1000) / CLOCK_TICKS;
+}
+
+/** CPU time used so far by `hostPid` and its children (the web and network processes), in ms. */
+export const treeCpuMs = (hostPid) =>
+  [hostPid, ...allPids().filter((pid) => parentOf(pid) === hostPid)].reduce((sum, pid) => sum + cpuMs(pid), 0);
 
 // ---- memory ----------------------------------------------------------------
 

@@ -1,5 +1,5 @@
 // Page turning and scanned-spread detection, timed in the live reader.
-//   node bench/navigation.mjs [--turns N]
+//   node bench/navigation.mjs [--turns N] [--binary PATH]   (PATH: another build, e.g. one before a change)
 // Prints: the time from a key press to the first animation frame of the turn
 // (target cached, and not cached), for the slide and the curl; the mean and
 // worst time to draw one curl frame at the window's size; and the time to
@@ -14,6 +14,8 @@ import { makeScanPdf } from "../tests/fixtures/scan.mjs";
 
 const turnsArg = process.argv.indexOf("--turns");
 const TURNS = turnsArg > 0 ? Number(process.argv[turnsArg + 1]) : 10;
+const binaryArg = process.argv.indexOf("--binary");
+const BINARY_OPTION = binaryArg > 0 ? { binary: process.argv[binaryArg + 1] } : {};
 const CURL_FRAMES = 200;
 const SCAN_PAGES = 20;
 
@@ -113,7 +115,7 @@ try {
   await writeFile(scan, await scannedSpreadsPdf(SCAN_PAGES));
   const bigScan = join(dir, "scan-150.pdf");
   await makeScanPdf(bigScan, 102);
-  const reader = await startReader({ args: [join(fixtures, "text.pdf")] });
+  const reader = await startReader({ args: [join(fixtures, "text.pdf")], ...BINARY_OPTION });
   try {
     await reader.driver.wait(() => reader.run("return document.getElementById('pageIndicator').textContent === '1 / 12';"), 15000);
     const size = await reader.run("return [innerWidth, innerHeight, devicePixelRatio];");

@@ -150,10 +150,12 @@ function sessionEnv(display, home, env) {
  * ([width, height] of the virtual display), `home` (reuse a data folder from an
  * earlier run), `cwd` (the program's working directory), `waitForPage` (default true),
  * `beforeLaunch(env)` (runs on the display and bus before the program starts),
- * `sessionBus` (default true; false runs the program with no bus to reach).
+ * `sessionBus` (default true; false runs the program with no bus to reach),
+ * `binary` (another build of the program, for benchmarks comparing two).
  */
 export async function startReader({
   args = [], env = {}, screen = [1600, 1000], home, cwd, waitForPage = true, beforeLaunch, sessionBus = true,
+  binary = BINARY,
 } = {}) {
   const ownHome = !home;
   home ??= await mkdtemp(join(tmpdir(), "lirrow-e2e-"));
@@ -178,7 +180,7 @@ export async function startReader({
     processes.push(webDriver.child);
 
     const caps = new Capabilities();
-    caps.set("webkitgtk:browserOptions", { binary: BINARY, args: ["--automation", ...args] });
+    caps.set("webkitgtk:browserOptions", { binary, args: ["--automation", ...args] });
     // No browserName: WebKitWebDriver matches it against its own default browser.
     const driver = await WebDriver.createSession(new Executor(new HttpClient(webDriver.url)), caps);
     const reader = new Reader(driver, childEnv, home, cleanup);

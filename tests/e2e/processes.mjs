@@ -20,7 +20,7 @@ export function statusBytes(pid, field) {
   return match ? Number(match[1]) * 1024 : null;
 }
 
-const parentOf = (pid) => Number(readProc(pid, "status")?.toString("latin1").match(/^PPid:\s*(\d+)/m)?.[1]);
+export const parentOf = (pid) => Number(readProc(pid, "status")?.toString("latin1").match(/^PPid:\s*(\d+)/m)?.[1]);
 
 // The harness gives every run its own XDG_DATA_HOME, so that tells our host
 // apart from readers other people run at the same time.

@@ -8,8 +8,8 @@ import { getDocument, GlobalWorkerOptions, PDFDataRangeTransport, PDFWorker } fr
 
 export { PDFDataRangeTransport };
 
-// The worker's entry gives streams async iteration before PDF.js's worker code loads.
-GlobalWorkerOptions.workerSrc = new URL('../text/pdf-worker.js', import.meta.url).href;
+// PDF.js's worker (pdf-worker.js): streams iterable, a native JPEG decoder.
+GlobalWorkerOptions.workerSrc = new URL('./pdf-worker.js', import.meta.url).href;
 
 /** 70 megapixels: a 600 dpi scan of an A3 page (69.6) still shows; decoding takes about 1.3 GB. */
 export const MAX_IMAGE_PIXELS = 70_000_000;

@@ -1,0 +1,6 @@
+// The worker each document's PDF.js runs in: PDF.js's own worker, after what
+// it looks for when it loads (module imports run in order): streams that can
+// be iterated with `for await` (text extraction), and a native JPEG decoder.
+import '../text/stream-iteration.js';
+import './native-jpeg.js';
+import '../vendor/pdfjs/pdf.worker.min.mjs';
