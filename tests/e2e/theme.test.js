@@ -11,7 +11,7 @@ import { statSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
-import { clickBarButton, pointAt, resizeProgram } from "./input.mjs";
+import { clickBarButton, pointAt, pressKeys, resizeProgram } from "./input.mjs";
 import { eventually, fixture, waitForView, withReader, withTempDir } from "./reader-helpers.mjs";
 import { captureProgramWindow, darkPixels, elementRect, inkPixels } from "./screen.mjs";
 
@@ -142,12 +142,13 @@ const barControls = (reader) => reader.run(`
 
 test("the top bar cuts a long file name at 40vw and, in a narrow window, wraps its buttons below a 46 px bar", async () => {
   await withTempDir(async (dir) => {
-    const name = `${"The collected letters of a very patient reader, volume ".repeat(3)}one.pdf`;
+    const name = `${"The collected letters of a very patient reader, volume ".repeat(4)}one.pdf`;
     const path = join(dir, name);
     await copyFile(fixture("text.pdf"), path);
-    await withReader({ args: [path], screen: [2000, 1000] }, async (reader) => {
+    // Wide enough for every button on one line beside a title of 40vw.
+    await withReader({ args: [path], screen: [3000, 1000] }, async (reader) => {
       await waitForView(reader, name, "1 / 12");
-      await resizeTo(reader, 1900, 800);
+      await resizeTo(reader, 2800, 800);
       await showTopbar(reader);
       const title = await reader.run(`
         const title = document.getElementById('docTitle');
@@ -156,7 +157,7 @@ test("the top bar cuts a long file name at 40vw and, in a narrow window, wraps i
                  overflow: style.textOverflow, text: title.textContent };`);
       assert.equal(title.text, name);
       assert.equal(title.overflow, "ellipsis");
-      assert.ok(Math.abs(title.width - 0.4 * 1900) < 1, `the title is cut at 40vw (${title.width} px)`);
+      assert.ok(Math.abs(title.width - 0.4 * 2800) < 1, `the title is cut at 40vw (${title.width} px)`);
       assert.ok(title.full > title.width + 100, "the name is longer than what is shown");
       const [app, shownTitle] = [await rectOf(reader, ".app-name"), await rectOf(reader, "#docTitle")];
       assert.ok(app.right <= shownTitle.left, "the product name comes before the file name");
@@ -241,8 +242,8 @@ test("the side panels open at their edges, mirrored in a right-to-left document;
         assert.ok(inkPixels(picture, await elementRect(reader, "#outlineList")) > 200, "the outline's entries on the right");
         assert.ok(inkPixels(picture, await elementRect(reader, "#bookmarkList")) > 50, "the bookmark panel's note on the left");
       }
-      await clickBarButton(reader, "btnOutline");
-      await clickBarButton(reader, "btnBookmarks");
+      // Escape closes both (with the panels open, the bar's buttons may lie under one of them).
+      await pressKeys(reader, ["Escape"]);
     }
   });
 });
