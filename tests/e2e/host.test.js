@@ -173,11 +173,11 @@ test("the program started with an earlier release's store", async (t) => {
     assert.deepEqual(await reader.invoke("load_data"), { value: "" });
   });
 
-  await t.test("a folder in the store's place fails the save with the system's error text", async () => {
+  await t.test("a folder in the store's place fails the load and the save with the system's error text", async () => {
     await unlink(storePath);
     await mkdir(storePath);
     try {
-      assert.deepEqual(await reader.invoke("load_data"), { value: "" });
+      assert.match((await reader.invoke("load_data")).error ?? "", /^.+ \(os error \d+\)$/);
       const result = await reader.invoke("save_data", { content: "{}" });
       assert.match(result.error ?? "", /^.+ \(os error \d+\)$/);
       assert.ok((await stat(storePath)).isDirectory(), "the folder was replaced");
