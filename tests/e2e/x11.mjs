@@ -27,7 +27,15 @@ export const WINDOW_CLASS = "com.quenby.app";
 /** The program's windows that are mapped on the display. */
 export async function programWindows(env) {
   const pattern = `^${WINDOW_CLASS.replaceAll(".", "\\.")}$`;
-  return ids(await tool(env, "xdotool", ["search", "--onlyvisible", "--classname", pattern]));
+  // The search walks the whole window tree; a window that goes away during the
+  // walk (a tooltip, a closing dialog) makes it fail with BadWindow. Walk again.
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return ids(await tool(env, "xdotool", ["search", "--onlyvisible", "--classname", pattern]));
+    } catch (error) {
+      if (attempt >= 5 || !String(error.stderr).includes("BadWindow")) throw error;
+    }
+  }
 }
 
 export const windowName = (env, id) => tool(env, "xdotool", ["getwindowname", String(id)]);
