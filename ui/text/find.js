@@ -6,6 +6,7 @@ import { el } from '../base/dom.js';
 import { showToast } from '../base/messages.js';
 import { pageCount, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
+import { prepareTextReader } from '../open/text-reader.js';
 import { focusReader } from '../pages/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { matchOrdinal, matchTotal, searchOrder, stepMatch } from './find-order.js';
@@ -13,9 +14,8 @@ import { clearHighlights, highlightShown } from './highlight.js';
 import { jumpToPage } from './history.js';
 import { anyTextKnown, pageSearchTextOf } from './page-text.js';
 import { findMatches, normaliseQuery } from './search-text.js';
-import { onTextLayersBuilt } from './text-layer.js';
+import { onTextLayersBuilt, textLayersBuilt } from './text-layer.js';
 
-const TYPING_PAUSE_MS = 40;
 // Pages asked of the worker ahead of the one counted, so that it never waits
 // for the page's answer to be taken in before it starts on the next.
 const PAGES_AHEAD = 8;
@@ -56,7 +56,8 @@ function markShown() {
     return;
   }
   const current = highlightShown(matchesOf, find.query.length, find.current);
-  current?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+  // Zone zoom's band clips the page: nothing in it may scroll.
+  if (!reader.partZoom) current?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
 }
 
 async function showCurrent() {
@@ -66,6 +67,9 @@ async function showCurrent() {
     // A show gives the reader the keys; typing in the field goes on there.
     const typing = document.activeElement === el('findInput');
     await jumpToPage(find.current.page);
+    // The search goes on once the match is marked: until then the page's
+    // text layer has the main thread (and the worker) to itself.
+    await textLayersBuilt();
     if (typing && findOpen()) el('findInput').focus({ preventScroll: true });
   }
   showStatus();
@@ -103,7 +107,8 @@ async function search(run) {
 function restart() {
   const run = ++find.run;
   clearTimeout(typingTimer);
-  typingTimer = setTimeout(() => search(run).catch((error) => console.warn('find failed', error)), TYPING_PAUSE_MS);
+  // In the next task: the events of one edit (a paste, an input method) make one search.
+  typingTimer = setTimeout(() => search(run).catch((error) => console.warn('find failed', error)), 0);
 }
 
 /** Goes to the next match (+1) or the one before (−1), wrapping with a notice. */
@@ -130,6 +135,7 @@ export function openFind() {
   const box = el('findBox');
   const wasOpen = findOpen();
   box.classList.remove('closed');
+  prepareTextReader(reader.pdfDoc);
   const input = el('findInput');
   input.focus();
   input.select();

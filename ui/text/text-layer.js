@@ -1,7 +1,9 @@
 // The text over the shown page(s): PDF.js's text layer, invisible until
 // selected, and the page's links, in one labelled region per page that
 // assistive technology reads. Built once a view stands on screen, never in
-// front of it; a view leaving the screen takes its layers along.
+// front of it; a view leaving the screen takes its layers along. In zone
+// zoom the region lies over the enlarged band, its layers at the band's
+// scale and moved so that the band's part of the page lies in it.
 import { TextLayer } from '../vendor/pdfjs/pdf.min.mjs';
 import { el } from '../base/dom.js';
 import { pageCount, reader } from '../base/reader.js';
@@ -11,12 +13,16 @@ import { renderScale } from '../pages/render.js';
 import { screenOrder } from '../spread/reading-direction.js';
 import { visiblePages } from '../spread/spread.js';
 import { isTurning } from '../turn/turn-state.js';
+import { shownBand } from '../zone/zone-zoom.js';
 import { buildLinkLayer } from './links.js';
 import { pageTextContent, rememberPageText } from './page-text.js';
+import { takePlace } from './wanted-place.js';
 
 // The layers on screen: { n, region, textLayer, searchText }, left page first.
 let shown = [];
 let buildRun = 0;
+// Settles when the build asked for last has ended (built, dropped or failed).
+let building = Promise.resolve();
 const builtListeners = [];
 
 /** The text layers on screen now. */
@@ -30,7 +36,7 @@ export function onTextLayersBuilt(listener) {
 function removeLayers() {
   for (const layer of shown) layer.textLayer.cancel?.();
   shown = [];
-  for (const region of el('pageHost').querySelectorAll(':scope > .page-text')) region.remove();
+  for (const region of el('pageHost').querySelectorAll('.page-text')) region.remove();
 }
 
 // A page cut to the margin crop shows `area` of its whole `viewport`: the
@@ -55,11 +61,19 @@ function placeLayer(layer, viewport, area) {
   layer.style.height = `${viewport.height}px`;
 }
 
-async function buildPage(doc, n, scale, left) {
-  const { page, content } = await pageTextContent(doc, n);
-  const viewport = page.getViewport({ scale });
+// The part of the page a region shows: the page within its margin crop, or
+// in zone zoom the band's third of it.
+function shownArea(viewport, n, band) {
   const area = croppedArea(viewport, cropFor(reader.crop, n));
-  const region = regionFor(n, viewport, area, left);
+  if (!band) return area;
+  return { x: area.x, y: area.y + area.height * band.top, width: band.width, height: band.height };
+}
+
+async function buildPage(doc, n, scale, left, band) {
+  const { page, content } = await pageTextContent(doc, n);
+  const viewport = page.getViewport({ scale: band?.scale ?? scale });
+  const area = shownArea(viewport, n, band);
+  const region = regionFor(n, viewport, area, band ? (band.wrap.clientWidth - band.width) / 2 : left);
   const container = document.createElement('div');
   container.className = 'textLayer';
   const textLayer = new TextLayer({ textContentSource: content, container, viewport });
@@ -75,19 +89,40 @@ async function buildPage(doc, n, scale, left) {
     placeLayer(links, viewport, area);
     region.append(links);
   }
-  return { n, region, textLayer, searchText: rememberPageText(doc, n, content.items), width: Math.floor(area.width) };
+  return { n, region, textLayer, viewport, area, searchText: rememberPageText(doc, n, content.items), width: Math.floor(area.width) };
+}
+
+// Room left above and to the left of a place a link shows.
+const PLACE_MARGIN = 12;
+
+// Scrolls the stage so that `point` of the shown page `layer` lies at its top
+// left, on the axes the point names. A page that fits the stage has nothing to scroll.
+function scrollToPlace(layer, point) {
+  const stage = el('stage');
+  const host = el('pageHost');
+  const [x, y] = layer.viewport.convertToViewportPoint(point.left ?? 0, point.top ?? 0);
+  if (point.top !== null) stage.scrollTop = host.offsetTop + layer.region.offsetTop + y - layer.area.y - PLACE_MARGIN;
+  if (point.left !== null) stage.scrollLeft = host.offsetLeft + layer.region.offsetLeft + x - layer.area.x - PLACE_MARGIN;
+}
+
+// The band of zone zoom on screen, or null outside zone zoom.
+async function bandOnScreen(doc) {
+  if (!reader.partZoom) return null;
+  return shownBand(await doc.getPage(reader.currentPage), reader.currentPage);
 }
 
 async function buildLayers(run) {
   const doc = reader.pdfDoc;
-  if (!doc || run !== buildRun || reader.partZoom || isTurning()) return;
+  if (!doc || run !== buildRun || isTurning()) return;
   const scale = renderScale();
+  const band = await bandOnScreen(doc);
+  if (reader.partZoom && !band) return;
   // Laid out from the left: a right-to-left book shows its later page there.
-  const pages = screenOrder(visiblePages(), reader.rtl);
+  const pages = band ? [reader.currentPage] : screenOrder(visiblePages(), reader.rtl);
   const built = [];
   let left = 0;
   for (const n of pages) {
-    const layer = await buildPage(doc, n, scale, left);
+    const layer = await buildPage(doc, n, scale, left, band);
     if (run !== buildRun || reader.pdfDoc !== doc) {
       layer.textLayer.cancel();
       return;
@@ -95,18 +130,27 @@ async function buildLayers(run) {
     left += layer.width;
     built.push(layer);
   }
-  const host = el('pageHost');
+  if (band && !band.wrap.isConnected) return;
   removeLayers();
-  host.append(...built.map((layer) => layer.region));
+  (band?.wrap ?? el('pageHost')).append(...built.map((layer) => layer.region));
   shown = built;
+  const place = takePlace(built.map((layer) => layer.n));
+  if (place) scrollToPlace(built.find((layer) => layer.n === place.n), place.point);
   for (const listener of builtListeners) listener();
 }
 
 /** Builds the layers of the view now on screen, after its frame is drawn. */
 export function textLayersAfterSettle() {
   const run = ++buildRun;
-  requestAnimationFrame(() => setTimeout(() => buildLayers(run).catch((error) => console.warn('text layer failed', error)), 0));
+  building = new Promise((done) => {
+    requestAnimationFrame(() => setTimeout(() => {
+      buildLayers(run).catch((error) => console.warn('text layer failed', error)).finally(done);
+    }, 0));
+  });
 }
+
+/** Settles once the layers of the view last shown are built, or their build has been dropped. */
+export const textLayersBuilt = () => building;
 
 /** Takes the layers away with the view that leaves; a build under way is dropped. */
 export function textLayersLeave() {
