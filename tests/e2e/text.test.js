@@ -196,6 +196,63 @@ test("links: a contents link jumps and Alt+Left returns; the web link reaches th
   });
 });
 
+test("zone zoom's band carries the page's text: over its ink, selected by a drag and copied; its links work", async () => {
+  const reader = await startReader({ args: [fixture("reading.pdf")] });
+  try {
+    await waitForView(reader, "reading.pdf", "1 / 8");
+    const onPage = await waitForText(reader, 1, READING.sentence);
+    await recordToasts(reader);
+    await pressKeys(reader, ["u"]);
+    await waitForToast(reader, "Top zoom · tap same zone or U to restore");
+    await eventually(() => reader.run("return !!document.querySelector('#pageHost .part-zoom-wrap .page-text[data-page=\"1\"]');"),
+      5000, "the band's text region");
+    const box = await waitForText(reader, 1, READING.sentence);
+    assert.ok(box.w > onPage.w * 1.5, `the band's text is enlarged with it (${box.w} against ${onPage.w} px)`);
+    assert.equal(await reader.run("return document.querySelector('#pageHost .page-text').getAttribute('aria-label');"), "Page 1 of 8");
+    // The toast lies over the band's top: measured once it has faded.
+    await eventually(() => reader.run("return getComputedStyle(document.getElementById('toast')).opacity === '0';"), 8000, "the toast gone");
+    assertOverInk(await inkUnderText(reader, box, "zone-top"), "the band");
+
+    const middle = box.y + box.h / 2;
+    await dragBetween(reader, [box.x + 1, middle], [box.x + box.w - 1, middle]);
+    await eventually(async () => (await reader.run("return getSelection().toString();")) === READING.sentence, 3000, "the sentence selected");
+    const shot = await captureProgramWindow(reader.env, { save: process.env.LIRROW_TEXT_SHOTS && `${process.env.LIRROW_TEXT_SHOTS}/zone-selected.ppm` });
+    const tinted = tintedPixels(shot, await windowRect(reader, box));
+    assert.ok(tinted > box.w * box.h * 0.3, `the selection shows over the band (${tinted} pixels)`);
+    assert.ok(await reader.run("return document.getElementById('pageHost').classList.contains('part-top');"), "the drag kept zone zoom");
+    await pressKeys(reader, ["ctrl+c"]);
+    assert.equal(await eventually(async () => (await clipboard(reader)) || null, 3000, "the clipboard"), READING.sentence);
+
+    const chapter = await waitForText(reader, 1, "Chapter Two");
+    await clickAt(reader, chapter.x + 10, chapter.y + chapter.h / 2);
+    await waitForIndicator(reader, "5 / 8");
+    assert.equal(await reader.run("return !!document.querySelector('.part-zoom-wrap');"), false, "the jump ended zone zoom");
+  } finally {
+    await reader.quit();
+  }
+});
+
+test("a link that names a place shows it at the stage's top when the page is larger than the window", async () => {
+  const reader = await startReader({ args: [fixture("reading.pdf")] });
+  try {
+    await waitForView(reader, "reading.pdf", "1 / 8");
+    await reader.run("(await import('./pages/zoom.js')).setZoom(3);");
+    await eventually(() => reader.run("return document.querySelector('#pageHost .page-text') && (await import('./base/reader.js')).reader.userZoom === 3;"),
+      5000, "the page at 300 %");
+    // The contents lie below the window at 300 %: the stage is scrolled to Chapter Three's link (the third) first.
+    await reader.run("document.querySelectorAll('#pageHost .page-link')[2].scrollIntoView({ block: 'center' });");
+    const chapter = await waitForText(reader, 1, "Chapter Three");
+    await clickAt(reader, chapter.x + 10, chapter.y + chapter.h / 2);
+    await waitForIndicator(reader, "7 / 8");
+    const line = await waitForText(reader, 7, `Here a ${READING.rareWord}`);
+    const stageTop = await reader.run("return document.getElementById('stage').getBoundingClientRect().top;");
+    const place = line.y - stageTop;
+    assert.ok(place >= 0 && place < 60, `the place's line at the stage's top (${place} px below it)`);
+  } finally {
+    await reader.quit();
+  }
+});
+
 /** The ink inside the text's box against the ink in the same box moved past the line's end. */
 async function inkUnderText(reader, box, name) {
   const rect = await windowRect(reader, box);

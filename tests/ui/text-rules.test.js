@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { matchOrdinal, matchTotal, searchOrder, stepMatch } from '../../ui/text/find-order.js';
 import { createPlaceHistory } from '../../ui/text/place-history.js';
-import { actionPage, externalAddress, linkBox, linkTarget } from '../../ui/text/link-target.js';
+import { actionPage, destinationPoint, externalAddress, linkBox, linkTarget } from '../../ui/text/link-target.js';
 import { addStreamIteration } from '../../ui/text/stream-iteration.js';
 
 test('a search visits the pages from the current one and round', () => {
@@ -73,6 +73,24 @@ test('links lead to pages, to the web and mail, and nowhere else', () => {
   assert.equal(actionPage('LastPage', 2, 9), 9);
   const viewport = { convertToViewportPoint: (x, y) => [x, 100 - y] };
   assert.deepEqual(linkBox(viewport, [10, 20, 30, 40]), { left: 10, top: 60, width: 20, height: 20 });
+});
+
+test('a destination names the point it shows, on the axes it gives', () => {
+  const ref = { num: 4, gen: 0 };
+  const cases = [
+    [[ref, { name: 'XYZ' }, 72, 500, 0], { left: 72, top: 500 }],
+    [[ref, { name: 'XYZ' }, null, 500, null], { left: null, top: 500 }],
+    [[ref, { name: 'XYZ' }, null, null, 2], null],
+    [[ref, { name: 'FitH' }, 300], { left: null, top: 300 }],
+    [[ref, { name: 'FitBH' }, null], null],
+    [[ref, { name: 'FitV' }, 40], { left: 40, top: null }],
+    [[ref, { name: 'FitR' }, 10, 20, 30, 40], { left: 10, top: 40 }],
+    [[ref, { name: 'Fit' }], null],
+    [[ref, { name: 'XYZ' }, 'x', Infinity], null],
+    ['chapter-2', null],
+    [null, null],
+  ];
+  for (const [dest, point] of cases) assert.deepEqual(destinationPoint(dest), point, JSON.stringify(dest));
 });
 
 test('a stream without async iteration gains it', async () => {

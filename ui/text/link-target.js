@@ -44,3 +44,22 @@ export function linkBox(viewport, rect) {
   const [x2, y2] = viewport.convertToViewportPoint(rect[2], rect[3]);
   return { left: Math.min(x1, x2), top: Math.min(y1, y2), width: Math.abs(x2 - x1), height: Math.abs(y2 - y1) };
 }
+
+const finite = (value) => (typeof value === 'number' && Number.isFinite(value) ? value : null);
+
+/**
+ * The point an explicit destination brings into view, in PDF units:
+ * `{ left, top }`, each null where the destination keeps the current one;
+ * null where it shows the whole page (`Fit`, `FitB`) or names nothing.
+ */
+export function destinationPoint(dest) {
+  if (!Array.isArray(dest)) return null;
+  const kind = dest[1]?.name;
+  let left = null;
+  let top = null;
+  if (kind === 'XYZ') [left, top] = [finite(dest[2]), finite(dest[3])];
+  else if (kind === 'FitH' || kind === 'FitBH') top = finite(dest[2]);
+  else if (kind === 'FitV' || kind === 'FitBV') left = finite(dest[2]);
+  else if (kind === 'FitR') [left, top] = [finite(dest[2]), finite(dest[5])];
+  return left === null && top === null ? null : { left, top };
+}

@@ -6,15 +6,22 @@ import { pageCount, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
 import { outlineItemPage } from '../panels/outline-tree.js';
 import { jumpToPage } from './history.js';
-import { actionPage, linkBox, linkTarget } from './link-target.js';
+import { actionPage, destinationPoint, linkBox, linkTarget } from './link-target.js';
+import { wantPlace } from './wanted-place.js';
 
 // A page built to hurt may carry any number of annotations.
 const MAX_LINKS_PER_PAGE = 2000;
 
-async function targetPage(doc, target, from) {
-  if (target.action) return actionPage(target.action, from, pageCount());
+// Where an internal link leads: `{ page, point }` (point null: the page as a whole), or null.
+async function targetPlace(doc, target, from) {
+  if (target.action) {
+    const page = actionPage(target.action, from, pageCount());
+    return page === null ? null : { page, point: null };
+  }
   const page = await outlineItemPage(doc, { dest: target.dest });
-  return page !== null && page >= 1 && page <= pageCount() ? page : null;
+  if (page === null || page < 1 || page > pageCount()) return null;
+  const dest = typeof target.dest === 'string' ? await doc.getDestination(target.dest).catch(() => null) : target.dest;
+  return { page, point: destinationPoint(dest) };
 }
 
 function follow(doc, target, from) {
@@ -22,9 +29,10 @@ function follow(doc, target, from) {
     openUrl(target.url).catch((error) => console.warn('link not opened', error));
     return;
   }
-  targetPage(doc, target, from).then((page) => {
-    if (page !== null && reader.pdfDoc === doc) return jumpToPage(page);
-    return null;
+  targetPlace(doc, target, from).then((place) => {
+    if (!place || reader.pdfDoc !== doc) return null;
+    wantPlace(place.page, place.point);
+    return jumpToPage(place.page);
   }).catch((error) => console.warn('link not followed', error));
 }
 

@@ -76,6 +76,31 @@ export function mountPartZoom(section) {
   host.replaceChildren(wrap);
 }
 
+// The section of page n (a library page) at the size the reading area gives it.
+function sectionLayoutOf(page, n) {
+  const { width, height } = shownPageSize(page, n);
+  return sectionLayout({ pageWidth: width, pageHeight: height, renderScale: renderScale(), area: partStageSize() });
+}
+
+/**
+ * The band of page n on screen in zone zoom, for what is laid over it: the
+ * wrapper it lies in, its scale (layout pixels per PDF unit), its display
+ * size, and where it starts as a fraction of the page's height. Null when
+ * no band is on screen.
+ */
+export function shownBand(page, n) {
+  const wrap = el('pageHost').querySelector(':scope > .part-zoom-wrap');
+  if (!reader.partZoom || !wrap) return null;
+  const layout = sectionLayoutOf(page, n);
+  return {
+    wrap,
+    scale: layout.scale,
+    width: Math.floor(layout.displayWidth),
+    height: Math.floor(layout.displayHeight),
+    top: zoneSourceTop(reader.partZoom, 1),
+  };
+}
+
 /**
  * The section picture of `zone` of page n at the size the reading area gives
  * it, from the cache or drawn now; null when the generation changed meanwhile.
@@ -83,8 +108,7 @@ export function mountPartZoom(section) {
 export function renderPartSection(n, zone) {
   return useDocument(reader.pdfDoc, async (doc) => {
     const page = await doc.getPage(n);
-    const { width, height } = shownPageSize(page, n);
-    const layout = sectionLayout({ pageWidth: width, pageHeight: height, renderScale: renderScale(), area: partStageSize() });
+    const layout = sectionLayoutOf(page, n);
     const key = zoneKey(n, zone, layout.scale);
     const hit = renderCache.get(key, layout.scale);
     if (hit) return hit;
@@ -156,6 +180,7 @@ export async function applyPartZoomView() {
   if (!section || reader.partZoom !== zone) return;
   viewLeaving();
   mountPartZoom(section);
+  viewSettled();
 }
 
 /** Enters zone zoom of `zone`, switches to it from another, or leaves it; with a toast. */
