@@ -4,7 +4,8 @@
 // from the query typed to the first match marked on screen (a match 12 pages
 // on) and to the full count, beside `pdftotext` + `grep -c` on the same file
 // (the floor); the web process's memory before and after searching the whole
-// book; the text layer's own time on page 1 and after a cached turn (it is
+// book and 5 s later (find's second reader ended); the text layer's own time
+// on page 1 and after a cached turn (it is
 // built after the frame that shows the page), and key → first frame of a
 // cached turn with the text layer in place.
 import { execFile } from "node:child_process";
@@ -136,6 +137,9 @@ try {
       finds.push(await reader.run(FIND, { word: WORD, from: 5 }));
     }
     const after = webRss(hostPid);
+    // Find's second reader of the file ends a moment after its last use, and its worker with it.
+    await sleep(5000);
+    const settled = webRss(hostPid);
     // The first search extracts the book's text; later ones find it kept.
     const fresh = finds[0];
     console.log(`find, fresh text: first match on screen ${ms(fresh.first)} (${fresh.page}), full count ${ms(fresh.full)} ("${fresh.status}")`);
@@ -145,7 +149,7 @@ try {
       console.log(`find, text kept (median of ${again.length}): first match ${ms(median(again.map((f) => f.first)))}, full count ${ms(median(again.map((f) => f.full)))}`);
     }
     console.log(`web process RSS: ${(before / MiB).toFixed(0)} MiB before, ${(after / MiB).toFixed(0)} MiB after searching the whole book `
-      + `(+${((after - before) / MiB).toFixed(0)} MiB; target ≤ 100)`);
+      + `(+${((after - before) / MiB).toFixed(0)} MiB), ${(settled / MiB).toFixed(0)} MiB 5 s later (+${((settled - before) / MiB).toFixed(0)} MiB; target ≤ 100)`);
 
     await reader.run("document.getElementById('btnFindClose').click(); (await import('./pages/render.js')).showPage(1);");
     await settle(reader);

@@ -67,10 +67,10 @@ async function showCurrent() {
     // A show gives the reader the keys; typing in the field goes on there.
     const typing = document.activeElement === el('findInput');
     await jumpToPage(find.current.page);
+    if (typing && findOpen()) el('findInput').focus({ preventScroll: true });
     // The search goes on once the match is marked: until then the page's
     // text layer has the main thread (and the worker) to itself.
     await textLayersBuilt();
-    if (typing && findOpen()) el('findInput').focus({ preventScroll: true });
   }
   showStatus();
 }
