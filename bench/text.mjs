@@ -4,7 +4,7 @@
 // from the query typed to the first match marked on screen (a match 12 pages
 // on) and to the full count, beside `pdftotext` + `grep -c` on the same file
 // (the floor); the web process's memory before and after searching the whole
-// book and 5 s later (find's second reader ended); the text layer's own time
+// book and 5 s later; the text layer's own time
 // on page 1 and after a cached turn (it is
 // built after the frame that shows the page), and key → first frame of a
 // cached turn with the text layer in place.
@@ -137,7 +137,7 @@ try {
       finds.push(await reader.run(FIND, { word: WORD, from: 5 }));
     }
     const after = webRss(hostPid);
-    // Find's second reader of the file ends a moment after its last use, and its worker with it.
+    // And a moment later: what the web process gives back once the search is over.
     await sleep(5000);
     const settled = webRss(hostPid);
     // The first search extracts the book's text; later ones find it kept.

@@ -2,7 +2,6 @@
 // nothing shows yet. Its few imports load early (launch-start.js), so the
 // launch document is parsed while the rest of the interface still loads.
 import { pdfFileInfo } from '../base/bridge.js';
-import { rememberSource } from './doc-source.js';
 import { fileNameOf, MAX_BYTES } from './file-read.js';
 import { pdfSourceOf } from './file-source.js';
 import { openPdfDocument } from './pdf.js';
@@ -58,9 +57,7 @@ export function prepareOpen(path) {
       const info = await pdfFileInfo(path);
       prepared.size = info.size;
       if (info.size > MAX_BYTES) return { refused: 'tooLarge' };
-      const outcome = await parse(await pdfSourceOf(path, info, onLost), lost.signal, prepared.name);
-      if (outcome.doc) rememberSource(outcome.doc, path, info);
-      return outcome;
+      return parse(await pdfSourceOf(path, info, onLost), lost.signal, prepared.name);
     } catch (error) {
       console.error('open failed', error);
       return { refused: 'unreadable' };

@@ -6,7 +6,6 @@ import { el } from '../base/dom.js';
 import { showToast } from '../base/messages.js';
 import { pageCount, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
-import { prepareTextReader } from '../open/text-reader.js';
 import { focusReader } from '../pages/render.js';
 import { visiblePages } from '../spread/spread.js';
 import { matchOrdinal, matchTotal, searchOrder, stepMatch } from './find-order.js';
@@ -135,7 +134,6 @@ export function openFind() {
   const box = el('findBox');
   const wasOpen = findOpen();
   box.classList.remove('closed');
-  prepareTextReader(reader.pdfDoc);
   const input = el('findInput');
   input.focus();
   input.select();

@@ -1,10 +1,8 @@
 // The text of a document's pages: fetched from PDF.js page by page, and kept
-// per document only as search text (one compact string a page). Find reads
-// through the document's second reader (`text-reader.js`); the last few
-// pages' text content is kept a little longer, so that the text layer of a
-// page that find has just read and shows needs no second extraction.
+// per document only as search text (one compact string a page). The last
+// few pages' text content is kept a little longer, so that the text layer of
+// a page that find has just read and shows needs no second extraction.
 import { useDocument } from '../open/doc-lifetime.js';
-import { useTextReader } from '../open/text-reader.js';
 import { pageSearchText } from './search-text.js';
 
 // What PDF.js's own viewer asks for: the strings as the page has them
@@ -62,8 +60,8 @@ export function pageTextContent(doc, n) {
 const extracting = new WeakMap();
 
 async function extract(doc, n) {
-  const content = await useTextReader(doc, async (textReader) => {
-    const page = await textReader.getPage(n);
+  const content = await useDocument(doc, async (live) => {
+    const page = await live.getPage(n);
     try {
       return await page.getTextContent(TEXT_OPTIONS);
     } finally {
