@@ -9,7 +9,7 @@ import { lookupCountry } from './language/country.js';
 import { initI18n, t } from './language/i18n.js';
 import { refreshDynamicLabels } from './language/labels.js';
 import { setupLangRequest, setupSupport } from './language/lang-request-box.js';
-import { setupLangSelects } from './language/lang-select.js';
+import { completeLangSelects, setupLangSelects } from './language/lang-select.js';
 import { bindDrop } from './open/drop.js';
 import { followFileChanges } from './open/file-watch.js';
 import { createLaunchQueue } from './open/launch-queue.js';
@@ -94,6 +94,11 @@ function registerListeners() {
   beforeClose(() => store.flush());
 }
 
+// The selector gets all its names (and the fonts of their scripts) once the
+// first page is on screen and the top bar has slid away from it (200 ms), so
+// that their loading holds back neither.
+const LANG_SELECT_FILL_DELAY_MS = 500;
+
 // The web view's preferred languages, most wanted first.
 const webViewLanguages = () => (navigator.languages?.length ? navigator.languages : [navigator.language]);
 
@@ -135,6 +140,7 @@ async function start() {
   await launchQueue.flush();
   if (!hasDocument()) el('startScreen').classList.remove('closed');
   startBackgroundThumbs();
+  setTimeout(completeLangSelects, LANG_SELECT_FILL_DELAY_MS);
 }
 
 performance.mark('modules-loaded');
