@@ -2,6 +2,7 @@
 import { beforeClose } from './base/bridge.js';
 import { el } from './base/dom.js';
 import { showToast } from './base/messages.js';
+import { finishStarting } from './base/starting.js';
 import { hasDocument } from './base/reader.js';
 import { handleReaderNavKey, handleShortcutKey } from './input/keys.js';
 import { onStageClick, onStageMouseDown } from './input/stage-input.js';
@@ -9,7 +10,7 @@ import { lookupCountry } from './language/country.js';
 import { initI18n, t } from './language/i18n.js';
 import { refreshDynamicLabels } from './language/labels.js';
 import { setupLangRequest, setupSupport } from './language/lang-request-box.js';
-import { setupLangSelects } from './language/lang-select.js';
+import { completeLangSelects, setupLangSelects } from './language/lang-select.js';
 import { bindDrop } from './open/drop.js';
 import { followFileChanges } from './open/file-watch.js';
 import { createLaunchQueue } from './open/launch-queue.js';
@@ -80,7 +81,10 @@ function registerListeners() {
   el('btnMonitor').addEventListener('click', toggleMonitor);
   el('btnBookmarks').addEventListener('click', toggleBookmarkPanel);
   el('btnBookmarkClose').addEventListener('click', closeBookmarkPanel);
-  el('btnOutline').addEventListener('click', () => el('outlinePanel').classList.toggle('closed'));
+  el('btnOutline').addEventListener('click', () => {
+    finishStarting();
+    el('outlinePanel').classList.toggle('closed');
+  });
   el('btnOutlineClose').addEventListener('click', () => el('outlinePanel').classList.add('closed'));
   el('btnJump').addEventListener('click', () => openJumpBox(true));
   el('jumpInput').addEventListener('input', updateJumpHint);
@@ -92,6 +96,17 @@ function registerListeners() {
   followFileChanges();
   bindStoreFlush();
   beforeClose(() => store.flush());
+}
+
+// Once the first page is on screen and the top bar has slid away from it
+// (200 ms), the rest of the interface is laid out: the closed parts
+// (base/starting.js) and the selector's other names, with the fonts of their
+// scripts. Their loading then holds back neither.
+const FINISH_START_DELAY_MS = 500;
+
+function finishStart() {
+  finishStarting();
+  completeLangSelects();
 }
 
 // The web view's preferred languages, most wanted first.
@@ -133,8 +148,12 @@ async function start() {
   if (recoveredFromCrash()) showToast(t('interfaceRecovered'));
   onStoreTrouble((key) => showToast(t(key)));
   await launchQueue.flush();
-  if (!hasDocument()) el('startScreen').classList.remove('closed');
+  if (!hasDocument()) {
+    finishStarting();
+    el('startScreen').classList.remove('closed');
+  }
   startBackgroundThumbs();
+  setTimeout(finishStart, FINISH_START_DELAY_MS);
 }
 
 performance.mark('modules-loaded');

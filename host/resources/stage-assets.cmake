@@ -1,16 +1,17 @@
 # Gathers everything the binary carries into one folder and lists it for
 # glib-compile-resources: the interface (ui/), PDF.js from node_modules under
-# ui/vendor/pdfjs/, and the shell's own files (the page bridge, the icon).
+# ui/vendor/pdfjs/ (its modern build: WebKitGTK 2.50 runs it, and it starts with
+# less work than the legacy one), and the shell's own files (the page bridge, the icon).
 # Run with: cmake -DUI_DIR= -DPDFJS_DIR= -DSHELL_FILES= -DOUT_DIR= -P stage-assets.cmake
 
-if(NOT EXISTS "${PDFJS_DIR}/legacy/build/pdf.min.mjs")
+if(NOT EXISTS "${PDFJS_DIR}/build/pdf.min.mjs")
   message(FATAL_ERROR "PDF.js not found in ${PDFJS_DIR}: run 'npm ci' first (scripts/setup.sh does).")
 endif()
 
 file(REMOVE_RECURSE "${OUT_DIR}/ui" "${OUT_DIR}/shell")
 file(COPY "${UI_DIR}/" DESTINATION "${OUT_DIR}/ui" PATTERN "vendor" EXCLUDE)
 set(vendor "${OUT_DIR}/ui/vendor/pdfjs")
-file(COPY "${PDFJS_DIR}/legacy/build/pdf.min.mjs" "${PDFJS_DIR}/legacy/build/pdf.worker.min.mjs"
+file(COPY "${PDFJS_DIR}/build/pdf.min.mjs" "${PDFJS_DIR}/build/pdf.worker.min.mjs"
      DESTINATION "${vendor}")
 foreach(folder cmaps standard_fonts wasm)
   file(COPY "${PDFJS_DIR}/${folder}/" DESTINATION "${vendor}/${folder}"

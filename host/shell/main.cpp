@@ -89,6 +89,7 @@ std::optional<int> exit_for_options(const LaunchOptions& launch) {
 
 int main(int argc, char** argv) {
   using namespace lirrow;
+  log_start_step("libraries loaded");
   LaunchOptions launch = read_launch_options({argv + 1, argv + argc});
   if (auto status = exit_for_options(launch)) return *status;
 
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
   g_signal_connect(shell.app, "startup", G_CALLBACK(+[](GApplication*, gpointer) {
                      // Only the primary instance gets here; a second launch never
                      // touches the store.
+                     log_start_step("toolkit and session bus ready");
                      gdk_set_program_class(kAppId);
                      g_shell->store = open_store_or_exit();
                      register_host_commands(g_shell->commands, g_shell->launch_pdf, *g_shell->store);

@@ -109,8 +109,8 @@ void set_window_icon(GtkWindow* window) {
     gtk_window_set_default_icon_name(kAppId);
     return;
   }
-  std::string path = std::string(kResourceRoot) + "/shell/lirrow.svg";
-  GdkPixbuf* icon = gdk_pixbuf_new_from_resource_at_scale(path.c_str(), 256, 256, TRUE, nullptr);
+  std::string path = std::string(kResourceRoot) + "/shell/lirrow-256.png";
+  GdkPixbuf* icon = gdk_pixbuf_new_from_resource(path.c_str(), nullptr);
   if (!icon) return;
   gtk_window_set_icon(window, icon);
   gtk_window_set_default_icon(icon);
@@ -189,6 +189,7 @@ void create_main_window(Shell& shell) {
                                             nullptr));
   g_object_unref(content);
   g_object_unref(context);
+  log_start_step("web view created");
   configure_settings(shell.view, shell.options);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &shell);
@@ -207,7 +208,6 @@ void create_main_window(Shell& shell) {
   hints.min_height = kMinHeight;
   gtk_window_set_geometry_hints(shell.window, nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_window_set_position(shell.window, GTK_WIN_POS_CENTER);
-  set_window_icon(shell.window);
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), &shell);
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &shell);
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
@@ -222,9 +222,14 @@ void create_main_window(Shell& shell) {
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(shell.view),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
+  log_start_step("GL probed");
   webkit_web_view_load_uri(shell.view, kIndexUrl);
+  log_start_step("page load started");
   gtk_widget_show_all(window);
   gtk_window_present(shell.window);
+  log_start_step("window shown");
+  // While the web process starts: nothing waits for the icon.
+  set_window_icon(shell.window);
 }
 
 void emit_event(Shell& shell, const std::string& event, const Json& payload) {

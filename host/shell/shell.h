@@ -75,6 +75,9 @@ void register_main_loop_probe(Shell& shell);
 // the web view navigate to the dropped file.
 void connect_drag_and_drop(Shell& shell);
 
+// With G_MESSAGES_DEBUG=lirrow: `step` ended, at this many ms since the process started.
+void log_start_step(const char* step);
+
 // Whether the display's GL is a software rasteriser (no GPU).
 bool display_gl_is_software(GdkScreen* screen);
 

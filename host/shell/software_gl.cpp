@@ -4,14 +4,22 @@
 // display's GL renderer is a software one, the web view draws without
 // compositing. Goes away if WebKit ever picks this itself.
 //
-// The probe runs on a throw-away window that is never shown. A GL context made
-// on the program's own window makes GTK paint that window through GL from then
-// on, and nothing of the web view reaches the screen there.
+// On X11 with Mesa, GLX names the renderer without a GL context: GTK has
+// loaded the driver already, to choose its visuals, and the query costs next
+// to nothing. Elsewhere the probe makes a context on a throw-away window that
+// is never shown. A GL context made on the program's own window makes GTK
+// paint that window through GL from then on, and nothing of the web view
+// reaches the screen there.
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <optional>
 
 #include "shell.h"
+
+// Last: X11's headers define names (None, Bool, Status) that others use.
+#include <epoxy/glx.h>
+#include <gdk/gdkx.h>
 
 namespace lirrow {
 namespace {
@@ -48,15 +56,34 @@ std::string probe_gl_renderer(GdkWindow* probe) {
   return renderer;
 }
 
+// The renderer's name from GLX_MESA_query_renderer, where the display is an X
+// display that offers it.
+std::optional<std::string> glx_renderer_without_context(GdkScreen* screen) {
+  GdkDisplay* display = gdk_screen_get_display(screen);
+  if (!GDK_IS_X11_DISPLAY(display)) return std::nullopt;
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  int number = GDK_SCREEN_XNUMBER(screen);
+  if (!epoxy_has_glx_extension(xdisplay, number, "GLX_MESA_query_renderer")) return std::nullopt;
+  const char* name = glXQueryRendererStringMESA(xdisplay, number, 0, GLX_RENDERER_DEVICE_ID_MESA);
+  if (!name) return std::nullopt;
+  return std::string(name);
+}
+
+std::string renderer_with_context(GdkScreen* screen) {
+  GdkWindow* probe = new_probe_window(screen);
+  if (!probe) return {};
+  std::string renderer = probe_gl_renderer(probe);
+  gdk_window_destroy(probe);
+  return renderer;
+}
+
 }  // namespace
 
 bool display_gl_is_software(GdkScreen* screen) {
   if (!screen) return false;
-  GdkWindow* probe = new_probe_window(screen);
-  if (!probe) return false;
   // No GL at all gives an empty name: WebKit then falls back by itself.
-  std::string renderer = probe_gl_renderer(probe);
-  gdk_window_destroy(probe);
+  std::string renderer = glx_renderer_without_context(screen).value_or("");
+  if (renderer.empty()) renderer = renderer_with_context(screen);
   bool software = is_software_renderer(renderer.c_str());
   g_debug("GL renderer \"%s\"%s", renderer.c_str(), software ? ": software, drawing without compositing" : "");
   return software;

@@ -211,7 +211,7 @@ test("the page bridge", async (t) => {
       ["lirrow://app/..%2Fshell%2Fbridge.js", 404],
       ["lirrow://app/vendor/..%2F..%2Fshell%2Fbridge.js", 404],
       ["lirrow://app/vendor%2F..%2F..%2Fshell%2Fbridge.js", 404],
-      ["lirrow://app/%2e%2e%2fshell%2flirrow.svg", 404],
+      ["lirrow://app/%2e%2e%2fshell%2flirrow-256.png", 404],
       ["lirrow://app/shell/bridge.js", 404],
     ];
     for (const [url, status] of cases) {

@@ -123,6 +123,73 @@ test("a language picked in the selector applies at once, Arabic right to left, a
   });
 });
 
+// The selector as soon as the interface shows (it may show the chosen name only), with the window's picture then.
+async function selectorOnShow(reader) {
+  const state = await reader.run(`
+    while (!performance.getEntriesByName('interface-ready', 'mark').length) await new Promise((wake) => setTimeout(wake, 5));
+    const select = document.getElementById('langSelect');
+    const r = select.getBoundingClientRect();
+    return { width: r.width, options: select.options.length, value: select.value, text: select.selectedOptions[0]?.textContent,
+             rect: { x: r.x * devicePixelRatio, y: r.y * devicePixelRatio, w: r.width * devicePixelRatio, h: r.height * devicePixelRatio } };`);
+  // The first capture that shows it: the frame may reach the screen a moment after the mark.
+  const picture = await eventually(async () => {
+    const shot = await captureProgramWindow(reader.env);
+    return inkPixels(shot, state.rect) > 50 ? shot : null;
+  }, 5000, "the selector on the screen");
+  return { ...state, picture };
+}
+
+const allNames = (reader) =>
+  eventually(async () => {
+    const state = await reader.run(`const select = document.getElementById('langSelect');
+      return { width: select.getBoundingClientRect().width, options: select.options.length };`);
+    return state.options === 10 ? state : null;
+  }, 8000, "the selector with all ten names");
+
+/** Whether two captures show the same pixels inside `rect`. */
+function samePixels(a, b, { x, y, w, h }) {
+  for (let row = Math.floor(y); row < Math.ceil(y + h); row++) {
+    for (let col = Math.floor(x); col < Math.ceil(x + w); col++) {
+      const i = (row * a.width + col) * 3;
+      const j = (row * b.width + col) * 3;
+      if (a.rgb[i] !== b.rgb[j] || a.rgb[i + 1] !== b.rgb[j + 1] || a.rgb[i + 2] !== b.rgb[j + 2]) return false;
+    }
+  }
+  return true;
+}
+
+test("a later start shows the selector at the width its ten names took, the same on the screen, and puts them in", async () => {
+  await withTempDir(async (home) => {
+    let reader = await startReader({ home });
+    let first;
+    let kept;
+    try {
+      await waitForLanguage(reader, "en");
+      first = await allNames(reader);
+      const shown = await selectorOnShow(reader);
+      first = { ...first, picture: shown.picture, rect: shown.rect };
+      kept = (await waitForStoreFile(reader, (s) => s.settings?.langSelectWidth, "the selector's width kept")).settings.langSelectWidth;
+    } finally {
+      await reader.quit();
+    }
+    assert.deepEqual(kept, { locale: "en", width: first.width }, "the width of all ten names is kept");
+
+    reader = await startReader({ home });
+    try {
+      const later = await selectorOnShow(reader);
+      assert.equal(later.width, first.width, "the same width from the start");
+      assert.ok(later.options === 1 || later.options === 10, `${later.options} names`);
+      assert.deepEqual([later.value, later.text], ["en", "English"]);
+      assert.deepEqual(later.rect, first.rect);
+      assert.ok(samePixels(first.picture, later.picture, first.rect), "the selector looks the same on the screen");
+      const settled = await allNames(reader);
+      assert.equal(settled.width, first.width, "all ten names, at the same width");
+    } finally {
+      await reader.quit();
+    }
+  });
+});
+
 const CAPTURES = "/work/captures";
 
 /** Switches the interface language (ar, ur, hi or bn) with the top bar's selector, as a pick there does. */

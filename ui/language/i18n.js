@@ -213,11 +213,14 @@ export function applyI18n(root = document) {
   doc.title = t('docTitle');
 }
 
-/** Fills a language selector with the ten languages; `current` (else English) is selected. */
-export function fillLangSelect(select, current) {
+/**
+ * Fills a language selector with the ten languages, or with the selected one
+ * only (`chosenOnly`); `current` (else English) is selected.
+ */
+export function fillLangSelect(select, current, { chosenOnly = false } = {}) {
   select.replaceChildren();
   const selected = isLocaleId(current) ? current : 'en';
-  for (const id of LOCALE_IDS) {
+  for (const id of chosenOnly ? [selected] : LOCALE_IDS) {
     const option = document.createElement('option');
     option.value = id;
     option.textContent = LOCALE_NAMES[id];

@@ -1,14 +1,34 @@
 // The language selector of the top bar and the user's switch of language.
 import { el } from '../base/dom.js';
-import { fillLangSelect, setLocale } from './i18n.js';
+import { fillLangSelect, getLocale, setLocale } from './i18n.js';
 import { refreshDynamicLabels } from './labels.js';
+import { keptSelectWidth, selectWidthEntry } from './select-width.js';
 import { renderBookmarkPanel } from '../panels/bookmarks.js';
 import { openJumpBox } from '../panels/jump-box.js';
 import { hasDocument } from '../base/reader.js';
 import { renderRecents } from '../recents/recents.js';
+import { sameJson } from '../store/store-merge.js';
 import { store } from '../store/store.js';
 
-export const syncLangSelects = (id) => fillLangSelect(el('langSelect'), id);
+// The selector's own width with all ten names, kept for the next start
+// (select-width.js). Its computed width is the border box in CSS pixels, as
+// the selector sizes its border box, whatever the window's rotation.
+function keepSelectWidth(select) {
+  const width = Number.parseFloat(getComputedStyle(select).width);
+  if (!(width > 0)) return;
+  const entry = selectWidthEntry(getLocale(), width);
+  if (sameJson(store.data.settings.langSelectWidth, entry)) return;
+  store.data.settings.langSelectWidth = entry;
+  store.save();
+}
+
+/** All ten names in the selector, `id` chosen, at the width they need. */
+export function syncLangSelects(id) {
+  const select = el('langSelect');
+  fillLangSelect(select, id);
+  select.style.width = '';
+  keepSelectWidth(select);
+}
 
 /** The user picked a language: switch, remember it, and relabel what the reader labels itself. */
 export async function changeLocale(id) {
@@ -23,8 +43,21 @@ export async function changeLocale(id) {
   if (hasDocument()) openJumpBox(false);
 }
 
+/**
+ * The selector at start: with a width kept from an earlier run, only the chosen
+ * name, at that width, until `completeLangSelects`; all ten otherwise.
+ */
 export function setupLangSelects(current) {
-  syncLangSelects(current);
   const select = el('langSelect');
+  const width = keptSelectWidth(store.data.settings.langSelectWidth, current);
+  if (width) {
+    fillLangSelect(select, current, { chosenOnly: true });
+    select.style.width = `${width}px`;
+  } else {
+    fillLangSelect(select, current);
+  }
   select.addEventListener('change', () => changeLocale(select.value).catch((error) => console.error('language change failed', error)));
 }
+
+/** Once the first page is on screen (or the start screen is): every name in the selector, and its width kept. */
+export const completeLangSelects = () => syncLangSelects(el('langSelect').value);

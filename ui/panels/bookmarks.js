@@ -2,6 +2,7 @@
 import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
+import { finishStarting } from '../base/starting.js';
 import { hasDocument, reader } from '../base/reader.js';
 import { labelOf } from '../pages/page-labels.js';
 import { showPage } from '../pages/render.js';
@@ -99,6 +100,7 @@ export function renderBookmarkPanel() {
 
 /** The bookmark button: the panel is filled afresh, then opened or closed. */
 export function toggleBookmarkPanel() {
+  finishStarting();
   renderBookmarkPanel();
   el('bookmarkPanel').classList.toggle('closed');
 }

@@ -1,5 +1,6 @@
 // The shortcut overlay (Space) and the two edge hints at the logical sides.
 import { el } from '../base/dom.js';
+import { finishStarting } from '../base/starting.js';
 import { logicalViewportWidth, logicalX } from '../input/coordinates.js';
 import { hasDocument, reader } from '../base/reader.js';
 import { applyI18n } from '../language/i18n.js';
@@ -10,6 +11,7 @@ let hintOverlayOpen = false;
 export const isHintOverlayOpen = () => hintOverlayOpen;
 
 function showEdgeHints({ left, right }) {
+  if (left || right) finishStarting();
   el('edgeHintLeft').classList.toggle('visible', left);
   el('edgeHintRight').classList.toggle('visible', right);
   const container = el('shortcutHints');
@@ -18,6 +20,7 @@ function showEdgeHints({ left, right }) {
 }
 
 export function setHintOverlay(open) {
+  if (open) finishStarting();
   hintOverlayOpen = open;
   const overlay = el('hintOverlay');
   overlay.classList.toggle('closed', !open);
