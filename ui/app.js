@@ -21,6 +21,7 @@ import { bindPasswordBox, passwordSession } from './open/password-box.js';
 import { addShowHooks } from './pages/render.js';
 import { onWindowResize } from './pages/resize.js';
 import { onWheel, setZoom } from './pages/zoom.js';
+import { bindBarOverflow } from './panels/bar-overflow.js';
 import { closeBookmarkPanel, toggleBookmarkPanel, updateRibbon } from './panels/bookmarks.js';
 import { openJumpBox, updateJumpHint } from './panels/jump-box.js';
 import { onPointerMove } from './panels/topbar.js';
@@ -90,6 +91,7 @@ function registerListeners() {
   el('jumpInput').addEventListener('input', updateJumpHint);
   bindFind();
   bindSelection();
+  bindBarOverflow();
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);
   bindPasswordBox();

@@ -17,6 +17,14 @@ const BASE = "#pageHost canvas.page-layer.base";
 
 const text = (reader, id) => reader.run("return document.getElementById(args.id).textContent;", { id });
 
+/** What an icon switch of the top bar tells: its accessible name, whether it is on, its tooltip. */
+const iconSwitch = (reader, id) => reader.run(`const button = document.getElementById(args.id);
+  return { name: button.getAttribute('aria-label'), on: button.getAttribute('aria-pressed') === 'true', tooltip: button.title };`, { id });
+const DIRECTION = {
+  rtl: { name: "Right → left", on: true, tooltip: "Reading direction (T)\nRight → left" },
+  ltr: { name: "Left → right", on: false, tooltip: "Reading direction (T)\nLeft → right" },
+};
+
 test("printed page numbers: the indicator, the jump box, the bookmark panel", async () => {
   const reader = await startReader({ args: [fixture("labels.pdf")] });
   try {
@@ -98,7 +106,7 @@ test("a right-to-left book: 3 | 2 in spread view, → goes back, the cover on th
     let reader = await startReader({ home, args: [fixture("rtl.pdf")] });
     try {
       await waitForView(reader, "rtl.pdf", "1 / 8");
-      assert.equal(await text(reader, "btnDirection"), "Right → left", "taken from the document");
+      assert.deepEqual(await iconSwitch(reader, "btnDirection"), DIRECTION.rtl, "taken from the document");
       await recordToasts(reader);
       await pressKeys(reader, ["d"]);
       await waitForToast(reader, "Switched to spread (cover alone, then pairs)");
@@ -147,7 +155,7 @@ test("a right-to-left book: 3 | 2 in spread view, → goes back, the cover on th
       await pressKeys(reader, ["t"]);
       await waitForToast(reader, "Reading left to right");
       assert.deepEqual(await spreadOnScreen(reader, [4, 5]), [4, 5]);
-      assert.equal(await text(reader, "btnDirection"), "Left → right");
+      assert.deepEqual(await iconSwitch(reader, "btnDirection"), DIRECTION.ltr);
       await waitForStoreFile(reader, ({ progress }) =>
         Object.entries(progress).some(([key, entry]) => key.startsWith("rtl.pdf|") && entry.direction === "ltr"), "the direction stored");
     } finally {
@@ -157,12 +165,13 @@ test("a right-to-left book: 3 | 2 in spread view, → goes back, the cover on th
     reader = await startReader({ home, args: [fixture("rtl.pdf")] });
     try {
       await waitForView(reader, "rtl.pdf", "4-5 / 8");
-      assert.equal(await text(reader, "btnDirection"), "Left → right", "the reader's choice outlives the document's");
+      assert.deepEqual(await iconSwitch(reader, "btnDirection"), DIRECTION.ltr, "the reader's choice outlives the document's");
       assert.deepEqual(await spreadOnScreen(reader, [4, 5]), [4, 5]);
       await pressKeys(reader, ["Right"]);
       await waitForIndicator(reader, "6-7 / 8");
       await clickBarButton(reader, "btnDirection");
-      await eventually(async () => (await text(reader, "btnDirection")) === "Right → left", 5000, "the button switched back");
+      await eventually(async () => (await iconSwitch(reader, "btnDirection")).on, 5000, "the button switched back");
+      assert.deepEqual(await iconSwitch(reader, "btnDirection"), DIRECTION.rtl);
       assert.deepEqual(await spreadOnScreen(reader, [6, 7]), [7, 6]);
       await pressKeys(reader, ["Right"]);
       await waitForIndicator(reader, "4-5 / 8");
@@ -220,7 +229,8 @@ test("one margin crop: the print grows, odd pages share one box, spreads and zon
     await pressKeys(reader, ["c"]);
     await waitForToast(reader, "Measuring the margins…");
     await waitForToast(reader, "Margins trimmed: one box for odd pages, one for even pages");
-    assert.equal(await text(reader, "btnCrop"), "Margins · Trimmed");
+    assert.deepEqual(await iconSwitch(reader, "btnCrop"),
+      { name: "Margins · Trimmed", on: true, tooltip: "Trim the white margins of every page (C)\nMargins · Trimmed" });
     const cropped = await eventually(async () => {
       const now = await printOnScreen(reader);
       return now.size[1] !== full.size[1] || now.size[0] !== full.size[0] ? now : null;
@@ -276,7 +286,8 @@ test("one margin crop: the print grows, odd pages share one box, spreads and zon
     const before = await view(reader);
     await pressKeys(reader, ["c"]);
     await waitForToast(reader, "No white margins to trim");
-    assert.equal(await text(reader, "btnCrop"), "Margins · Full");
+    assert.deepEqual(await iconSwitch(reader, "btnCrop"),
+      { name: "Margins · Full", on: false, tooltip: "Trim the white margins of every page (C)\nMargins · Full" });
     assert.deepEqual((await view(reader)).display, before.display);
   } finally {
     await reader.quit();

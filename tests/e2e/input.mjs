@@ -79,8 +79,21 @@ export async function pointAt(reader, x, y) {
   await xdotool(reader, ["mousemove", "--sync", String(sx), String(sy)]);
 }
 
-/** Clicks a top-bar button as a user does: the pointer goes up, the bar slides in, then the click. */
+/** Opens the bar's menu when the control `id` waits in it, closed: the bar moved it there for want of room. */
+export async function revealBarControl(reader, id) {
+  const behindMenu = await reader.run(
+    "return !!document.getElementById(args.id).closest('#moreMenu.closed');",
+    { id },
+  );
+  if (behindMenu) await clickBarButton(reader, "btnMore");
+}
+
+/**
+ * Clicks a top-bar button as a user does: the pointer goes up, the bar slides in, then the
+ * click; a button in the bar's menu is reached through the "more" button.
+ */
 export async function clickBarButton(reader, id) {
+  await revealBarControl(reader, id);
   await focusProgram(reader);
   const center = () => reader.run(
     `const r = document.getElementById(args.id).getBoundingClientRect();

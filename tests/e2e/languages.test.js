@@ -15,7 +15,7 @@ import {
   dragFilesOnto, eventually, fixture, recordToasts, toasts, waitForStoreFile, waitForToast, waitForView, withReader, withTempDir,
 } from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels } from "./screen.mjs";
-import { clickAt, clickBarButton, clickElement, focusProgram, pointAt, pressKeys } from "./input.mjs";
+import { clickAt, clickBarButton, clickElement, focusProgram, pointAt, pressKeys, revealBarControl } from "./input.mjs";
 
 const language = (reader) => reader.run(`
   const text = (id) => document.getElementById(id).textContent;
@@ -87,6 +87,7 @@ test("a language picked in the selector applies at once, Arabic right to left, a
       await waitForView(reader, "text.pdf", "1 / 12");
       await pointAt(reader, 400, 10);
       await sleep(400);
+      await revealBarControl(reader, "langSelect");
       await reader.driver.findElement({ css: '#langSelect option[value="ar"]' }).click();
       const ar = await waitForLanguage(reader, "ar");
       assert.equal(ar.dir, "rtl");

@@ -11,7 +11,7 @@ import {
   waitForStoreFile, waitForToast, waitForView, withTempDir,
 } from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels, waitForInkOnScreen } from "./screen.mjs";
-import { clickAtFraction, clickElement, ctrlWheel, pressKeys } from "./input.mjs";
+import { clickAtFraction, clickBarButton, ctrlWheel, pressKeys } from "./input.mjs";
 
 const A4 = [595, 842];
 const BASE = "#pageHost canvas.page-layer.base";
@@ -135,7 +135,7 @@ test("the curl runs to its end with one base layer left, and the turn style surv
     let reader = await startReader({ home });
     try {
       await recordToasts(reader);
-      await clickElement(reader, "#btnTurnStyle");
+      await clickBarButton(reader, "btnTurnStyle");
       await waitForToast(reader, "Switched to curl page turn");
       assert.equal(await reader.run("return document.getElementById('btnTurnStyle').textContent;"), "Turn · Curl");
       await waitForStoreFile(reader, (store) => store.settings?.turnStyle === "curl", "the turn style in the store file");

@@ -142,7 +142,11 @@ test("Ctrl+F finds a word on later pages, marks it, steps and wraps; Escape clos
     assert.equal((await findState(reader)).marks, 0);
 
     // Through the top bar's button, with regular-expression characters and a query of 10,000 characters.
+    const findButton = () => reader.run(`const button = document.getElementById('btnFind');
+      return [button.getAttribute('aria-label'), button.getAttribute('aria-pressed')];`);
+    assert.deepEqual(await findButton(), ["Find", "false"], "the closed field leaves the find switch off");
     await reader.run("document.getElementById('btnFind').click();");
+    assert.deepEqual(await findButton(), ["Find", "true"], "the open field shows the find switch on");
     await reader.run(`const input = document.getElementById('findInput');
       input.value = '.*(' + 'a'.repeat(10000); input.dispatchEvent(new Event('input'));`);
     await eventually(async () => (await findState(reader)).status === "No matches", 10000, "No matches for a long query");

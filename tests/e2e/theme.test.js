@@ -186,7 +186,7 @@ test("the top bar cuts a long file name at 40vw and, in a narrow window, wraps i
 
       // On the screen: the last wrapped button (Open, in the accent colour) and the first line show.
       const picture = await capture(reader, "topbar-narrow");
-      for (const selector of ["#btnOpen", "#langSelect", ".app-name"]) {
+      for (const selector of ["#btnOpen", "#btnMore", ".app-name"]) {
         assert.ok(inkPixels(picture, await elementRect(reader, selector), 30) > 20, `${selector} is on the screen`);
       }
       // Hidden, the bar takes its wrapped lines along: none hangs into the window.
@@ -199,6 +199,71 @@ test("the top bar cuts a long file name at 40vw and, in a narrow window, wraps i
       const hiddenPicture = await capture(reader, "topbar-narrow-hidden");
       assert.ok(inkPixels(hiddenPicture, { ...openShown, y: openShown.y - 46 }, 30) < 5, "no trace of the Open button");
     });
+  });
+});
+
+/** Whether the bar's shown controls take more than one line. */
+const barWraps = (reader) => reader.run(`
+  const boxes = [...document.querySelector('.topbar-right').children]
+    .filter((node) => node.getClientRects().length > 0).map((node) => node.getBoundingClientRect());
+  const firstLineEnd = Math.min(...boxes.map((box) => box.bottom));
+  return boxes.some((box) => box.top >= firstLineEnd);`);
+
+const menuItems = (reader) => reader.run("return [...document.getElementById('moreMenu').children].map((node) => node.id);");
+
+test("at 1100 px the bar keeps one line in every language, its least used controls in its menu; at 1600 px all stand in the bar", async () => {
+  const languages = ["en", "zh", "hi", "es", "ar", "bn", "fr", "ru", "pt", "ur"];
+  await withReader({ args: [fixture("outline.pdf")], screen: [1700, 1000] }, async (reader) => {
+    await waitForView(reader, "outline.pdf", "1 / 10");
+    await resizeTo(reader, 1100, 760);
+    await showTopbar(reader);
+    for (const lang of languages) {
+      await reader.run(`const select = document.getElementById('langSelect');
+        select.value = args.lang; select.dispatchEvent(new Event('change'));`, { lang });
+      await eventually(async () => (await reader.run("return document.documentElement.lang;")).startsWith(lang), 5000, lang);
+      await sleep(100); // the bar fits itself to its new labels at the next frame
+      assert.equal(await barWraps(reader), false, `${lang}: one line at 1100 px`);
+      for (const control of await barControls(reader)) {
+        assert.ok(control.top >= 0 && control.bottom <= 46 && control.left >= 0 && control.right <= 1100,
+          `${lang}: ${control.id || "the menu"} lies in the bar (${JSON.stringify(control)})`);
+      }
+      const moved = await menuItems(reader);
+      assert.ok(moved.length > 0 && moved.every((id) => ["btnSupport", "btnLangRequest", "langSelect", "btnTurnStyle", "btnRotate"].includes(id)),
+        `${lang}: only the least used controls wait in the menu (${moved})`);
+      assert.equal(await reader.run("return document.getElementById('barMore').hidden;"), false, `${lang}: the menu's button shows`);
+    }
+
+    // Urdu, right to left: the menu opens under its button, its controls on the screen and usable.
+    await clickBarButton(reader, "btnMore");
+    assert.equal(await reader.run("return document.getElementById('btnMore').getAttribute('aria-expanded');"), "true");
+    const menu = await rectOf(reader, "#moreMenu");
+    const button = await rectOf(reader, "#btnMore");
+    assert.ok(menu.top >= 46 && Math.abs(menu.left - button.left) < 1, `the menu hangs below its button, from its start edge (${JSON.stringify(menu)})`);
+    const picture = await capture(reader, "bar-menu-ur");
+    for (const id of await menuItems(reader)) {
+      assert.ok(inkPixels(picture, await elementRect(reader, `#${id}`), 30) > 20, `#${id} is on the screen in the menu`);
+    }
+    // The menu holds the bar while the pointer goes down into it; Escape closes the menu before a panel.
+    await clickBarButton(reader, "btnOutline");
+    await eventually(() => reader.run("return !document.getElementById('outlinePanel').classList.contains('closed');"), 3000, "the outline panel open");
+    await clickBarButton(reader, "btnMore");
+    const openState = () => reader.run(`return [!document.getElementById('moreMenu').classList.contains('closed'),
+      !document.getElementById('outlinePanel').classList.contains('closed')];`);
+    await pointAt(reader, menu.left + 20, menu.bottom - 10);
+    await settle();
+    assert.deepEqual(await openState(), [true, true], "the menu and the outline panel open");
+    assert.ok(await reader.run("return document.getElementById('topbar').classList.contains('show');"), "the open menu holds the bar");
+    await pressKeys(reader, ["Escape"]);
+    assert.deepEqual(await openState(), [false, true], "Escape closed the menu only");
+    await pressKeys(reader, ["Escape"]);
+
+    await reader.run(`const select = document.getElementById('langSelect');
+      select.value = 'en'; select.dispatchEvent(new Event('change'));`);
+    await resizeTo(reader, 1600, 900);
+    await showTopbar(reader);
+    assert.equal(await barWraps(reader), false, "one line at 1600 px");
+    assert.deepEqual(await menuItems(reader), [], "every control stands in the bar at 1600 px");
+    assert.equal(await reader.run("return document.getElementById('barMore').hidden;"), true, "no menu button without a menu");
   });
 });
 
@@ -235,14 +300,22 @@ test("the side panels open at their edges, mirrored in a right-to-left document;
       assert.ok(await leftOf(".app-name", "#docTitle"), `${dir}: product name, then file name`);
       assert.ok(await leftOf("#outlinePanel .outline-header > span", "#btnOutlineClose"), `${dir}: outline title, then Close`);
       assert.ok(await leftOf("#bookmarkPanel .outline-header > span", "#btnBookmarkClose"), `${dir}: bookmark title, then Close`);
-      assert.equal(await leftOf("#btnLangRequest", "#btnOpen"), dir === "ltr", `${dir}: the order of the bar's buttons`);
+      assert.equal(await leftOf("#btnSpread", "#btnOpen"), dir === "ltr", `${dir}: the order of the bar's buttons`);
+      // The bar's controls keep clear of both open panels, which lie above the bar's ends.
+      await showTopbar(reader);
+      for (const control of await barControls(reader)) {
+        for (const panel of open) {
+          assert.ok(control.right <= panel.left || control.left >= panel.right,
+            `${dir}: ${control.id || "the menu"} clear of a panel (${JSON.stringify(control)}, ${JSON.stringify(panel)})`);
+        }
+      }
 
       if (dir === "rtl") {
         const picture = await capture(reader, "rtl-panels");
         assert.ok(inkPixels(picture, await elementRect(reader, "#outlineList")) > 200, "the outline's entries on the right");
         assert.ok(inkPixels(picture, await elementRect(reader, "#bookmarkList")) > 50, "the bookmark panel's note on the left");
       }
-      // Escape closes both (with the panels open, the bar's buttons may lie under one of them).
+      // Escape closes both.
       await pressKeys(reader, ["Escape"]);
     }
   });
@@ -266,7 +339,7 @@ test("the start screen reaches the screen; a disabled top-bar button shows no hi
     const cases = [
       { id: "btnJump", disabled: true, background: "rgba(0, 0, 0, 0)", cursor: "default", highlighted: false },
       { id: "btnOutline", disabled: true, background: "rgba(0, 0, 0, 0)", cursor: "default", highlighted: false },
-      { id: "btnLangRequest", disabled: false, background: "rgba(140, 111, 70, 0.12)", cursor: "pointer", highlighted: true },
+      { id: "btnSpread", disabled: false, background: "rgba(140, 111, 70, 0.12)", cursor: "pointer", highlighted: true },
       { id: "btnOpen", disabled: false, background: "rgb(122, 95, 58)", cursor: "pointer", highlighted: true },
     ];
     const [width, height] = await reader.run("return [innerWidth, innerHeight];");

@@ -39,7 +39,7 @@ function parseAttrs(src) {
 function parseHtml(src) {
   const root = { tag: '#root', attrs: {}, children: [], parent: null };
   let cur = root;
-  const re = /<!--[\s\S]*?-->|<!doctype[^>]*>|<\/([a-z][\w-]*)\s*>|<([a-z][\w-]*)((?:\s+[^\s"'>/=]+(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'>]+))?)*)\s*\/?>|([^<]+)/giy;
+  const re = /<!--[\s\S]*?-->|<!doctype[^>]*>|<\/([a-z][\w-]*)\s*>|<([a-z][\w-]*)((?:\s+[^\s"'>/=]+(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'>]+))?)*)\s*(\/?)>|([^<]+)/giy;
   let m;
   while (re.lastIndex < src.length) {
     const at = re.lastIndex;
@@ -56,9 +56,10 @@ function parseHtml(src) {
         innerStart: re.lastIndex,
       };
       cur.children.push(el);
-      if (!VOID_TAGS.has(el.tag)) cur = el;
-    } else if (m[4]) {
-      cur.children.push({ text: decodeEntities(m[4]), parent: cur });
+      // Drawings (SVG) close their empty elements themselves: <path ... />.
+      if (!VOID_TAGS.has(el.tag) && !m[4]) cur = el;
+    } else if (m[5]) {
+      cur.children.push({ text: decodeEntities(m[5]), parent: cur });
     }
   }
   if (cur !== root) throw new Error(`<${cur.tag}> is never closed`);
@@ -121,6 +122,9 @@ const INVENTORY = [
   ['btnZoomReset', 'button', ['bar-btn'], []],
   ['btnSupport', 'button', ['bar-btn'], []],
   ['btnNight', 'button', ['bar-btn', 'night-btn'], []],
+  ['barMore', 'div', ['bar-more'], []],
+  ['btnMore', 'button', ['bar-btn', 'icon-btn'], []],
+  ['moreMenu', 'div', ['more-menu'], ['closed']],
   ['btnOpen', 'button', ['bar-btn', 'primary'], []],
   ['stage', null, [], []],
   ['pageHost', null, [], []],
@@ -171,7 +175,7 @@ const INVENTORY = [
 // Regions the code fills or builds into: they start without content.
 const STARTS_EMPTY = [
   'docTitle', 'langSelect', 'pageHost', 'recentList', 'pageIndicator', 'outlineList',
-  'bookmarkList', 'jumpTotal', 'jumpHint', 'findStatus', 'toast', 'passwordPrompt',
+  'bookmarkList', 'jumpTotal', 'jumpHint', 'findStatus', 'toast', 'passwordPrompt', 'moreMenu',
 ];
 
 const DISABLED_AT_START = new Set(['btnBookmarks', 'btnOutline', 'btnJump', 'btnFind', 'btnZoomReset', 'btnDirection', 'btnCrop']);
@@ -197,11 +201,13 @@ const MARKINGS = [
   ['btnOutline', 'data-i18n-title', 'btnOutlineTitle'],
   ['btnJump', 'data-i18n', 'btnJump'],
   ['btnJump', 'data-i18n-title', 'btnJumpTitle'],
-  ['btnFind', 'data-i18n', 'btnFind'],
+  ['btnFind', 'data-i18n', 'btnFind@aria-label'],
   ['btnFind', 'data-i18n-title', 'btnFindTitle'],
   ['btnZoomReset', 'data-i18n-title', 'btnZoomResetTitle'],
   ['btnSupport', 'data-i18n', 'btnSupport'],
   ['btnSupport', 'data-i18n-title', 'btnSupportTitle'],
+  ['btnMore', 'data-i18n', 'btnMore@aria-label'],
+  ['btnMore', 'data-i18n-title', 'btnMore'],
   ['btnOpen', 'data-i18n', 'btnOpen'],
   ['btnOpen', 'data-i18n-title', 'btnOpenTitle'],
   ['startScreen', 'data-i18n', 'appName'],
@@ -337,9 +343,9 @@ describe('interface document', () => {
     }
   });
 
-  test('only btnMonitor and the file chooser start hidden', () => {
+  test('only btnMonitor, the bar menu and the file chooser start hidden', () => {
     const hidden = ALL.filter((el) => 'hidden' in el.attrs).map((el) => el.attrs.id).sort();
-    assert.deepEqual(hidden, ['btnMonitor', 'fileInput']);
+    assert.deepEqual(hidden, ['barMore', 'btnMonitor', 'fileInput']);
   });
 
   test('regions filled by the code start empty', () => {

@@ -11,3 +11,15 @@ export function el(id) {
   }
   return element;
 }
+
+/**
+ * Labels an icon button that switches between two states: its accessible name
+ * is the state's text, its tooltip the button's title over that text, and
+ * aria-pressed (which the style sheet shows) says whether it is switched on.
+ */
+export function labelIconToggle(id, { on, state, title }) {
+  const button = el(id);
+  button.setAttribute('aria-pressed', String(on));
+  button.setAttribute('aria-label', state);
+  button.title = `${title}\n${state}`;
+}

@@ -1,6 +1,6 @@
 // The margin crop of the open document (C, the crop button): measured once
 // from a sample of its pages, then remembered with its progress.
-import { el } from '../base/dom.js';
+import { labelIconToggle } from '../base/dom.js';
 import { showToast } from '../base/messages.js';
 import { hasDocument, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
@@ -15,7 +15,7 @@ const CROP_SAMPLE_WIDTH = 240;
 
 /** The button names whether the margins are trimmed. */
 export function applyCropLabel() {
-  el('btnCrop').textContent = t(reader.crop ? 'cropOn' : 'cropOff');
+  labelIconToggle('btnCrop', { on: !!reader.crop, state: t(reader.crop ? 'cropOn' : 'cropOff'), title: t('btnCropTitle') });
 }
 
 /** The crop a document's saved progress keeps in force, or null. */

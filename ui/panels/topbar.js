@@ -4,14 +4,16 @@ import { el } from '../base/dom.js';
 import { logicalY } from '../input/coordinates.js';
 import { hasDocument, reader } from '../base/reader.js';
 import { pointerOf, updateEdgeHints } from './hints.js';
+import { moreMenuOpen } from './bar-overflow.js';
 import { jumpBoxOpen } from './jump-box.js';
 import { topbarShown } from './pointer-rules.js';
 
-const jumpHoldsBar = () => jumpBoxOpen() || document.activeElement === el('jumpInput');
+// The jump box and the bar's own menu hold the bar while they are open.
+const barHeld = () => jumpBoxOpen() || document.activeElement === el('jumpInput') || moreMenuOpen();
 
 function updateTopbar(event) {
   const y = logicalY(pointerOf(event), reader.rotation, window.innerWidth);
-  const shown = topbarShown(y, jumpHoldsBar());
+  const shown = topbarShown(y, barHeld());
   if (shown !== null) el('topbar').classList.toggle('show', shown);
 }
 

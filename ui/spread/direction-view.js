@@ -1,6 +1,6 @@
 // Switching a document's reading direction (T, the direction button),
 // remembered with its progress.
-import { el } from '../base/dom.js';
+import { labelIconToggle } from '../base/dom.js';
 import { showToast } from '../base/messages.js';
 import { hasDocument, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
@@ -11,7 +11,11 @@ import { spreadActive } from './spread.js';
 
 /** The direction button and the edge hints name the direction in force. */
 export function applyDirectionLabel() {
-  el('btnDirection').textContent = t(reader.rtl ? 'directionRtl' : 'directionLtr');
+  labelIconToggle('btnDirection', {
+    on: reader.rtl,
+    state: t(reader.rtl ? 'directionRtl' : 'directionLtr'),
+    title: t('btnDirectionTitle'),
+  });
   applyEdgeHintLabels();
 }
 

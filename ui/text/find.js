@@ -134,6 +134,7 @@ export function openFind() {
   const box = el('findBox');
   const wasOpen = findOpen();
   box.classList.remove('closed');
+  el('btnFind').setAttribute('aria-pressed', 'true');
   const input = el('findInput');
   input.focus();
   input.select();
@@ -146,6 +147,7 @@ export function closeFind() {
   find.run += 1;
   clearTimeout(typingTimer);
   el('findBox').classList.add('closed');
+  el('btnFind').setAttribute('aria-pressed', 'false');
   clearHighlights();
   focusReader();
 }
