@@ -249,7 +249,10 @@ test("at 1100 px the bar keeps one line in every language, its least used contro
     await clickBarButton(reader, "btnMore");
     const openState = () => reader.run(`return [!document.getElementById('moreMenu').classList.contains('closed'),
       !document.getElementById('outlinePanel').classList.contains('closed')];`);
-    await pointAt(reader, menu.left + 20, menu.bottom - 10);
+    // The open panel moved the bar's controls over: the menu hangs at its new place.
+    await settle();
+    const shiftedMenu = await rectOf(reader, "#moreMenu");
+    await pointAt(reader, shiftedMenu.left + 20, shiftedMenu.bottom - 10);
     await settle();
     assert.deepEqual(await openState(), [true, true], "the menu and the outline panel open");
     assert.ok(await reader.run("return document.getElementById('topbar').classList.contains('show');"), "the open menu holds the bar");
