@@ -95,7 +95,8 @@ test("every kind of JPEG looks the same through the native decoder as through PD
   }
 });
 
-test("a 300 dpi scan's page decodes natively, far faster than in JavaScript", async () => {
+// Runs `work(reader, path)` with a one-page 300 dpi scan open in the reader.
+async function withOnePageScan(work) {
   const dir = await mkdtemp(join(tmpdir(), "lirrow-jpeg-"));
   const scan = join(dir, "scan.pdf");
   await makeScanPdf(scan, 1);
@@ -103,14 +104,19 @@ test("a 300 dpi scan's page decodes natively, far faster than in JavaScript", as
   try {
     await waitForView(reader, "scan.pdf", "1 / 1");
     await reader.driver.manage().setTimeouts({ script: 120000 });
-    const { native, own } = await reader.run(TIME_BOTH_WAYS, { path: scan });
-    // About a seventh of the time where it was measured.
-    assert.ok(native * 3 < own, `native ${native.toFixed(0)} ms, PDF.js's own ${own.toFixed(0)} ms`);
+    await work(reader, scan);
   } finally {
     await reader.quit();
     await rm(dir, { recursive: true, force: true });
   }
-});
+}
+
+test("a 300 dpi scan's page decodes natively, far faster than in JavaScript", () =>
+  withOnePageScan(async (reader, scan) => {
+    const { native, own } = await reader.run(TIME_BOTH_WAYS, { path: scan });
+    // About a seventh of the time where it was measured.
+    assert.ok(native * 3 < own, `native ${native.toFixed(0)} ms, PDF.js's own ${own.toFixed(0)} ms`);
+  }));
 
 // Page 1 as the reader draws it (its worker decodes the scan's image at
 // twice the page's size, not whole) and as PDF.js draws it from the whole
@@ -151,14 +157,8 @@ const COMPARE_WITH_WHOLE = `
   for (let i = 0; i < a.length; i += 4) for (let c = 0; c < 3; c++) diff += Math.abs(a[i + c] - b[i + c]);
   return { size: [ours.width, ours.height], ours: measure(a), whole: measure(b), meanDiff: diff / (a.length / 4) / 3 };`;
 
-test("a scan's page decoded at the page's size looks as sharp as from the whole image", async () => {
-  const dir = await mkdtemp(join(tmpdir(), "lirrow-jpeg-"));
-  const scan = join(dir, "scan.pdf");
-  await makeScanPdf(scan, 1);
-  const reader = await startReader({ args: [scan] });
-  try {
-    await waitForView(reader, "scan.pdf", "1 / 1");
-    await reader.driver.manage().setTimeouts({ script: 120000 });
+test("a scan's page decoded at the page's size looks as sharp as from the whole image", () =>
+  withOnePageScan(async (reader, scan) => {
     const { size, ours, whole, meanDiff } = await reader.run(COMPARE_WITH_WHOLE, { path: scan });
     const facts = JSON.stringify({ size, ours, whole, meanDiff });
     // The page must be small enough for the image to be decoded smaller.
@@ -167,8 +167,4 @@ test("a scan's page decoded at the page's size looks as sharp as from the whole 
     // A picture drawn from a bitmap half the size it needs has lost about half its grain.
     assert.ok(ours.grain > whole.grain * 0.85, `sharpness: ${facts}`);
     assert.ok(meanDiff < 12, facts);
-  } finally {
-    await reader.quit();
-    await rm(dir, { recursive: true, force: true });
-  }
-});
+  }));
