@@ -47,15 +47,14 @@ export function pinPicture(picture) {
   return () => pinned.delete(picture);
 }
 
-// Renders under way: the generation each belongs to, and for one rendering
-// ahead the page it draws.
+// Renders under way, with the generation each belongs to.
 const runningRenders = new Map();
 
 /** Starts a new generation: renders under way are cancelled and the cache is emptied. */
 export function bumpGeneration() {
   renderSeq += 1;
   renderCache.clear();
-  for (const [task, { seq }] of runningRenders) if (seq !== renderSeq) task.cancel();
+  for (const [task, seq] of runningRenders) if (seq !== renderSeq) task.cancel();
 }
 
 // Pages of a document that could not be drawn within the bound; they are
@@ -124,7 +123,7 @@ export async function computeBaseScale() {
  * `seq`: within the margin crop, within the bitmap limit, and blank (marked)
  * if it cannot be drawn within the render bound.
  */
-export async function drawPage(doc, n, scale, seq, { ahead = false } = {}) {
+export async function drawPage(doc, n, scale, seq) {
   const page = await doc.getPage(n);
   const dpr = devicePixelRatio();
   const box = cropFor(reader.crop, n);
@@ -140,16 +139,15 @@ export async function drawPage(doc, n, scale, seq, { ahead = false } = {}) {
   // The crop: the page drawn shifted so that the kept part fills the bitmap.
   const shift = box ? { transform: [1, 0, 0, 1, -area.x, -area.y] } : {};
   const params = { viewport, recordImages: night, ...shift };
-  const run = { seq, ahead: ahead ? n : null };
   const keptTooSmall = prepareImages(doc, page, viewport);
   const render = { overdue: false };
   try {
-    await paint(page, canvas, params, run, render);
+    await paint(page, canvas, params, seq, render);
     // Images the page kept from a smaller drawing were drawn blurred: once
     // they are let go, the page is drawn again from images decoded anew.
     if (keptTooSmall && releaseImages(page)) {
       prepareImages(doc, page, viewport);
-      await paint(page, canvas, params, run, render);
+      await paint(page, canvas, params, seq, render);
     }
     if (night) paintNight(canvas, page.imageCoordinates);
     keepImages(doc, page, viewport);
@@ -168,13 +166,13 @@ export async function drawPage(doc, n, scale, seq, { ahead = false } = {}) {
 }
 
 /** One drawing of `page` into `canvas`, cancelled (`render.overdue` set) past the render bound. */
-async function paint(page, canvas, params, run, render) {
+async function paint(page, canvas, params, seq, render) {
   // At night PDF.js notes where it painted images, so they keep their colours.
   // It keeps the first record a page gets: each drawing (another scale, the
   // zone zoom's larger one) must record its own.
   if (params.recordImages) page.imageCoordinates = null;
   const task = page.render({ canvasContext: canvas.getContext('2d'), ...params });
-  runningRenders.set(task, run);
+  runningRenders.set(task, seq);
   const bound = setTimeout(() => {
     render.overdue = true;
     task.cancel();
@@ -187,26 +185,15 @@ async function paint(page, canvas, params, run, render) {
   }
 }
 
-/**
- * Stops the renders ahead of pages other than `pages`: a jump elsewhere
- * needs the worker for its own page.
- */
-function cancelRendersAhead(pages) {
-  for (const [task, { ahead }] of runningRenders) if (ahead !== null && !pages.includes(ahead)) task.cancel();
-}
-
-/**
- * Page n's picture at the render scale; null when the generation changed
- * meanwhile. `ahead`: drawn ahead of need, and given up for a jump elsewhere.
- */
-export async function renderPage(n, { ahead = false } = {}) {
+/** Page n's picture at the render scale; null when the generation changed meanwhile. */
+export async function renderPage(n) {
   const scale = renderScale();
   const hit = renderCache.get(n, scale);
   if (hit) return hit;
   const seq = renderSeq;
   let picture;
   try {
-    picture = await useDocument(reader.pdfDoc, (doc) => drawPage(doc, n, scale, seq, { ahead }));
+    picture = await useDocument(reader.pdfDoc, (doc) => drawPage(doc, n, scale, seq));
   } catch (error) {
     // A render cancelled by a newer generation ends here.
     if (seq !== renderSeq) return null;
@@ -327,7 +314,6 @@ export async function showPage(n) {
   for (const hook of showHooks.beforeRender) hook();
   viewLeaving();
   reader.currentPage = spreadStart(n);
-  cancelRendersAhead([reader.currentPage, reader.currentPage + 1]);
   const picture = await renderView(reader.currentPage);
   // Nothing: a newer show or re-layout has taken over the screen.
   if (!picture) return false;
@@ -366,7 +352,7 @@ async function prerender(targets, spread, run) {
     if (run !== prerenderRun) return;
     if (!hasDocument() || n < 1 || n > pageCount()) continue;
     try {
-      await renderPage(n, { ahead: true });
+      await renderPage(n);
       if (spread) await renderView(n);
     } catch {
       // Rendering ahead is only a head start; the page renders again when shown.
