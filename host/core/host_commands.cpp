@@ -43,6 +43,19 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
                  },
                  Lane::Files);
 
+  table.add_sync("read_pdf_ranges",
+                 {path,
+                  array_of("ranges", object_with("", {{"offset", ArgType::UInt64}, {"len", ArgType::UInt64}})),
+                  {"version", ArgType::Text, false}},
+                 [](const Json& a) {
+                   std::vector<ByteRange> ranges;
+                   for (const auto& range : a["ranges"])
+                     ranges.push_back({range["offset"].get<uint64_t>(), range["len"].get<uint64_t>()});
+                   return reply_from(read_pdf_ranges(path_arg(a), ranges, member_or<std::string>(a, "version", "")),
+                                     [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
+                 },
+                 Lane::Files);
+
   table.add_sync("read_pdf_bytes", {path}, [](const Json& a) {
     return reply_from(read_pdf_bytes(path_arg(a)), [](TextPieces pieces) { return Reply::stream(std::move(pieces)); });
   }, Lane::Files);

@@ -40,6 +40,23 @@ Result<PdfFileInfo> pdf_file_info(const std::string& path) {
   return PdfFileInfo{found.size(), found.version()};
 }
 
+namespace {
+
+// Fills `buffer` from `offset` on; the count of bytes read, fewer where the file ends, or -1 (errno set).
+ssize_t read_at(int fd, Bytes& buffer, size_t at, size_t len, uint64_t offset) {
+  size_t filled = 0;
+  while (filled < len) {
+    ssize_t n = pread(fd, buffer.data() + at + filled, len - filled, static_cast<off_t>(offset + filled));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    filled += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(filled);
+}
+
+}  // namespace
+
 Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len, const std::string& version) {
   FoundFile found = FoundFile::at(path);
   if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
@@ -53,18 +70,40 @@ Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t 
   // holds there, not to the length asked for.
   uint64_t available = offset < found.size() ? found.size() - offset : 0;
   Bytes buffer(std::min(len, available));
-  size_t filled = 0;
-  while (filled < buffer.size()) {
-    ssize_t n = pread(file.get(), buffer.data() + filled, buffer.size() - filled, static_cast<off_t>(offset + filled));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return os_error(errno);
-    if (n == 0) break;
-    filled += static_cast<size_t>(n);
-  }
-  if (filled < buffer.size()) {
+  ssize_t filled = read_at(file.get(), buffer, 0, buffer.size(), offset);
+  if (filled < 0) return os_error(errno);
+  if (static_cast<size_t>(filled) < buffer.size()) {
     // Shortened meanwhile: give the rest of the buffer back as well.
-    buffer.resize(filled);
+    buffer.resize(static_cast<size_t>(filled));
     buffer.shrink_to_fit();
+  }
+  return buffer;
+}
+
+Result<Bytes> read_pdf_ranges(const std::string& path, const std::vector<ByteRange>& ranges, const std::string& version) {
+  FoundFile found = FoundFile::at(path);
+  if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
+  uint64_t total = 0;
+  for (const auto& range : ranges) {
+    if (range.len == 0 || range.len > kChunkCap || range.offset > found.size() ||
+        range.len > found.size() - range.offset)
+      return Error{kBadChunkLength};
+    total += range.len;
+    if (total > kChunkCap) return Error{kBadChunkLength};
+  }
+  if (ranges.empty()) return Error{kBadChunkLength};
+  if (!version.empty() && found.version() != version) return Error{kFileChanged};
+
+  FileHandle file = found.open_for_reading();
+  if (!file) return os_error(errno);
+  Bytes buffer(total);
+  size_t at = 0;
+  for (const auto& range : ranges) {
+    ssize_t filled = read_at(file.get(), buffer, at, range.len, range.offset);
+    if (filled < 0) return os_error(errno);
+    // Shortened since it was looked at: no longer the version asked for.
+    if (static_cast<uint64_t>(filled) < range.len) return Error{kFileChanged};
+    at += range.len;
   }
   return buffer;
 }

@@ -37,6 +37,18 @@ Result<PdfFileInfo> pdf_file_info(const std::string& path);
 // is no longer that version gives kFileChanged and no bytes.
 Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len, const std::string& version = "");
 
+struct ByteRange {
+  uint64_t offset;
+  uint64_t len;
+};
+
+// The bytes of each range, one range after another, read in one call: each
+// range must lie within the file and hold at least one byte, and all together
+// at most kChunkCap (else kBadChunkLength). With a version, as read_pdf_chunk;
+// a file found shorter while it is read gives kFileChanged.
+Result<Bytes> read_pdf_ranges(const std::string& path, const std::vector<ByteRange>& ranges,
+                              const std::string& version = "");
+
 // The next piece of a reply that is sent as it is made; empty at its end.
 using TextPieces = std::function<std::string()>;
 

@@ -95,7 +95,8 @@ test("every kind of JPEG looks the same through the native decoder as through PD
   }
 });
 
-test("a 300 dpi scan's page decodes natively, far faster than in JavaScript", async () => {
+// Runs `work(reader, path)` with a one-page 300 dpi scan open in the reader.
+async function withOnePageScan(work) {
   const dir = await mkdtemp(join(tmpdir(), "lirrow-jpeg-"));
   const scan = join(dir, "scan.pdf");
   await makeScanPdf(scan, 1);
@@ -103,11 +104,67 @@ test("a 300 dpi scan's page decodes natively, far faster than in JavaScript", as
   try {
     await waitForView(reader, "scan.pdf", "1 / 1");
     await reader.driver.manage().setTimeouts({ script: 120000 });
-    const { native, own } = await reader.run(TIME_BOTH_WAYS, { path: scan });
-    // About a seventh of the time where it was measured.
-    assert.ok(native * 3 < own, `native ${native.toFixed(0)} ms, PDF.js's own ${own.toFixed(0)} ms`);
+    await work(reader, scan);
   } finally {
     await reader.quit();
     await rm(dir, { recursive: true, force: true });
   }
-});
+}
+
+test("a 300 dpi scan's page decodes natively, far faster than in JavaScript", () =>
+  withOnePageScan(async (reader, scan) => {
+    const { native, own } = await reader.run(TIME_BOTH_WAYS, { path: scan });
+    // About a seventh of the time where it was measured.
+    assert.ok(native * 3 < own, `native ${native.toFixed(0)} ms, PDF.js's own ${own.toFixed(0)} ms`);
+  }));
+
+// Page 1 as the reader draws it (its worker decodes the scan's image at
+// twice the page's size, not whole) and as PDF.js draws it from the whole
+// image, at the same size; per picture the mean of its channels and the mean
+// absolute difference of neighbouring pixels (the grain: what a blurred
+// picture loses), and the mean absolute difference of the two.
+const COMPARE_WITH_WHOLE = `
+  const { getDocument } = await import('./vendor/pdfjs/pdf.min.mjs');
+  const { PDF_OPTIONS } = await import('./open/pdf.js');
+  const { fileUrl } = await import('./base/bridge.js');
+  const { reader } = await import('./base/reader.js');
+  const { drawPage, renderScale, renderSeq } = await import('./pages/render.js');
+  const scale = renderScale();
+  const ours = await drawPage(reader.pdfDoc, 1, scale, renderSeq);
+  const bytes = new Uint8Array(await (await fetch(fileUrl(args.path))).arrayBuffer());
+  const whole = await getDocument({ data: bytes, ...PDF_OPTIONS }).promise;
+  const page = await whole.getPage(1);
+  const canvas = document.createElement('canvas');
+  canvas.width = ours.width;
+  canvas.height = ours.height;
+  await page.render({ canvasContext: canvas.getContext('2d'), viewport: page.getViewport({ scale: scale * devicePixelRatio }) }).promise;
+  await whole.loadingTask.destroy();
+  const pixels = (c) => c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const [a, b] = [pixels(ours), pixels(canvas)];
+  const measure = (d) => {
+    let sum = 0, grain = 0, count = 0;
+    for (let i = 4; i < d.length; i += 4) {
+      if ((i / 4) % canvas.width === 0) continue;
+      for (let c = 0; c < 3; c++) {
+        sum += d[i + c];
+        grain += Math.abs(d[i + c] - d[i - 4 + c]);
+      }
+      count += 3;
+    }
+    return { mean: sum / count, grain: grain / count };
+  };
+  let diff = 0;
+  for (let i = 0; i < a.length; i += 4) for (let c = 0; c < 3; c++) diff += Math.abs(a[i + c] - b[i + c]);
+  return { size: [ours.width, ours.height], ours: measure(a), whole: measure(b), meanDiff: diff / (a.length / 4) / 3 };`;
+
+test("a scan's page decoded at the page's size looks as sharp as from the whole image", () =>
+  withOnePageScan(async (reader, scan) => {
+    const { size, ours, whole, meanDiff } = await reader.run(COMPARE_WITH_WHOLE, { path: scan });
+    const facts = JSON.stringify({ size, ours, whole, meanDiff });
+    // The page must be small enough for the image to be decoded smaller.
+    assert.ok(Math.max(...size) * 2 < 3508, facts);
+    assert.ok(Math.abs(ours.mean - whole.mean) < 1.5, `colour: ${facts}`);
+    // A picture drawn from a bitmap half the size it needs has lost about half its grain.
+    assert.ok(ours.grain > whole.grain * 0.85, `sharpness: ${facts}`);
+    assert.ok(meanDiff < 12, facts);
+  }));

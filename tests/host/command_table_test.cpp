@@ -34,7 +34,8 @@ struct HostTable {
 TEST(CommandTable, RegistersTheHostCommands) {
   HostTable h;
   EXPECT_EQ(h.table.names(), (std::vector<std::string>{"load_data", "pdf_file_info", "pdf_file_size", "read_pdf_bytes",
-                                                       "read_pdf_chunk", "save_data", "take_launch_pdf"}));
+                                                       "read_pdf_chunk", "read_pdf_ranges", "save_data",
+                                                       "take_launch_pdf"}));
 }
 
 TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
@@ -47,6 +48,9 @@ TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
     Reply::ErrorKind kind;
   } cases[] = {
       {"read_pdf_chunk", {{"path", pdf}, {"offset", -1}, {"len", 10}}, Reply::ErrorKind::Argument},
+      {"read_pdf_ranges", {{"path", pdf}, {"ranges", {{{"offset", 0}}}}}, Reply::ErrorKind::Argument},
+      {"read_pdf_ranges", {{"path", pdf}, {"ranges", {{{"offset", 0}, {"len", -2}}}}}, Reply::ErrorKind::Argument},
+      {"read_pdf_ranges", {{"path", pdf}, {"ranges", 3}}, Reply::ErrorKind::Argument},
       {"read_pdf_chunk", {{"path", pdf}, {"offset", 1.5}, {"len", 10}}, Reply::ErrorKind::Argument},
       {"read_pdf_chunk", {{"path", pdf}, {"offset", 0}}, Reply::ErrorKind::Argument},
       {"read_pdf_chunk", {{"path", 7}, {"offset", 0}, {"len", 10}}, Reply::ErrorKind::Argument},
@@ -99,6 +103,13 @@ TEST(CommandTable, CarriesResultsAndErrorTexts) {
   EXPECT_EQ(call(h.table, "read_pdf_chunk", versioned).kind, Reply::Kind::Bytes);
   versioned["version"] = "another";
   EXPECT_EQ(call(h.table, "read_pdf_chunk", versioned).error, "file changed");
+
+  Json ranges = {{"path", pdf}, {"ranges", {{{"offset", 9}, {"len", 4}}, {{"offset", 0}, {"len", 4}}}}};
+  Reply pieces = call(h.table, "read_pdf_ranges", ranges);
+  ASSERT_EQ(pieces.kind, Reply::Kind::Bytes) << pieces.error;
+  EXPECT_EQ(std::string(pieces.bytes.begin(), pieces.bytes.end()), "body%PDF");
+  ranges["version"] = "another";
+  EXPECT_EQ(call(h.table, "read_pdf_ranges", ranges).error, "file changed");
 }
 
 TEST(CommandTable, TakesTheLaunchPathOnce) {

@@ -95,6 +95,43 @@ TEST(ReadPdfChunk, ReadsOnlyTheVersionItWasGiven) {
   EXPECT_EQ(pdf_file_info(dir / "missing.pdf").error(), "file not found");
 }
 
+TEST(ReadPdfRanges, ReadsEachRangeInTurnOrNone) {
+  TestDir dir;
+  std::string content = pattern(1000);
+  std::string path = dir.write("a.pdf", content);
+  using Ranges = std::vector<ByteRange>;
+  struct Case {
+    Ranges ranges;
+    std::string expected;  // empty: refused as a bad length
+  } cases[] = {
+      {{{0, 10}}, content.substr(0, 10)},
+      {{{990, 10}, {0, 5}, {500, 1}}, content.substr(990, 10) + content.substr(0, 5) + content.substr(500, 1)},
+      {{{0, 1000}}, content},
+      {{{100, 20}, {100, 20}}, content.substr(100, 20) + content.substr(100, 20)},
+      {{}, ""},
+      {{{0, 0}}, ""},
+      {{{995, 10}}, ""},
+      {{{1000, 1}}, ""},
+      {{{0, 10}, {UINT64_MAX - 5, 4}}, ""},
+      {{{0, kChunkCap / 2 + 1}, {0, kChunkCap / 2}}, ""},
+  };
+  for (const auto& c : cases) {
+    auto result = read_pdf_ranges(path, c.ranges);
+    if (c.expected.empty()) {
+      EXPECT_EQ(result.error(), "bad chunk length") << c.ranges.size();
+    } else {
+      ASSERT_TRUE(result.ok()) << result.error();
+      EXPECT_EQ(as_string(result.value()), c.expected);
+    }
+  }
+  std::string version = pdf_file_info(path).value().version;
+  EXPECT_EQ(read_pdf_ranges(path, {{10, 20}}, version).value().size(), 20u);
+  usleep(20000);
+  dir.write("a.pdf", pattern(1000));
+  EXPECT_EQ(read_pdf_ranges(path, {{10, 20}}, version).error(), "file changed");
+  EXPECT_EQ(read_pdf_ranges(dir.write("notes.txt", "hello"), {{0, 2}}).error(), "not a pdf file");
+}
+
 TEST(ReadPdfChunk, ChecksPdfBeforeLength) {
   TestDir dir;
   std::string pdf = dir.write("a.pdf", pattern(100));

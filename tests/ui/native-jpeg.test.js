@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { withoutColourProfile } from '../../ui/open/native-jpeg.js';
+import { jpegSize, sizeReducedImages, withoutColourProfile } from '../../ui/open/native-jpeg.js';
 
 const jpeg = (options) => new Uint8Array(execFileSync('convert',
   ['-size', '64x48', 'gradient:red-blue', ...options, 'jpg:-'], { maxBuffer: 1 << 20 }));
@@ -35,4 +35,31 @@ test('the identifier is only looked for in segments ahead of the image data', ()
   const planted = bytes.slice();
   planted.set([...'ICC_PROFILE\0'].map((c) => c.charCodeAt(0)), sos + 20);
   assert.equal(withoutColourProfile(planted), planted);
+});
+
+test('the size is read from the frame header, baseline or progressive, after any other segment', () => {
+  const cases = [
+    { options: [], size: { width: 64, height: 48 } },
+    { options: ['-interlace', 'JPEG'], size: { width: 64, height: 48 } },
+    { options: ['-profile', PROFILE], size: { width: 64, height: 48 } },
+    { options: ['-rotate', '90'], size: { width: 48, height: 64 } },
+  ];
+  for (const { options, size } of cases) assert.deepEqual(jpegSize(jpeg(options)), size, options.join(' '));
+  assert.equal(jpegSize(jpeg([]).subarray(0, 20)), null, 'cut off before its frame header');
+});
+
+test('an image decoded smaller goes to the page with its bitmap\'s size, any other as it was', () => {
+  const small = { width: 620, height: 877 };
+  const whole = { width: 2480, height: 3508 };
+  const message = {
+    action: 'obj',
+    data: ['img_p0_1', 0, 'Image', { bitmap: small, width: 2480, height: 3508 }],
+  };
+  const other = { action: 'commonobj', data: ['g_1', 'Image', { bitmap: whole, width: 2480, height: 3508 }] };
+  const isReduced = (bitmap) => bitmap === small;
+  sizeReducedImages(message, isReduced);
+  sizeReducedImages(other, isReduced);
+  assert.deepEqual(message.data[3], { bitmap: small, width: 620, height: 877 });
+  assert.deepEqual(other.data[2], { bitmap: whole, width: 2480, height: 3508 });
+  for (const unrelated of [null, 'test', { action: 'GetPage', data: { pageIndex: 3 } }]) sizeReducedImages(unrelated, isReduced);
 });

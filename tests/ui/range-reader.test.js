@@ -4,15 +4,19 @@ import { createRangeReader } from '../../ui/open/range-reader.js';
 
 const FILE = Uint8Array.from({ length: 1000 }, (_, i) => i % 251);
 
-// A host whose replies come back when the test says so, in any order.
-function host({ shortBy = 0, failAt = -1 } = {}) {
+// A host whose replies come back when the test says so, in any order; each
+// read gives the bytes of its ranges one after another, cut at the file's end.
+function host({ failAt = -1 } = {}) {
   const pending = [];
+  const reads = [];
   return {
     pending,
-    readChunk: (offset, len) => new Promise((resolve, reject) => {
-      pending.push({ offset, len, reply: () => (offset === failAt
+    reads,
+    readRanges: (ranges) => new Promise((resolve, reject) => {
+      reads.push(ranges.map(({ offset, len }) => [offset, len]));
+      pending.push({ reply: () => (ranges.some(({ offset }) => offset === failAt)
         ? reject(new Error('file changed'))
-        : resolve(FILE.slice(offset, Math.min(offset + Math.max(1, len - shortBy), FILE.length)).buffer)) });
+        : resolve(new Uint8Array(ranges.flatMap(({ offset, len }) => [...FILE.slice(offset, offset + len)])).buffer)) });
     }),
     async answer(i) {
       pending.splice(i, 1)[0].reply();
@@ -24,11 +28,11 @@ function host({ shortBy = 0, failAt = -1 } = {}) {
   };
 }
 
-function reader(h, size = FILE.length) {
+function reader(h, { size = FILE.length, maxInFlight = 2 } = {}) {
   const delivered = [];
   const failures = [];
   const r = createRangeReader({
-    size, readChunk: h.readChunk, maxChunk: 300,
+    size, readRanges: h.readRanges, maxBatch: 300, maxInFlight,
     onData: (begin, bytes) => delivered.push([begin, [...bytes]]), onFailure: (e) => failures.push(e.message),
   });
   return { r, delivered, failures };
@@ -45,10 +49,29 @@ test('ranges arrive whole, in the order their reads finish', async () => {
   assert.deepEqual(delivered[0][1], [...FILE.slice(500, 600)]);
 });
 
-test('a long range is read in pieces; short replies are followed by reads for the rest', async () => {
-  const h = host({ shortBy: 50 });
+test('ranges asked for while the reads are out go out together, within the batch size', async () => {
+  const h = host();
   const { r, delivered } = reader(h);
+  for (const begin of [0, 100, 200, 300, 400, 500, 600, 700]) r.request(begin, begin + 60);
+  assert.deepEqual(h.reads, [[[0, 60]], [[100, 60]]], 'two out at once, the rest waiting');
+  await h.answer(0);
+  // 300 bytes at most in one read: five of the six waiting.
+  assert.deepEqual(h.reads[2], [[200, 60], [300, 60], [400, 60], [500, 60], [600, 60]]);
+  await h.answerAll();
+  assert.deepEqual(h.reads[3], [[700, 60]]);
+  assert.equal(h.reads.length, 4);
+  assert.deepEqual(delivered.map(([begin]) => begin).sort((a, b) => a - b), [0, 100, 200, 300, 400, 500, 600, 700]);
+  for (const [begin, bytes] of delivered) assert.deepEqual(bytes, [...FILE.slice(begin, begin + 60)]);
+});
+
+test('a range longer than a batch is read in pieces and delivered once, whole', async () => {
+  const h = host();
+  const { r, delivered } = reader(h, { maxInFlight: 4 });
   r.request(100, 800);
+  assert.deepEqual(h.reads, [[[100, 300]], [[400, 300]], [[700, 100]]]);
+  await h.answer(2);
+  await h.answer(0);
+  assert.deepEqual(delivered, []);
   await h.answerAll();
   assert.deepEqual(delivered, [[100, [...FILE.slice(100, 800)]]]);
 });
@@ -64,8 +87,8 @@ test('the last range stops at the end of the file', async () => {
 
 test('a failed read is reported once and nothing is delivered after it', async () => {
   const h = host({ failAt: 300 });
-  const { r, delivered, failures } = reader(h);
-  r.request(0, 600);
+  const { r, delivered, failures } = reader(h, { maxInFlight: 4 });
+  r.request(0, 300);
   r.request(700, 800);
   r.request(300, 400);
   await h.answer(2); // 300: fails
@@ -78,9 +101,9 @@ test('a failed read is reported once and nothing is delivered after it', async (
 
 test('a file that turns out shorter than its size fails instead of delivering zeros', async () => {
   const h = host();
-  const { r, delivered, failures } = reader(h, 1200);
+  const { r, delivered, failures } = reader(h, { size: 1200 });
   r.request(900, 1200);
   await h.answerAll();
   assert.deepEqual(delivered, []);
-  assert.match(failures[0], /file ended at 1000 of 1200/);
+  assert.match(failures[0], /file ended: 100 of 300 bytes read/);
 });

@@ -24,7 +24,7 @@ export const COMMANDS = Object.freeze({
   saveData: 'save_data',
   takeLaunchPdf: 'take_launch_pdf',
   pdfFileInfo: 'pdf_file_info',
-  readPdfChunk: 'read_pdf_chunk',
+  readPdfRanges: 'read_pdf_ranges',
   readPdfBytes: 'read_pdf_bytes',
   dialogOpen: 'dialog_open',
   setFullscreen: 'window_set_fullscreen',
@@ -52,11 +52,15 @@ export const loadData = () => invoke(C.loadData);
  */
 export const saveData = (content) => invoke(C.saveData, { content, ifUnchanged: true });
 export const takeLaunchPdf = () => invoke(C.takeLaunchPdf);
-/** Resolves to an ArrayBuffer of at most `len` bytes. */
+/** Resolves to the file's { size, version }. */
 export const pdfFileInfo = (path) => invoke(C.pdfFileInfo, { path });
-/** Bytes of the file at `path`; with `version`, only while the file is still that version. */
-export const readPdfChunk = (path, offset, len, version) =>
-  invoke(C.readPdfChunk, version ? { path, offset, len, version } : { path, offset, len });
+/**
+ * An ArrayBuffer of the bytes of each of `ranges` ([{ offset, len }], within
+ * the file at `path`) one after another, in one read; with `version`, only
+ * while the file is still that version.
+ */
+export const readPdfRanges = (path, ranges, version) =>
+  invoke(C.readPdfRanges, version ? { path, ranges, version } : { path, ranges });
 
 /** `options`: { title, filters: [{ name, extensions }], multiple, directory }. */
 export const openDialog = (options) => invoke(C.dialogOpen, options);

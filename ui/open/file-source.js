@@ -3,14 +3,14 @@
 // cross-reference data and page 1's objects. Every read names the version
 // of the file that was opened: a file changed or removed meanwhile fails the
 // read instead of mixing two files.
-import { readPdfChunk } from '../base/bridge.js';
+import { readPdfRanges } from '../base/bridge.js';
 import { PDFDataRangeTransport } from './pdf.js';
 import { createRangeReader } from './range-reader.js';
 
 /** Files up to this size are read whole: one read costs less than PDF.js's round trips. */
 export const WHOLE_READ_MAX = 1024 * 1024;
 /** The most one host read returns (the host's own cap is larger). */
-const READ_PIECE_MAX = 4 * 1024 * 1024;
+const READ_BATCH_MAX = 4 * 1024 * 1024;
 
 
 class HostRangeTransport extends PDFDataRangeTransport {
@@ -20,8 +20,8 @@ class HostRangeTransport extends PDFDataRangeTransport {
     super(size, null);
     this.#reader = createRangeReader({
       size,
-      readChunk: read,
-      maxChunk: READ_PIECE_MAX,
+      readRanges: read,
+      maxBatch: READ_BATCH_MAX,
       onData: (begin, bytes) => this.onDataRange(begin, bytes),
       onFailure: onLost,
     });
@@ -37,7 +37,7 @@ class HostRangeTransport extends PDFDataRangeTransport {
  * or a range transport. `onLost(error)` hears once when a later read fails.
  */
 export async function pdfSourceOf(path, { size, version }, onLost) {
-  const read = (offset, len) => readPdfChunk(path, offset, len, version);
+  const read = (ranges) => readPdfRanges(path, ranges, version);
   if (size > WHOLE_READ_MAX) return new HostRangeTransport(read, size, onLost);
   return readWhole(read, size);
 }
@@ -45,7 +45,7 @@ export async function pdfSourceOf(path, { size, version }, onLost) {
 function readWhole(read, size) {
   if (size === 0) return new Uint8Array(0);
   return new Promise((resolve, reject) => {
-    createRangeReader({ size, readChunk: read, maxChunk: READ_PIECE_MAX, onData: (_, bytes) => resolve(bytes), onFailure: reject })
+    createRangeReader({ size, readRanges: read, maxBatch: READ_BATCH_MAX, onData: (_, bytes) => resolve(bytes), onFailure: reject })
       .request(0, size);
   });
 }

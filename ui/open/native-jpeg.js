@@ -5,12 +5,38 @@
 // PDF.js hands it only JPEGs it has checked: not CMYK, no /Decode array, no
 // /ColorTransform 0, its EXIF block blanked; when a decode fails it decodes
 // the image itself.
+//
+// An image larger than the pages are drawn is decoded smaller: the web view's
+// decoder then skips most of the work (a scan's page decodes three to four
+// times faster) and the bitmap takes a fraction of the memory. The page side
+// tells the worker the longest side, in device pixels, that a page is drawn at
+// (image-limit.js). PDF.js sizes the image it sends to the page by the
+// image's own width and height, and draws the bitmap by those (its steps of
+// halving a large image included): a smaller bitmap goes out with its own.
+import { decodeSize, IMAGE_LIMIT_MESSAGE } from './image-limit.js';
 
 const ICC_TAG = [...'ICC_PROFILE\0'].map((c) => c.charCodeAt(0));
 const START_OF_SCAN = 0xda;
 const APP2 = 0xe2;
+// Start-of-frame markers: C0–CF except DHT (C4), JPG (C8) and DAC (CC).
+const isStartOfFrame = (marker) => marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
 
 const startsWithTag = (bytes, at) => ICC_TAG.every((byte, i) => bytes[at + i] === byte);
+
+/** The marker segments ahead of the image data: { marker, at } with `at` on the segment's 0xFF. */
+function* headerSegments(bytes) {
+  let at = 2; // after the start of image
+  while (at + 4 <= bytes.length && bytes[at] === 0xff) {
+    const marker = bytes[at + 1];
+    if (marker === 0xff) {
+      at += 1; // fill byte
+      continue;
+    }
+    if (marker === START_OF_SCAN) return;
+    yield { marker, at };
+    at += 2 + ((bytes[at + 2] << 8) | bytes[at + 3]);
+  }
+}
 
 /**
  * The JPEG with the identifiers of its embedded colour profile (APP2
@@ -21,27 +47,49 @@ const startsWithTag = (bytes, at) => ICC_TAG.every((byte, i) => bytes[at + i] ==
  */
 export function withoutColourProfile(bytes) {
   let copy = null;
-  let at = 2; // after the start of image
-  while (at + 4 <= bytes.length && bytes[at] === 0xff) {
-    const marker = bytes[at + 1];
-    if (marker === 0xff) {
-      at += 1; // fill byte
-      continue;
-    }
-    if (marker === START_OF_SCAN) break;
-    const length = (bytes[at + 2] << 8) | bytes[at + 3];
+  for (const { marker, at } of headerSegments(bytes)) {
     if (marker === APP2 && startsWithTag(bytes, at + 4)) {
       copy ??= bytes.slice();
       copy.fill(0, at + 4, at + 4 + ICC_TAG.length);
     }
-    at += 2 + length;
   }
   return copy ?? bytes;
+}
+
+/** The JPEG's { width, height } from its frame header; null without one. */
+export function jpegSize(bytes) {
+  for (const { marker, at } of headerSegments(bytes)) {
+    if (isStartOfFrame(marker) && at + 9 <= bytes.length) {
+      return { height: (bytes[at + 5] << 8) | bytes[at + 6], width: (bytes[at + 7] << 8) | bytes[at + 8] };
+    }
+  }
+  return null;
 }
 
 // As stored: no rotation, no premultiplied alpha, no colour conversion (where
 // the web view honours that; the profile is blanked for those that do not).
 const AS_STORED = { colorSpaceConversion: 'none', imageOrientation: 'none', premultiplyAlpha: 'none' };
+
+// The longest side worth decoding; none until the page side says.
+let imageLimit = null;
+
+// Bitmaps decoded smaller than their image.
+const reduced = new WeakSet();
+
+/**
+ * Gives each image in a message of PDF.js's worker (`{ data: [...] }`, an
+ * image being `{ bitmap, width, height }`) whose bitmap was decoded smaller
+ * the bitmap's own size.
+ */
+export function sizeReducedImages(message, isReduced = (bitmap) => reduced.has(bitmap)) {
+  if (!Array.isArray(message?.data)) return;
+  for (const item of message.data) {
+    if (item?.bitmap && isReduced(item.bitmap)) {
+      item.width = item.bitmap.width;
+      item.height = item.bitmap.height;
+    }
+  }
+}
 
 export class NativeJpegDecoder {
   static isTypeSupported(type) {
@@ -49,13 +97,20 @@ export class NativeJpegDecoder {
   }
 
   #blob;
+  #size;
 
   constructor({ data, type }) {
     this.#blob = new Blob([withoutColourProfile(data)], { type });
+    this.#size = decodeSize(jpegSize(data), imageLimit);
   }
 
   async decode() {
-    return { image: await createImageBitmap(this.#blob, AS_STORED), complete: true };
+    const options = this.#size
+      ? { ...AS_STORED, resizeWidth: this.#size.width, resizeHeight: this.#size.height, resizeQuality: 'high' }
+      : AS_STORED;
+    const image = await createImageBitmap(this.#blob, options);
+    if (this.#size) reduced.add(image);
+    return { image, complete: true };
   }
 
   close() {
@@ -67,6 +122,17 @@ export class NativeJpegDecoder {
 export function installNativeJpeg(scope = globalThis) {
   if (typeof scope.ImageDecoder !== 'undefined' || typeof scope.createImageBitmap !== 'function') return false;
   scope.ImageDecoder = NativeJpegDecoder;
+  // PDF.js's own messages carry a target name; this one has none and PDF.js passes it by.
+  scope.addEventListener?.('message', ({ data }) => {
+    if (data && typeof data === 'object' && IMAGE_LIMIT_MESSAGE in data) imageLimit = data[IMAGE_LIMIT_MESSAGE];
+  });
+  const post = scope.postMessage?.bind(scope);
+  if (post) {
+    scope.postMessage = (message, transfer) => {
+      sizeReducedImages(message);
+      return post(message, transfer);
+    };
+  }
   return true;
 }
 

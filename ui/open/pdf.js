@@ -5,6 +5,7 @@
 // soon as this module loads, so a document never waits for one to start.
 import '../text/stream-iteration.js';
 import { getDocument, GlobalWorkerOptions, PDFDataRangeTransport, PDFWorker } from '../vendor/pdfjs/pdf.min.mjs';
+import { createImageLimit } from './image-limit.js';
 
 export { PDFDataRangeTransport };
 
@@ -103,6 +104,24 @@ export async function openPdfDocument(source, { signal, onPassword } = {}) {
     worker.destroy();
     throw cancelled ? passwordCancelled() : error;
   }
+}
+
+const imageLimits = new WeakMap();
+
+/**
+ * Lets `doc`'s worker decode JPEG images up to `limit` pixels on their longest
+ * side (image-limit.js); the limit only grows. Returns the limit in force.
+ */
+export function raiseImageLimit(doc, limit) {
+  let entry = imageLimits.get(doc);
+  if (!entry) {
+    const worker = workers.get(doc);
+    // Without a worker of its own nothing decodes smaller.
+    if (!worker) return Infinity;
+    entry = createImageLimit((message) => worker.port?.postMessage(message));
+    imageLimits.set(doc, entry);
+  }
+  return entry.raise(limit);
 }
 
 /**

@@ -13,6 +13,7 @@ import { spreadActive, spreadStart } from '../spread/spread.js';
 import { saveProgress } from '../store/store.js';
 import { showIndicator } from './page-indicator.js';
 import { nightPages, paintNight, paperColour } from './night-page.js';
+import { keepImages, prepareImages, releaseImages } from './page-images.js';
 
 const PRERENDER_DELAY_MS = 60;
 // A page still not drawn after this long is given up and shown blank, with a
@@ -137,32 +138,50 @@ export async function drawPage(doc, n, scale, seq) {
   const night = nightPages();
   // The crop: the page drawn shifted so that the kept part fills the bitmap.
   const shift = box ? { transform: [1, 0, 0, 1, -area.x, -area.y] } : {};
+  const params = { viewport, recordImages: night, ...shift };
+  const keptTooSmall = prepareImages(doc, page, viewport);
+  const render = { overdue: false };
+  try {
+    await paint(page, canvas, params, seq, render);
+    // Images the page kept from a smaller drawing were drawn blurred: once
+    // they are let go, the page is drawn again from images decoded anew.
+    if (keptTooSmall && releaseImages(page)) {
+      prepareImages(doc, page, viewport);
+      await paint(page, canvas, params, seq, render);
+    }
+    if (night) paintNight(canvas, page.imageCoordinates);
+    keepImages(doc, page, viewport);
+    return canvas;
+  } catch (error) {
+    if (!render.overdue) {
+      // Cancelled: what was decoded serves the drawing that replaces this one.
+      keepImages(doc, page, viewport);
+      throw error;
+    }
+    releaseImages(page);
+    canvas.width = 0;
+    markUnrenderable(doc, n);
+    return blankPicture(size, n);
+  }
+}
+
+/** One drawing of `page` into `canvas`, cancelled (`render.overdue` set) past the render bound. */
+async function paint(page, canvas, params, seq, render) {
   // At night PDF.js notes where it painted images, so they keep their colours.
   // It keeps the first record a page gets: each drawing (another scale, the
   // zone zoom's larger one) must record its own.
-  if (night) page.imageCoordinates = null;
-  const task = page.render({ canvasContext: canvas.getContext('2d'), viewport, recordImages: night, ...shift });
+  if (params.recordImages) page.imageCoordinates = null;
+  const task = page.render({ canvasContext: canvas.getContext('2d'), ...params });
   runningRenders.set(task, seq);
-  let overdue = false;
   const bound = setTimeout(() => {
-    overdue = true;
+    render.overdue = true;
     task.cancel();
   }, RENDER_BOUND_MS);
   try {
     await task.promise;
-    if (night) paintNight(canvas, page.imageCoordinates);
-    return canvas;
-  } catch (error) {
-    if (!overdue) throw error;
-    canvas.width = 0;
-    markUnrenderable(doc, n);
-    return blankPicture(size, n);
   } finally {
     clearTimeout(bound);
     runningRenders.delete(task);
-    // The page's decoded images (tens of megabytes for a scan) go once the
-    // picture is drawn; a later render decodes them again.
-    page.cleanup();
   }
 }
 
