@@ -2,7 +2,8 @@
 // input) stalls while the page saves a 4 MiB store, and while another program
 // holds the store folder's lock. The host runs a 1 ms timer on its main loop
 // (LIRROW_MAIN_LOOP_PROBE=1); the figure is that timer's worst gap.
-// Run: node bench/main-loop-stall.mjs   (after scripts/build.sh)
+// Run: node bench/main-loop-stall.mjs [binary]   (after scripts/build.sh; another
+// build of the program may be named, to compare two)
 import { spawn } from "node:child_process";
 import { dirname } from "node:path";
 import { startReader } from "../tests/e2e/harness.mjs";
@@ -53,7 +54,8 @@ function holdLock(folder, ms) {
   return new Promise((resolve) => setTimeout(() => resolve(child), 200));
 }
 
-const reader = await startReader({ env: { LIRROW_MAIN_LOOP_PROBE: "1" } });
+const binary = process.argv[2];
+const reader = await startReader({ env: { LIRROW_MAIN_LOOP_PROBE: "1" }, ...(binary ? { binary } : {}) });
 try {
   const bytes = await reader.run(GROW, { bytes: STORE_BYTES });
   const idle = [];

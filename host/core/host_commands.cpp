@@ -47,23 +47,24 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
     return reply_from(read_pdf_bytes(path_arg(a)), [](TextPieces pieces) { return Reply::stream(std::move(pieces)); });
   }, Lane::Files);
 
+  // The store travels as its text, the reply's or the request's whole body:
+  // "" when there is no store yet.
   table.add_sync("load_data", {}, [&store](const Json&) {
-    return reply_from(store.load(), [](std::string text) { return Reply::json(std::move(text)); });
+    return reply_from(store.load(), [](std::string text) { return Reply::plain_text(std::move(text)); });
   }, Lane::Store);
 
   // With ifUnchanged, a file that another program changed since this one last
   // read or wrote it is left alone, and the reply says so: {"changed": true}.
-  table.add_sync("save_data", {{"content", ArgType::String}, {"ifUnchanged", ArgType::Bool, false}},
-                 [&store](const Json& a) {
-                   const auto& content = a["content"].get_ref<const std::string&>();
-                   if (a.value("ifUnchanged", Json(false)) != true) {
-                     return reply_from(store.save(content), [](std::monostate) { return Reply::json(nullptr); });
-                   }
-                   return reply_from(store.save_if_unchanged(content), [](bool written) {
-                     return Reply::json(written ? Json(nullptr) : Json{{"changed", true}});
-                   });
-                 },
-                 Lane::Store);
+  table.add_text_sync("save_data", {{"ifUnchanged", ArgType::Bool, false}},
+                      [&store](const Json& a, std::string content) {
+                        if (a.value("ifUnchanged", Json(false)) != true) {
+                          return reply_from(store.save(content), [](std::monostate) { return Reply::json(nullptr); });
+                        }
+                        return reply_from(store.save_if_unchanged(content), [](bool written) {
+                          return Reply::json(written ? Json(nullptr) : Json{{"changed", true}});
+                        });
+                      },
+                      Lane::Store);
 }
 
 }  // namespace lirrow

@@ -6,8 +6,11 @@ const shell = () => {
   return globalThis.__shell;
 };
 
-/** Calls a host command; rejects with the host's error text. */
-export const invoke = (name, args = {}) => shell().invoke(name, args);
+/**
+ * Calls a host command; rejects with the host's error text. `text`, for a
+ * command that takes one, is sent as it is, beside the arguments.
+ */
+export const invoke = (name, args = {}, text = undefined) => shell().invoke(name, args, text);
 
 /** Listens for a host event; resolves to a function that stops listening. */
 export const listen = (event, handler) => shell().listen(event, handler);
@@ -44,13 +47,14 @@ export const COMMANDS = Object.freeze({
 });
 
 const C = COMMANDS;
+/** The store's text as stored; "" when there is none yet. */
 export const loadData = () => invoke(C.loadData);
 /**
  * Writes the store text unless another instance of the program changed the
  * file since this page last read or wrote it: resolves to null when written,
  * to { changed: true } when not.
  */
-export const saveData = (content) => invoke(C.saveData, { content, ifUnchanged: true });
+export const saveData = (content) => invoke(C.saveData, { ifUnchanged: true }, content);
 export const takeLaunchPdf = () => invoke(C.takeLaunchPdf);
 /** Resolves to an ArrayBuffer of at most `len` bytes. */
 export const pdfFileInfo = (path) => invoke(C.pdfFileInfo, { path });
