@@ -10,10 +10,11 @@
   // kept: text() would drop it, and the text must come back as stored.
   const utf8 = new TextDecoder("utf-8", { ignoreBOM: true });
 
-  // `text`, when given, is the whole body (sent as UTF-8) and the arguments
-  // travel in the query; otherwise the body is the arguments' JSON.
+  // `text`, when given (a string, sent as UTF-8, or UTF-8 bytes), is the
+  // whole body and the arguments travel in the query; otherwise the body is
+  // the arguments' JSON.
   async function invoke(name, args = {}, text) {
-    const withText = typeof text === "string";
+    const withText = typeof text === "string" || text instanceof Uint8Array;
     const query = withText ? `?args=${encodeURIComponent(JSON.stringify(args ?? {}))}` : "";
     let response;
     try {

@@ -141,6 +141,20 @@ TEST(CommandTable, SavesAndLoadsTheStoreAsText) {
   }
 }
 
+// Pieces are cut by bytes, a character's bytes may fall in two of them.
+TEST(CommandTable, SavesATextThatComesInPieces) {
+  HostTable h;
+  const std::string text = "{\"t\":\"书\"}";
+  const Json size = text.size();
+  EXPECT_EQ(call(h.table, "save_data", {{"at", 0}, {"size", size}}, text.substr(0, 7)).value, (Json{{"more", true}}));
+  EXPECT_FALSE(g_file_test(h.store.path().c_str(), G_FILE_TEST_EXISTS));
+  EXPECT_TRUE(call(h.table, "save_data", {{"at", 7}, {"size", size}}, text.substr(7)).value.is_null());
+  EXPECT_EQ(read_file(h.store.path()), text);
+  Reply skipped = call(h.table, "save_data", {{"at", 3}, {"size", size}}, "x");
+  EXPECT_EQ(skipped.kind, Reply::Kind::Error);
+  EXPECT_EQ(read_file(h.store.path()), text);
+}
+
 TEST(CommandTable, SavesOnlyOverTheFileLastSeenWhenAskedTo) {
   HostTable h;
   const Json if_unchanged = {{"ifUnchanged", true}};
