@@ -176,6 +176,18 @@ test("the program started with an earlier release's store", async (t) => {
       assert.deepEqual(await readFile(storePath), Buffer.from(text, "utf8"), label);
       assert.deepEqual(await reader.invoke("load_data"), { value: text.toWellFormed() }, label);
     }
+    // As the page sends it: in pieces cut by bytes, here each inside a character of three.
+    const straddling = JSON.stringify({ t: "书".repeat(1_400_000) });
+    const saved = await reader.run(
+      `const { saveData, SAVE_PIECE_BYTES } = await import("lirrow://app/base/bridge.js");
+       return { reply: await saveData(args.text), pieceBytes: SAVE_PIECE_BYTES };`,
+      { text: straddling },
+    );
+    assert.equal(saved.reply, null);
+    // Characters start at bytes 6, 9, 12, …: a piece size that is no multiple of 3 ends inside one.
+    assert.notEqual(saved.pieceBytes % 3, 0, "the first piece ends between two characters");
+    assert.deepEqual(await readFile(storePath), Buffer.from(straddling, "utf8"));
+    assert.deepEqual(await reader.invoke("load_data"), { value: straddling });
   });
 
   await t.test("a store that is not text reads as empty and is kept aside when replaced", async () => {
