@@ -68,14 +68,16 @@ try {
   await new Promise((resolve) => holder.on("exit", resolve));
   // A build from before the probe kept CPU time gives the gap alone.
   const worst = (results, key) => Math.max(...results.map((r) => (typeof r.stall === "number" ? (key === "gap" ? r.stall : NaN) : r.stall[key])));
-  const judged = (results) => ["gap", "busy"].map((key) => `${key} ${worst(results, key) < TARGET_MS ? "met" : "MISSED"}`).join(", ");
+  const judged = (results) => ["gap", "busy"].filter((key) => !Number.isNaN(worst(results, key)))
+    .map((key) => `${key} ${worst(results, key) < TARGET_MS ? "met" : "MISSED"}`).join(", ");
+  const ms = (value) => (Number.isNaN(value) ? "-" : value.toFixed(1));
   const rows = [
     ["case", "worst main-loop gap (ms)", "worst main-thread busy (ms)", "save took (ms)", `target < ${TARGET_MS} ms`],
-    [`nothing to do (worst of ${SAVES})`, worst(idle, "gap").toFixed(1), worst(idle, "busy").toFixed(1), "-", ""],
-    [`save of a ${(bytes / MiB).toFixed(1)} MiB store (worst of ${SAVES})`, worst(plain, "gap").toFixed(1),
-      worst(plain, "busy").toFixed(1), Math.max(...plain.map((r) => r.ms)).toFixed(0), judged(plain)],
-    [`save while another program holds the lock (${LOCK_HELD_MS} ms)`, worst(locked, "gap").toFixed(1),
-      worst(locked, "busy").toFixed(1), locked[0].ms.toFixed(0), judged(locked)],
+    [`nothing to do (worst of ${SAVES})`, ms(worst(idle, "gap")), ms(worst(idle, "busy")), "-", ""],
+    [`save of a ${(bytes / MiB).toFixed(1)} MiB store (worst of ${SAVES})`, ms(worst(plain, "gap")),
+      ms(worst(plain, "busy")), Math.max(...plain.map((r) => r.ms)).toFixed(0), judged(plain)],
+    [`save while another program holds the lock (${LOCK_HELD_MS} ms)`, ms(worst(locked, "gap")),
+      ms(worst(locked, "busy")), locked[0].ms.toFixed(0), judged(locked)],
   ];
   console.log(table(rows));
 } finally {
