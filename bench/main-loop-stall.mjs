@@ -1,8 +1,11 @@
 // How long the host's main loop (which repaints the window and takes its
 // input) stalls while the page saves a 4 MiB store, and while another program
 // holds the store folder's lock. The host runs a 1 ms timer on its main loop
-// (LIRROW_MAIN_LOOP_PROBE=1); the figure is that timer's worst gap.
-// Run: node bench/main-loop-stall.mjs   (after scripts/build.sh)
+// (LIRROW_MAIN_LOOP_PROBE=1); the figures are that timer's worst gap, and the
+// most main-thread CPU time spent within one gap: on a machine loaded by other
+// work the gap also holds waits for a processor, the busy time does not.
+// Run: node bench/main-loop-stall.mjs [binary]   (after scripts/build.sh; another
+// build of the program may be named, to compare two)
 import { spawn } from "node:child_process";
 import { dirname } from "node:path";
 import { startReader } from "../tests/e2e/harness.mjs";
@@ -53,7 +56,8 @@ function holdLock(folder, ms) {
   return new Promise((resolve) => setTimeout(() => resolve(child), 200));
 }
 
-const reader = await startReader({ env: { LIRROW_MAIN_LOOP_PROBE: "1" } });
+const binary = process.argv[2];
+const reader = await startReader({ env: { LIRROW_MAIN_LOOP_PROBE: "1" }, ...(binary ? { binary } : {}) });
 try {
   const bytes = await reader.run(GROW, { bytes: STORE_BYTES });
   const idle = [];
@@ -62,14 +66,18 @@ try {
   const holder = await holdLock(dirname(reader.storePath), LOCK_HELD_MS);
   const locked = await saves(reader, 1);
   await new Promise((resolve) => holder.on("exit", resolve));
-  const worst = (results) => Math.max(...results.map((r) => r.stall));
+  // A build from before the probe kept CPU time gives the gap alone.
+  const worst = (results, key) => Math.max(...results.map((r) => (typeof r.stall === "number" ? (key === "gap" ? r.stall : NaN) : r.stall[key])));
+  const judged = (results) => ["gap", "busy"].filter((key) => !Number.isNaN(worst(results, key)))
+    .map((key) => `${key} ${worst(results, key) < TARGET_MS ? "met" : "MISSED"}`).join(", ");
+  const ms = (value) => (Number.isNaN(value) ? "-" : value.toFixed(1));
   const rows = [
-    ["case", "worst main-loop gap (ms)", "save took (ms)", `target < ${TARGET_MS} ms`],
-    [`nothing to do (worst of ${SAVES})`, worst(idle).toFixed(1), "-", ""],
-    [`save of a ${(bytes / MiB).toFixed(1)} MiB store (worst of ${SAVES})`, worst(plain).toFixed(1),
-      Math.max(...plain.map((r) => r.ms)).toFixed(0), worst(plain) < TARGET_MS ? "met" : "MISSED"],
-    [`save while another program holds the lock (${LOCK_HELD_MS} ms)`, worst(locked).toFixed(1),
-      locked[0].ms.toFixed(0), worst(locked) < TARGET_MS ? "met" : "MISSED"],
+    ["case", "worst main-loop gap (ms)", "worst main-thread busy (ms)", "save took (ms)", `target < ${TARGET_MS} ms`],
+    [`nothing to do (worst of ${SAVES})`, ms(worst(idle, "gap")), ms(worst(idle, "busy")), "-", ""],
+    [`save of a ${(bytes / MiB).toFixed(1)} MiB store (worst of ${SAVES})`, ms(worst(plain, "gap")),
+      ms(worst(plain, "busy")), Math.max(...plain.map((r) => r.ms)).toFixed(0), judged(plain)],
+    [`save while another program holds the lock (${LOCK_HELD_MS} ms)`, ms(worst(locked, "gap")),
+      ms(worst(locked, "busy")), locked[0].ms.toFixed(0), judged(locked)],
   ];
   console.log(table(rows));
 } finally {

@@ -83,7 +83,8 @@ const TIMED_COMMANDS = `
   const timed = async (promise) => { const start = performance.now(); await promise; return performance.now() - start; };
   const probe = () => timed(window.__shell.invoke("window_is_fullscreen"));
   const idleProbe = await probe();
-  const save = window.__shell.invoke("save_data", { content: window.__storeText });
+  const { saveData } = await import("lirrow://app/base/bridge.js");
+  const save = saveData(window.__storeText);
   const saveProbe = probe();
   const saveMs = await timed(save);
   const saveProbeMs = await saveProbe;

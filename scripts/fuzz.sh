@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-15}"
 
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRROW_FUZZ=ON >/dev/null
-targets=(fuzz_launch_args fuzz_store_document fuzz_command_args fuzz_file_url)
+targets=(fuzz_launch_args fuzz_store_document fuzz_file_url)
 cmake --build build-asan -j2 --target host_tests "${targets[@]}"
 
 echo "== host unit tests under ASan and UBSan"

@@ -50,6 +50,13 @@ Reply Reply::json(Json v) {
   return r;
 }
 
+Reply Reply::plain_text(std::string t) {
+  Reply r;
+  r.kind = Kind::Text;
+  r.text = std::move(t);
+  return r;
+}
+
 Reply Reply::raw(std::vector<uint8_t> b) {
   Reply r;
   r.kind = Kind::Bytes;
@@ -80,12 +87,26 @@ void CommandTable::add(Command command) {
 void CommandTable::add_sync(std::string name, std::vector<ArgSpec> args, std::function<Reply(const Json&)> handler,
                             Lane lane) {
   add({std::move(name), std::move(args),
-       [handler = std::move(handler)](const Json& a, Responder respond) { respond(handler(a)); }, lane});
+       [handler = std::move(handler)](const Json& a, std::string, Responder respond) { respond(handler(a)); }, lane});
+}
+
+void CommandTable::add_text_sync(std::string name, std::vector<ArgSpec> args,
+                                 std::function<Reply(const Json&, std::string)> handler, Lane lane) {
+  add({std::move(name), std::move(args),
+       [handler = std::move(handler)](const Json& a, std::string text, Responder respond) {
+         respond(handler(a, std::move(text)));
+       },
+       lane, TakesText::Yes});
 }
 
 Lane CommandTable::lane_of(const std::string& name) const {
   auto it = commands_.find(name);
   return it == commands_.end() ? Lane::MainLoop : it->second.lane;
+}
+
+TakesText CommandTable::takes_text(const std::string& name) const {
+  auto it = commands_.find(name);
+  return it == commands_.end() ? TakesText::No : it->second.takes_text;
 }
 
 ArgSpec array_of(std::string name, ArgSpec element, bool required) {
@@ -140,7 +161,8 @@ std::string check_args(const std::string& command, const std::vector<ArgSpec>& s
   return check_members(command, "", shape, args);
 }
 
-void CommandTable::dispatch(const std::string& name, const Json& args, const Responder& respond) const {
+void CommandTable::dispatch(const std::string& name, const Json& args, const Responder& respond,
+                            std::string text) const {
   auto it = commands_.find(name);
   if (it == commands_.end()) {
     respond(Reply::failure("unknown command `" + name + "`", Reply::ErrorKind::UnknownCommand));
@@ -152,7 +174,7 @@ void CommandTable::dispatch(const std::string& name, const Json& args, const Res
     return;
   }
   try {
-    it->second.handler(args, respond);
+    it->second.handler(args, std::move(text), respond);
   } catch (const std::exception& e) {
     // The library's text means nothing to the page; it goes to the log.
     std::fprintf(stderr, "command `%s` failed: %s\n", name.c_str(), e.what());

@@ -44,21 +44,24 @@ T member_or(const Json& object, const std::string& name, T fallback) {
 }
 
 struct Reply {
+  // Text: UTF-8 text sent as it is, not as JSON (the store's text).
   // Stream: JSON text made piece by piece as it is sent (`pieces` gives the
   // next, empty at the end), for replies too large to hold whole.
-  enum class Kind { Json, Bytes, Stream, Error };
+  enum class Kind { Json, Text, Bytes, Stream, Error };
   // Who refused a call: the command itself, the shell's argument check, the
   // shell's permission check, or no such command.
   enum class ErrorKind { Command, Argument, Permission, UnknownCommand };
 
   Kind kind = Kind::Json;
   Json value;
+  std::string text;
   std::vector<uint8_t> bytes;
   std::function<std::string()> pieces;
   ErrorKind error_kind = ErrorKind::Command;
   std::string error;
 
   static Reply json(Json v);
+  static Reply plain_text(std::string t);
   static Reply raw(std::vector<uint8_t> b);
   static Reply stream(std::function<std::string()> pieces);
   static Reply failure(std::string message, ErrorKind kind = ErrorKind::Command);
@@ -66,7 +69,14 @@ struct Reply {
 
 using Responder = std::function<void(Reply)>;
 // A handler answers through the responder exactly once, now or later (dialogs).
-using Handler = std::function<void(const Json& args, Responder respond)>;
+// `text` is the request's body for a command that takes one (TakesText::Yes),
+// empty for the others.
+using Handler = std::function<void(const Json& args, std::string text, Responder respond)>;
+
+// Whether a command takes a text as its request's body, passed on as it is
+// (the store's text: a large text is never read as JSON on its way in). Its
+// arguments then travel beside the body, not in it.
+enum class TakesText { No, Yes };
 
 // Where a command runs. Commands that touch files may wait on the file system
 // (another program holding the store's lock, a hung network mount, a large
@@ -80,6 +90,7 @@ struct Command {
   std::vector<ArgSpec> args;
   Handler handler;
   Lane lane = Lane::MainLoop;
+  TakesText takes_text = TakesText::No;
 };
 
 class CommandTable {
@@ -89,11 +100,17 @@ class CommandTable {
   void add_sync(std::string name, std::vector<ArgSpec> args, std::function<Reply(const Json&)> handler,
                 Lane lane = Lane::MainLoop);
 
+  // Adds a handler that takes a text body and answers at once.
+  void add_text_sync(std::string name, std::vector<ArgSpec> args,
+                     std::function<Reply(const Json&, std::string)> handler, Lane lane);
+
   // Where the command runs; the main loop for a name the table does not hold.
   Lane lane_of(const std::string& name) const;
+  // Whether the command takes a text body; No for a name the table does not hold.
+  TakesText takes_text(const std::string& name) const;
 
   // Checks the arguments against the command's shape, then runs it.
-  void dispatch(const std::string& name, const Json& args, const Responder& respond) const;
+  void dispatch(const std::string& name, const Json& args, const Responder& respond, std::string text = {}) const;
 
   std::vector<std::string> names() const;
 

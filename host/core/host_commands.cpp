@@ -1,7 +1,10 @@
 #include "host_commands.h"
 
+#include <memory>
+
 #include "path_text.h"
 #include "pdf_files.h"
+#include "pieced_text.h"
 
 namespace lirrow {
 namespace {
@@ -60,23 +63,35 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
     return reply_from(read_pdf_bytes(path_arg(a)), [](TextPieces pieces) { return Reply::stream(std::move(pieces)); });
   }, Lane::Files);
 
+  // The store travels as its text, the reply's or the request's whole body:
+  // "" when there is no store yet.
   table.add_sync("load_data", {}, [&store](const Json&) {
-    return reply_from(store.load(), [](std::string text) { return Reply::json(std::move(text)); });
+    return reply_from(store.load(), [](std::string text) { return Reply::plain_text(std::move(text)); });
   }, Lane::Store);
 
   // With ifUnchanged, a file that another program changed since this one last
   // read or wrote it is left alone, and the reply says so: {"changed": true}.
-  table.add_sync("save_data", {{"content", ArgType::String}, {"ifUnchanged", ArgType::Bool, false}},
-                 [&store](const Json& a) {
-                   const auto& content = a["content"].get_ref<const std::string&>();
-                   if (a.value("ifUnchanged", Json(false)) != true) {
-                     return reply_from(store.save(content), [](std::monostate) { return Reply::json(nullptr); });
-                   }
-                   return reply_from(store.save_if_unchanged(content), [](bool written) {
-                     return Reply::json(written ? Json(nullptr) : Json{{"changed", true}});
-                   });
-                 },
-                 Lane::Store);
+  // With `size`, the body is the piece at byte `at` of a text of that size;
+  // the pieces before the last are answered {"more": true}, the last one as
+  // the whole text's save. The store's commands run one at a time, in order.
+  auto pieces = std::make_shared<PiecedText>();
+  table.add_text_sync(
+      "save_data", {{"ifUnchanged", ArgType::Bool, false}, {"at", ArgType::UInt64, false}, {"size", ArgType::UInt64, false}},
+      [&store, pieces](const Json& a, std::string content) {
+        if (auto size = a.find("size"); size != a.end() && !size->is_null()) {
+          auto whole = pieces->add(member_or<uint64_t>(a, "at", 0), size->get<uint64_t>(), std::move(content));
+          if (!whole.ok()) return Reply::failure(whole.error());
+          if (!whole.value()) return Reply::json({{"more", true}});
+          content = std::move(*whole.value());
+        }
+        if (a.value("ifUnchanged", Json(false)) != true) {
+          return reply_from(store.save(content), [](std::monostate) { return Reply::json(nullptr); });
+        }
+        return reply_from(store.save_if_unchanged(content), [](bool written) {
+          return Reply::json(written ? Json(nullptr) : Json{{"changed", true}});
+        });
+      },
+      Lane::Store);
 }
 
 }  // namespace lirrow

@@ -6,20 +6,31 @@
   const ORIGIN = "lirrow://app";
   const listeners = new Map();
 
-  async function invoke(name, args = {}) {
+  // A text reply (the store's) is read as UTF-8 with a leading byte-order mark
+  // kept: text() would drop it, and the text must come back as stored.
+  const utf8 = new TextDecoder("utf-8", { ignoreBOM: true });
+
+  // `text`, when given (a string, sent as UTF-8, or UTF-8 bytes), is the
+  // whole body and the arguments travel in the query; otherwise the body is
+  // the arguments' JSON.
+  async function invoke(name, args = {}, text) {
+    const withText = typeof text === "string" || text instanceof Uint8Array;
+    const query = withText ? `?args=${encodeURIComponent(JSON.stringify(args ?? {}))}` : "";
     let response;
     try {
-      response = await fetch(`${ORIGIN}/.ipc/${encodeURIComponent(name)}`, {
+      response = await fetch(`${ORIGIN}/.ipc/${encodeURIComponent(name)}${query}`, {
         method: "POST",
-        headers: { "Content-Type": "application/json" },
-        body: JSON.stringify(args ?? {}),
+        headers: { "Content-Type": withText ? "text/plain; charset=utf-8" : "application/json" },
+        body: withText ? text : JSON.stringify(args ?? {}),
       });
     } catch (error) {
       throw `command ${name} could not be sent: ${error}`;
     }
     const type = response.headers.get("Content-Type") || "";
     if (response.ok) {
-      return type.startsWith("application/octet-stream") ? response.arrayBuffer() : response.json();
+      if (type.startsWith("application/octet-stream")) return response.arrayBuffer();
+      if (type.startsWith("text/plain")) return utf8.decode(await response.arrayBuffer());
+      return response.json();
     }
     let body = null;
     try {

@@ -84,7 +84,7 @@ void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 void register_country_trace(Shell& shell) {
-  shell.commands.add({"country_trace", {}, [](const Json&, Responder respond) {
+  shell.commands.add({"country_trace", {}, [](const Json&, std::string, Responder respond) {
                         if (lookup_turned_off()) {
                           respond(Reply::failure("country lookup turned off"));
                           return;

@@ -124,7 +124,7 @@ void register_shell_commands(Shell& shell) {
   table.add({"dialog_open",
              {{"title", ArgType::Text, false}, dialog_filters_spec(), {"multiple", ArgType::Bool, false},
               {"directory", ArgType::Bool, false}},
-             [s](const Json& a, Responder respond) { open_dialog(*s, a, std::move(respond)); }});
+             [s](const Json& a, std::string, Responder respond) { open_dialog(*s, a, std::move(respond)); }});
 
   table.add_sync("window_set_fullscreen", {{"fullscreen", ArgType::Bool}}, [s, ok](const Json& a) {
     if (a["fullscreen"].get<bool>()) gtk_window_fullscreen(s->window);

@@ -1,6 +1,8 @@
 // lirrow://app/… serves three things to the page:
 //   /.ipc/<command>  a command call: JSON arguments in the POST body; the reply is
-//                    JSON, raw bytes, or {"error": text} with a failure status
+//                    JSON, text, raw bytes, or {"error": text} with a failure
+//                    status. A command that takes a text (save_data) has it as
+//                    the whole body, and its JSON arguments in the query's `args`.
 //   /.file/<path>    a PDF file, streamed; only paths that pass is_pdf_file. The
 //                    path is the interface's text for it (path_from_text).
 //   anything else    the interface's built-in assets
@@ -15,7 +17,6 @@
 #include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
 
-#include "command_json.h"
 #include "launch_args.h"
 #include "path_text.h"
 #include "shell.h"
@@ -91,9 +92,10 @@ void finish_text(WebKitURISchemeRequest* request, int status, const std::string&
   finish_bytes(request, g_bytes_new(text.data(), text.size()), status, type);
 }
 
+std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 void finish_error(WebKitURISchemeRequest* request, int status, const std::string& message) {
-  finish_text(request, status, Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace),
-              "application/json; charset=utf-8");
+  finish_text(request, status, json_text({{"error", message}}), "application/json; charset=utf-8");
 }
 
 int status_of(Reply::ErrorKind kind) {
@@ -120,8 +122,14 @@ Answer json_answer(int status, const std::string& text) {
   return {status, g_bytes_new(text.data(), text.size()), "application/json; charset=utf-8"};
 }
 
-Answer error_answer(int status, const std::string& message) {
-  return json_answer(status, Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace));
+Answer error_answer(int status, const std::string& message) { return json_answer(status, json_text({{"error", message}})); }
+
+// Hands the buffer over without copying it (a store text, a chunk of up to 32 MiB).
+template <class Buffer>
+GBytes* bytes_owning(Buffer buffer) {
+  auto* owned = new Buffer(std::move(buffer));
+  return g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer p) { delete static_cast<Buffer*>(p); },
+                                    owned);
 }
 
 // A thread writes the pieces into one end of a socket pair while WebKit reads
@@ -151,15 +159,11 @@ GInputStream* stream_of(std::function<std::string()> pieces) {
 Answer answer_for(Reply reply) {
   switch (reply.kind) {
     case Reply::Kind::Json:
-      return json_answer(200, dump_reply(reply.value));
-    case Reply::Kind::Bytes: {
-      // Hand the buffer over without copying it; a chunk is up to 32 MiB.
-      auto* owned = new std::vector<uint8_t>(std::move(reply.bytes));
-      GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                                 [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); },
-                                                 owned);
-      return {200, bytes, "application/octet-stream"};
-    }
+      return json_answer(200, json_text(reply.value));
+    case Reply::Kind::Text:
+      return {200, bytes_owning(std::move(reply.text)), "text/plain; charset=utf-8"};
+    case Reply::Kind::Bytes:
+      return {200, bytes_owning(std::move(reply.bytes)), "application/octet-stream"};
     case Reply::Kind::Stream:
       return {200, nullptr, "application/json; charset=utf-8", stream_of(std::move(reply.pieces))};
     case Reply::Kind::Error:
@@ -209,9 +213,52 @@ bool from_main_page(Shell& shell, WebKitURISchemeRequest* request) {
   return !origin || std::strcmp(origin, kPageOrigin) == 0;
 }
 
-Json parse_body(const std::string& body) { return body.empty() ? Json::object() : parse_command_args(body); }
+Json parse_args(const std::string& text) { return text.empty() ? Json::object() : Json::parse(text, nullptr, false); }
 
-std::string not_json(const std::string& name) { return "invalid args for command `" + name + "`: the body is not JSON"; }
+// The `args` member of a URL's encoded query, decoded; empty when there is none.
+std::string query_args(const std::string& query) {
+  GHashTable* params = query.empty() ? nullptr : g_uri_parse_params(query.c_str(), -1, "&", G_URI_PARAMS_NONE, nullptr);
+  if (!params) return {};
+  auto* args = static_cast<const char*>(g_hash_table_lookup(params, "args"));
+  std::string text = args ? args : "";
+  g_hash_table_unref(params);
+  return text;
+}
+
+std::string not_json(const std::string& name) { return "invalid args for command `" + name + "`: the arguments are not JSON"; }
+
+// A call as it came: the body, whether it was sent as text, and the URL's
+// encoded query.
+struct CallInput {
+  std::string body;
+  bool text_body = false;
+  std::string query;
+};
+
+bool is_text_body(WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
+  return type && g_ascii_strcasecmp(type, "text/plain") == 0;
+}
+
+// Runs the call: JSON arguments from the body, or for a command that takes a
+// text, the body as that text and the arguments from the query. Such a
+// command's text must come as text/plain, so that JSON arguments sent the
+// usual way are never stored as its text.
+void dispatch_call(const CommandTable& commands, const std::string& name, CallInput input, const Responder& respond) {
+  bool takes_text = commands.takes_text(name) == TakesText::Yes;
+  if (takes_text && !input.text_body) {
+    respond(Reply::failure("invalid args for command `" + name + "`: its text comes as a text/plain body",
+                           Reply::ErrorKind::Argument));
+    return;
+  }
+  Json args = parse_args(takes_text ? query_args(input.query) : input.body);
+  if (args.is_discarded()) {
+    respond(Reply::failure(not_json(name), Reply::ErrorKind::Argument));
+    return;
+  }
+  commands.dispatch(name, args, respond, takes_text ? std::move(input.body) : std::string());
+}
 
 // A request whose command runs on a worker, answered once: by the worker's
 // reply, or with 504 when that takes longer than this (a store behind a hung
@@ -232,7 +279,7 @@ struct PendingRequest {
 };
 
 void serve_off_loop(Shell& shell, WebKitURISchemeRequest* request, const std::string& name, GInputStream* body,
-                    Lane lane) {
+                    bool text_body, std::string query, Lane lane) {
   auto pending = std::make_shared<PendingRequest>(request, name);
   auto* timed_out = new std::shared_ptr<PendingRequest>(pending);
   pending->timer = g_timeout_add_seconds_full(
@@ -248,14 +295,9 @@ void serve_off_loop(Shell& shell, WebKitURISchemeRequest* request, const std::st
       },
       timed_out, [](gpointer data) { delete static_cast<std::shared_ptr<PendingRequest>*>(data); });
   const CommandTable& commands = shell.commands;
-  run_off_loop(lane, [&commands, name, body, pending]() -> MainLoopStep {
-    Json args = parse_body(read_body(body));
+  run_off_loop(lane, [&commands, name, body, text_body, query = std::move(query), pending]() -> MainLoopStep {
     std::optional<Reply> reply;
-    if (args.is_discarded()) {
-      reply = Reply::failure(not_json(name), Reply::ErrorKind::Argument);
-    } else {
-      commands.dispatch(name, args, [&reply](Reply r) { reply = std::move(r); });
-    }
+    dispatch_call(commands, name, {read_body(body), text_body, query}, [&reply](Reply r) { reply = std::move(r); });
     auto answer = std::make_shared<Answer>(answer_for(reply ? std::move(*reply) : Reply::failure("no reply")));
     return [pending, answer] {
       if (pending->answered) {
@@ -269,7 +311,7 @@ void serve_off_loop(Shell& shell, WebKitURISchemeRequest* request, const std::st
   });
 }
 
-void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::string& name) {
+void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::string& name, std::string query) {
   if (!from_main_page(shell, request)) {
     finish_error(request, 403, "permission denied: command `" + name + "` is not allowed for this page");
     return;
@@ -282,16 +324,11 @@ void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::str
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   Lane lane = shell.commands.lane_of(name);
   if (lane != Lane::MainLoop) {
-    serve_off_loop(shell, request, name, body, lane);
-    return;
-  }
-  Json args = parse_body(read_body(body));
-  if (args.is_discarded()) {
-    finish_error(request, 400, not_json(name));
+    serve_off_loop(shell, request, name, body, is_text_body(request), std::move(query), lane);
     return;
   }
   g_object_ref(request);
-  shell.commands.dispatch(name, args, [request](Reply reply) {
+  dispatch_call(shell.commands, name, {read_body(body), is_text_body(request), std::move(query)}, [request](Reply reply) {
     send_reply(request, std::move(reply));
     g_object_unref(request);
   });
@@ -360,13 +397,14 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   gchar* decoded = g_uri_unescape_string(g_uri_get_path(uri), nullptr);
+  std::string query = g_uri_get_query(uri) ? g_uri_get_query(uri) : "";
   g_uri_unref(uri);
   std::string path = decoded ? decoded : "";
   g_free(decoded);
   if (!decoded) {
     finish_text(request, 400, "bad path", "text/plain; charset=utf-8");
   } else if (starts_with(path, kIpcPrefix)) {
-    serve_command(shell, request, path.substr(std::strlen(kIpcPrefix)));
+    serve_command(shell, request, path.substr(std::strlen(kIpcPrefix)), std::move(query));
   } else if (starts_with(path, kFilePrefix)) {
     serve_file(shell, request, path.substr(std::strlen(kFilePrefix)));
   } else {

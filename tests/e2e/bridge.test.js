@@ -123,8 +123,10 @@ test("the page bridge", async (t) => {
       ["read_pdf_bytes", { path: [path] }, "path"],
       ["pdf_file_size", {}, "path"],
       ["pdf_file_size", { path: null }, "path"],
-      ["save_data", {}, "content"],
-      ["save_data", { content: { nested: true } }, "content"],
+      // save_data takes the store's text as its body, its arguments beside it:
+      // a JSON body is not taken for the text.
+      ["save_data", { ifUnchanged: "yes" }, "ifUnchanged", "{}"],
+      ["save_data", { ifUnchanged: true }, "text"],
       ["window_set_fullscreen", { fullscreen: "yes" }, "fullscreen"],
       // The PDF test would see the whole text, the system only the part before the NUL.
       ["read_pdf_chunk", { path: "/etc/passwd\u0000.pdf", offset: 0, len: 10 }, "path"],
@@ -134,8 +136,8 @@ test("the page bridge", async (t) => {
       ["dialog_open", { title: "Open\u0000 PDF" }, "title"],
       ["open_url", { url: "mailto:a@example.org\u0000file:///etc/passwd" }, "url"],
     ];
-    for (const [name, args, argument] of cases) {
-      const result = await reader.invoke(name, args);
+    for (const [name, args, argument, text] of cases) {
+      const result = await reader.invoke(name, args, { text });
       const label = `${name} ${JSON.stringify(args)}`;
       assert.deepEqual(Object.keys(result), ["error"], label);
       assert.match(result.error, new RegExp(`\\b${argument}\\b`), label);

@@ -226,14 +226,15 @@ class Reader {
 
   // Calls a command through the page's bridge. Resolves with { value } or
   // { error } (the rejection text); raw bytes come back as { bytes: [...] }, and
-  // a call left unanswered for `timeout` ms as { timedOut: true }.
-  invoke(name, args, { timeout = 10000 } = {}) {
+  // a call left unanswered for `timeout` ms as { timedOut: true }. `text` is
+  // the body of a command that takes one (save_data).
+  invoke(name, args, { timeout = 10000, text } = {}) {
     return this.run(
       `const late = Symbol("late");
        let timer;
        const deadline = new Promise((done) => { timer = setTimeout(done, args.timeout, late); });
        try {
-         const value = await Promise.race([window.__shell.invoke(args.name, args.args), deadline]);
+         const value = await Promise.race([window.__shell.invoke(args.name, args.args, args.text), deadline]);
          if (value === late) return { timedOut: true };
          return value instanceof ArrayBuffer ? { bytes: Array.from(new Uint8Array(value)) } : { value };
        } catch (error) {
@@ -242,7 +243,7 @@ class Reader {
        } finally {
          clearTimeout(timer);
        }`,
-      { name, args, timeout },
+      { name, args, timeout, text },
     );
   }
 

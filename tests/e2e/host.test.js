@@ -151,10 +151,43 @@ test("the program started with an earlier release's store", async (t) => {
       recents: [{ name: "红楼梦 第一卷.pdf" }, { name: "ألف ليلة وليلة.pdf" }],
       bookmarks: { "كتاب|1024": [{ page: 3, label: "第三页 — الصفحة ٣" }] },
     });
-    assert.deepEqual(await reader.invoke("save_data", { content }), { value: null });
+    assert.deepEqual(await reader.invoke("save_data", {}, { text: content }), { value: null });
     assert.deepEqual(await reader.invoke("load_data"), { value: content });
     assert.deepEqual(await readFile(storePath), Buffer.from(content, "utf8"));
     assert.equal(await readFile(legacyPath, "utf8"), LEGACY_STORE, "the earlier store was changed");
+  });
+
+  await t.test("the store's text goes and comes back byte for byte as the body of its own request and reply", async () => {
+    const progress = {};
+    for (let i = 0; JSON.stringify(progress).length < 4 * 1024 * 1024; ) {
+      for (const end = i + 1000; i < end; i++) {
+        progress[`文集 ${i}.pdf|${100000 + i}`] = { page: 1 + (i % 400), zoom: 1.25, ts: 1700000000000 + i };
+      }
+    }
+    const cases = [
+      ["a 4 MiB store", JSON.stringify({ progress })],
+      ["a byte-order mark first", `\ufeff${JSON.stringify({ settings: { lang: "fr" } })}`],
+      ["a lone surrogate's escape", JSON.stringify({ settings: { cutTitle: "Book \ud83d" } })],
+      ["a lone surrogate itself, which UTF-8 holds only as U+FFFD", `{"cutTitle":"Book \ud83d"}`],
+      ["nothing", ""],
+    ];
+    for (const [label, text] of cases) {
+      assert.deepEqual(await reader.invoke("save_data", {}, { text }), { value: null }, label);
+      assert.deepEqual(await readFile(storePath), Buffer.from(text, "utf8"), label);
+      assert.deepEqual(await reader.invoke("load_data"), { value: text.toWellFormed() }, label);
+    }
+    // As the page sends it: in pieces cut by bytes, here each inside a character of three.
+    const straddling = JSON.stringify({ t: "书".repeat(1_400_000) });
+    const saved = await reader.run(
+      `const { saveData, SAVE_PIECE_BYTES } = await import("lirrow://app/base/bridge.js");
+       return { reply: await saveData(args.text), pieceBytes: SAVE_PIECE_BYTES };`,
+      { text: straddling },
+    );
+    assert.equal(saved.reply, null);
+    // Characters start at bytes 6, 9, 12, …: a piece size that is no multiple of 3 ends inside one.
+    assert.notEqual(saved.pieceBytes % 3, 0, "the first piece ends between two characters");
+    assert.deepEqual(await readFile(storePath), Buffer.from(straddling, "utf8"));
+    assert.deepEqual(await reader.invoke("load_data"), { value: straddling });
   });
 
   await t.test("a store that is not text reads as empty and is kept aside when replaced", async () => {
@@ -162,13 +195,13 @@ test("the program started with an earlier release's store", async (t) => {
     await writeFile(storePath, unreadable);
     assert.deepEqual(await reader.invoke("load_data"), { value: "" });
     const content = JSON.stringify({ settings: { lang: "ar" } });
-    assert.deepEqual(await reader.invoke("save_data", { content }), { value: null });
+    assert.deepEqual(await reader.invoke("save_data", {}, { text: content }), { value: null });
     assert.equal(await readFile(storePath, "utf8"), content);
     assert.deepEqual(await readFile(`${storePath}.unreadable.1`), unreadable);
   });
 
   await t.test("empty content is stored as an empty file", async () => {
-    assert.deepEqual(await reader.invoke("save_data", { content: "" }), { value: null });
+    assert.deepEqual(await reader.invoke("save_data", {}, { text: "" }), { value: null });
     assert.equal((await stat(storePath)).size, 0);
     assert.deepEqual(await reader.invoke("load_data"), { value: "" });
   });
@@ -178,7 +211,7 @@ test("the program started with an earlier release's store", async (t) => {
     await mkdir(storePath);
     try {
       assert.match((await reader.invoke("load_data")).error ?? "", /^.+ \(os error \d+\)$/);
-      const result = await reader.invoke("save_data", { content: "{}" });
+      const result = await reader.invoke("save_data", {}, { text: "{}" });
       assert.match(result.error ?? "", /^.+ \(os error \d+\)$/);
       assert.ok((await stat(storePath)).isDirectory(), "the folder was replaced");
     } finally {

@@ -181,7 +181,7 @@ test("repeated bad saves keep the original unreadable file and each later one un
       await eventually(async () => (await keptCopies(home)).length === 1, 5000, "the interface's first write");
       await reader.showBlankPage();
       for (const content of ["bad 1", "bad 2", "{}"]) {
-        assert.deepEqual(await reader.invoke("save_data", { content }), { value: null });
+        assert.deepEqual(await reader.invoke("save_data", {}, { text: content }), { value: null });
       }
       const copies = await keptCopies(home);
       assert.deepEqual(copies, ["data.json.unreadable.1", "data.json.unreadable.2", "data.json.unreadable.3"]);

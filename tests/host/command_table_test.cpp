@@ -10,13 +10,13 @@ using namespace std::string_literals;
 
 namespace {
 
-Reply call(const CommandTable& table, const std::string& name, const Json& args) {
+Reply call(const CommandTable& table, const std::string& name, const Json& args, std::string text = {}) {
   std::optional<Reply> reply;
   int answers = 0;
   table.dispatch(name, args, [&](Reply r) {
     reply = std::move(r);
     ++answers;
-  });
+  }, std::move(text));
   EXPECT_EQ(answers, 1) << name;
   return reply.value_or(Reply::failure("no reply"));
 }
@@ -58,7 +58,7 @@ TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
       {"pdf_file_size", {{"path", nullptr}}, Reply::ErrorKind::Argument},
       {"pdf_file_info", {{"path", pdf + "\0.pdf"s}}, Reply::ErrorKind::Argument},
       {"read_pdf_chunk", {{"path", pdf}, {"offset", 0}, {"len", 10}, {"version", 3}}, Reply::ErrorKind::Argument},
-      {"save_data", {{"content", {{"a", 1}}}}, Reply::ErrorKind::Argument},
+      {"save_data", {{"ifUnchanged", "yes"}}, Reply::ErrorKind::Argument},
       {"load_data", Json::array(), Reply::ErrorKind::Argument},
       {"no_such_command", Json::object(), Reply::ErrorKind::UnknownCommand},
       // A NUL would end the path for the system but not for the PDF test.
@@ -136,11 +136,46 @@ TEST(CommandTable, HoldsLaterLaunchesUntilThePageTakesTheLaunchPath) {
   EXPECT_FALSE(h.launch.hold_until_page_ready("/books/f.pdf"));
 }
 
-TEST(CommandTable, SavesAndLoadsTheStore) {
+// The store travels as text, not JSON: the bytes given are the bytes stored
+// and loaded, a byte-order mark and a lone surrogate's escape included.
+TEST(CommandTable, SavesAndLoadsTheStoreAsText) {
   HostTable h;
-  EXPECT_EQ(call(h.table, "load_data", Json::object()).value, "");
-  EXPECT_TRUE(call(h.table, "save_data", {{"content", "{\"t\":\"书\"}"}}).value.is_null());
-  EXPECT_EQ(call(h.table, "load_data", Json::object()).value, "{\"t\":\"书\"}");
+  EXPECT_EQ(h.table.takes_text("save_data"), TakesText::Yes);
+  EXPECT_EQ(h.table.takes_text("load_data"), TakesText::No);
+  Reply empty = call(h.table, "load_data", Json::object());
+  ASSERT_EQ(empty.kind, Reply::Kind::Text);
+  EXPECT_EQ(empty.text, "");
+  for (std::string content : {"{\"t\":\"书\"}"s, "\xEF\xBB\xBF{\"t\":\"\\ud83d\"}"s}) {
+    EXPECT_TRUE(call(h.table, "save_data", Json::object(), content).value.is_null());
+    EXPECT_EQ(read_file(h.store.path()), content);
+    EXPECT_EQ(call(h.table, "load_data", Json::object()).text, content);
+  }
+}
+
+// Pieces are cut by bytes, a character's bytes may fall in two of them.
+TEST(CommandTable, SavesATextThatComesInPieces) {
+  HostTable h;
+  const std::string text = "{\"t\":\"书\"}";
+  const Json size = text.size();
+  EXPECT_EQ(call(h.table, "save_data", {{"at", 0}, {"size", size}}, text.substr(0, 7)).value, (Json{{"more", true}}));
+  EXPECT_FALSE(g_file_test(h.store.path().c_str(), G_FILE_TEST_EXISTS));
+  EXPECT_TRUE(call(h.table, "save_data", {{"at", 7}, {"size", size}}, text.substr(7)).value.is_null());
+  EXPECT_EQ(read_file(h.store.path()), text);
+  Reply skipped = call(h.table, "save_data", {{"at", 3}, {"size", size}}, "x");
+  EXPECT_EQ(skipped.kind, Reply::Kind::Error);
+  EXPECT_EQ(read_file(h.store.path()), text);
+}
+
+TEST(CommandTable, SavesOnlyOverTheFileLastSeenWhenAskedTo) {
+  HostTable h;
+  const Json if_unchanged = {{"ifUnchanged", true}};
+  EXPECT_TRUE(call(h.table, "save_data", if_unchanged, "{\"a\":1}").value.is_null());
+  h.dir.write("data/com.quenby.app/data.json", "{\"other\":2}");
+  EXPECT_EQ(call(h.table, "save_data", if_unchanged, "{\"a\":3}").value, (Json{{"changed", true}}));
+  EXPECT_EQ(read_file(h.store.path()), "{\"other\":2}");
+  EXPECT_EQ(call(h.table, "load_data", Json::object()).text, "{\"other\":2}");
+  EXPECT_TRUE(call(h.table, "save_data", if_unchanged, "{\"a\":3}").value.is_null());
+  EXPECT_EQ(read_file(h.store.path()), "{\"a\":3}");
 }
 
 TEST(CommandTable, AnswersAThrowingHandlerWithAnErrorThatKeepsTheExceptionToItself) {

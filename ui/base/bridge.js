@@ -6,8 +6,12 @@ const shell = () => {
   return globalThis.__shell;
 };
 
-/** Calls a host command; rejects with the host's error text. */
-export const invoke = (name, args = {}) => shell().invoke(name, args);
+/**
+ * Calls a host command; rejects with the host's error text. `text` (a string,
+ * or its UTF-8 bytes), for a command that takes one, is sent as it is, beside
+ * the arguments.
+ */
+export const invoke = (name, args = {}, text = undefined) => shell().invoke(name, args, text);
 
 /** Listens for a host event; resolves to a function that stops listening. */
 export const listen = (event, handler) => shell().listen(event, handler);
@@ -44,13 +48,26 @@ export const COMMANDS = Object.freeze({
 });
 
 const C = COMMANDS;
+/** The store's text as stored; "" when there is none yet. */
 export const loadData = () => invoke(C.loadData);
+// The store's text goes to the host in pieces of this many bytes: WebKit
+// copies a request's body on the host's main loop, and a body of a few MiB
+// held it for tens of milliseconds.
+export const SAVE_PIECE_BYTES = 256 * 1024;
+
 /**
  * Writes the store text unless another instance of the program changed the
  * file since this page last read or wrote it: resolves to null when written,
  * to { changed: true } when not.
  */
-export const saveData = (content) => invoke(C.saveData, { content, ifUnchanged: true });
+export async function saveData(content) {
+  const bytes = new TextEncoder().encode(content);
+  for (let at = 0; ; at += SAVE_PIECE_BYTES) {
+    const piece = bytes.subarray(at, at + SAVE_PIECE_BYTES);
+    const reply = await invoke(C.saveData, { ifUnchanged: true, at, size: bytes.length }, piece);
+    if (at + SAVE_PIECE_BYTES >= bytes.length) return reply;
+  }
+}
 export const takeLaunchPdf = () => invoke(C.takeLaunchPdf);
 /** Resolves to the file's { size, version }. */
 export const pdfFileInfo = (path) => invoke(C.pdfFileInfo, { path });
