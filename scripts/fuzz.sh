@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the core with clang under AddressSanitizer and UndefinedBehaviorSanitizer
 # (in build-asan), runs the host unit tests there, then each libFuzzer target
-# for FUZZ_SECONDS (15 by default) on its corpus in tests/fuzz/corpus. What a
+# for FUZZ_SECONDS (60 by default) on its corpus in tests/fuzz/corpus. What a
 # run finds goes to a temporary copy, not into the repository; a crash stops
 # the script and leaves its input in build-asan/fuzz-findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${FUZZ_SECONDS:-15}"
+seconds="${FUZZ_SECONDS:-60}"
 
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRROW_FUZZ=ON >/dev/null
 targets=(fuzz_launch_args fuzz_store_document fuzz_file_url)
