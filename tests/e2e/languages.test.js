@@ -15,7 +15,7 @@ import {
   dragFilesOnto, eventually, fixture, recordToasts, toasts, waitForStoreFile, waitForToast, waitForView, withReader, withTempDir,
 } from "./reader-helpers.mjs";
 import { captureProgramWindow, elementRect, inkPixels } from "./screen.mjs";
-import { clickAt, clickBarButton, clickElement, focusProgram, pointAt, pressKeys, revealBarControl } from "./input.mjs";
+import { clickAt, clickBarButton, clickElement, focusProgram, pointAt, pressKeys, resizeProgram, revealBarControl } from "./input.mjs";
 
 const language = (reader) => reader.run(`
   const text = (id) => document.getElementById(id).textContent;
@@ -124,10 +124,13 @@ test("a language picked in the selector applies at once, Arabic right to left, a
   });
 });
 
-// The selector as soon as the interface shows (it may show the chosen name only), with the window's picture then.
+// The selector once the interface shows and the bar's texts have their fonts (it may still
+// show the chosen name only), with the window's picture then.
 async function selectorOnShow(reader) {
   const state = await reader.run(`
     while (!performance.getEntriesByName('interface-ready', 'mark').length) await new Promise((wake) => setTimeout(wake, 5));
+    await document.fonts.ready;
+    await new Promise((wake) => requestAnimationFrame(() => requestAnimationFrame(wake)));
     const select = document.getElementById('langSelect');
     const r = select.getBoundingClientRect();
     return { width: r.width, options: select.options.length, value: select.value, text: select.selectedOptions[0]?.textContent,
@@ -159,13 +162,14 @@ function samePixels(a, b, { x, y, w, h }) {
   return true;
 }
 
+// In Chinese the selector keeps its place in the bar of the 1100 px window.
 test("a later start shows the selector at the width its ten names took, the same on the screen, and puts them in", async () => {
   await withTempDir(async (home) => {
-    let reader = await startReader({ home });
+    let reader = await startReader({ home, env: { LANGUAGE: "zh_CN" } });
     let first;
     let kept;
     try {
-      await waitForLanguage(reader, "en");
+      await waitForLanguage(reader, "zh-CN");
       first = await allNames(reader);
       const shown = await selectorOnShow(reader);
       first = { ...first, picture: shown.picture, rect: shown.rect };
@@ -173,18 +177,37 @@ test("a later start shows the selector at the width its ten names took, the same
     } finally {
       await reader.quit();
     }
-    assert.deepEqual(kept, { locale: "en", width: first.width }, "the width of all ten names is kept");
+    assert.deepEqual(kept, { locale: "zh", width: first.width }, "the width of all ten names is kept");
 
-    reader = await startReader({ home });
+    reader = await startReader({ home, env: { LANGUAGE: "zh_CN" } });
     try {
       const later = await selectorOnShow(reader);
       assert.equal(later.width, first.width, "the same width from the start");
       assert.ok(later.options === 1 || later.options === 10, `${later.options} names`);
-      assert.deepEqual([later.value, later.text], ["en", "English"]);
+      assert.deepEqual([later.value, later.text], ["zh", "简体中文"]);
       assert.deepEqual(later.rect, first.rect);
       assert.ok(samePixels(first.picture, later.picture, first.rect), "the selector looks the same on the screen");
       const settled = await allNames(reader);
       assert.equal(settled.width, first.width, "all ten names, at the same width");
+    } finally {
+      await reader.quit();
+    }
+  });
+});
+
+test("the width kept while the selector waits in the bar's menu is the width it takes in the bar", async () => {
+  await withTempDir(async (home) => {
+    const reader = await startReader({ home, env: { LANGUAGE: "en_US" } });
+    try {
+      await waitForLanguage(reader, "en");
+      await allNames(reader);
+      assert.ok(await reader.run("return document.getElementById('moreMenu').contains(document.getElementById('langSelect'));"),
+        "in English the 1100 px bar has no room for the selector");
+      const kept = (await waitForStoreFile(reader, (s) => s.settings?.langSelectWidth, "the selector's width kept")).settings.langSelectWidth;
+      await resizeProgram(reader, 1600, 900);
+      const inBar = await eventually(() => reader.run(`const select = document.getElementById('langSelect');
+        return document.getElementById('moreMenu').contains(select) ? null : getComputedStyle(select).width;`), 5000, "the selector back in the bar");
+      assert.equal(kept.width, Number.parseFloat(inBar));
     } finally {
       await reader.quit();
     }

@@ -10,11 +10,24 @@ import { renderRecents } from '../recents/recents.js';
 import { sameJson } from '../store/store-merge.js';
 import { store } from '../store/store.js';
 
-// The selector's own width with all ten names, kept for the next start
-// (select-width.js). Its computed width is the border box in CSS pixels, as
-// the selector sizes its border box, whatever the window's rotation.
+// The width the selector takes in the bar. Its computed width is the border box
+// in CSS pixels, as the selector sizes its border box, whatever the window's
+// rotation. In the bar's menu it is hidden or stretched to the menu's width, so
+// there a copy of it is measured in the bar, unseen.
+function widthInBar(select) {
+  if (!el('moreMenu').contains(select)) return Number.parseFloat(getComputedStyle(select).width);
+  const copy = select.cloneNode(true);
+  copy.removeAttribute('id');
+  copy.style.cssText = 'position: absolute; visibility: hidden;';
+  el('topbar').querySelector('.topbar-right').append(copy);
+  const width = Number.parseFloat(getComputedStyle(copy).width);
+  copy.remove();
+  return width;
+}
+
+// The selector's own width with all ten names, kept for the next start (select-width.js).
 function keepSelectWidth(select) {
-  const width = Number.parseFloat(getComputedStyle(select).width);
+  const width = widthInBar(select);
   if (!(width > 0)) return;
   const entry = selectWidthEntry(getLocale(), width);
   if (sameJson(store.data.settings.langSelectWidth, entry)) return;
