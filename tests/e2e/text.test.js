@@ -178,6 +178,9 @@ test("links: a contents link jumps and Alt+Left returns; the web link reaches th
       await waitForIndicator(reader, "5 / 8");
       await pressKeys(reader, ["alt+Left"]);
       await waitForIndicator(reader, "1 / 8");
+      // The page fits the window: going back moves nothing.
+      assert.deepEqual(await waitForText(reader, 1, "Chapter Two"), chapter, "the link's line where it was");
+      assert.deepEqual(await reader.run("const s = document.getElementById('stage'); return [s.scrollTop, s.scrollLeft];"), [0, 0]);
       await pressKeys(reader, ["alt+Right"]);
       await waitForIndicator(reader, "5 / 8");
       await pressKeys(reader, ["alt+Left"]);
