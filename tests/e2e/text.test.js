@@ -178,6 +178,9 @@ test("links: a contents link jumps and Alt+Left returns; the web link reaches th
       await waitForIndicator(reader, "5 / 8");
       await pressKeys(reader, ["alt+Left"]);
       await waitForIndicator(reader, "1 / 8");
+      // The page fits the window: going back moves nothing.
+      assert.deepEqual(await waitForText(reader, 1, "Chapter Two"), chapter, "the link's line where it was");
+      assert.deepEqual(await reader.run("const s = document.getElementById('stage'); return [s.scrollTop, s.scrollLeft];"), [0, 0]);
       await pressKeys(reader, ["alt+Right"]);
       await waitForIndicator(reader, "5 / 8");
       await pressKeys(reader, ["alt+Left"]);
@@ -236,7 +239,7 @@ test("zone zoom's band carries the page's text: over its ink, selected by a drag
   }
 });
 
-test("a link that names a place shows it at the stage's top when the page is larger than the window", async () => {
+test("a link that names a place shows it at the stage's top when the page is larger than the window; back and forward return to each place", async () => {
   const reader = await startReader({ args: [fixture("reading.pdf")] });
   try {
     await waitForView(reader, "reading.pdf", "1 / 8");
@@ -246,12 +249,25 @@ test("a link that names a place shows it at the stage's top when the page is lar
     // The contents lie below the window at 300 %: the stage is scrolled to Chapter Three's link (the third) first.
     await reader.run("document.querySelectorAll('#pageHost .page-link')[2].scrollIntoView({ block: 'center' });");
     const chapter = await waitForText(reader, 1, "Chapter Three");
+    const stageTop = await reader.run("return document.getElementById('stage').getBoundingClientRect().top;");
     await clickAt(reader, chapter.x + 10, chapter.y + chapter.h / 2);
     await waitForIndicator(reader, "7 / 8");
     const line = await waitForText(reader, 7, `Here a ${READING.rareWord}`);
-    const stageTop = await reader.run("return document.getElementById('stage').getBoundingClientRect().top;");
     const place = line.y - stageTop;
     assert.ok(place >= 0 && place < 60, `the place's line at the stage's top (${place} px below it)`);
+
+    await pressKeys(reader, ["alt+Left"]);
+    await waitForIndicator(reader, "1 / 8");
+    const back = await waitForText(reader, 1, "Chapter Three");
+    assert.ok(Math.abs(back.y - chapter.y) <= 3 && Math.abs(back.x - chapter.x) <= 3,
+      `the link's line where it was (${back.x}, ${back.y} against ${chapter.x}, ${chapter.y})`);
+    assertOverInk(await inkUnderText(reader, chapter, "back-to-scrolled-contents"), "the contents line drawn where it was");
+
+    await pressKeys(reader, ["alt+Right"]);
+    await waitForIndicator(reader, "7 / 8");
+    const again = await waitForText(reader, 7, `Here a ${READING.rareWord}`);
+    assert.ok(Math.abs(again.y - line.y) <= 3, `the named place at the stage's top again (${again.y - stageTop} px below it)`);
+    assertOverInk(await inkUnderText(reader, line, "forward-to-named-place"), "the named place drawn at the stage's top");
   } finally {
     await reader.quit();
   }
