@@ -176,6 +176,8 @@ test("without an installed icon the window carries the built-in one", async () =
   const child = spawn(BINARY, [], { env: session.env, stdio: "ignore" });
   try {
     const id = await waitForProgramWindow(session.env);
+    // The icon is set once the window shows and its page is loading.
+    await waitFor(async () => (await windowIconSizes(session.env, id)).length > 0, { timeout: 20000, message: "the window's icon" });
     assert.deepEqual(await windowIconSizes(session.env, id), ["256x256"]);
     assert.deepEqual(await windowClass(session.env, id), { instance: WINDOW_CLASS, className: WINDOW_CLASS });
   } finally {
