@@ -308,7 +308,14 @@ for (const scale of ["1", "2"]) {
 
       await pressKeys(reader, ["d", "r"]);
       await eventually(() => reader.run("return document.body.classList.contains('rot90');"), 5000, "the turned interface");
-      const turned = await waitForText(reader, 2, "Chapter One");
+      // The page is drawn again for the turned layout: the line is read once it keeps its place.
+      let turned = null;
+      await eventually(async () => {
+        const before = turned;
+        await sleep(400);
+        turned = await waitForText(reader, 2, "Chapter One");
+        return before && JSON.stringify(before) === JSON.stringify(turned);
+      }, 10000, "the turned page at rest");
       assert.ok(turned.h > turned.w, "the line runs down the screen");
       assertOverInk(await inkUnderText(reader, turned, `rot90-${scale}`), "turned by 90");
     } finally {
