@@ -2,7 +2,8 @@
 //   node bench/text.mjs [--runs N]
 // Makes a 1,000-page text book in a temporary folder and prints: find's time
 // from the query typed to the first match marked on screen (a match 12 pages
-// on) and to the full count, beside `pdftotext` + `grep -c` on the same file
+// on; typed as the field opens, and a second after it opened, when the pages
+// ahead have been read) and to the full count, beside `pdftotext` + `grep -c` on the same file
 // (the floor); the web process's memory before and after searching the whole
 // book and 5 s later; the text layer's own time
 // on page 1 and after a cached turn (it is
@@ -63,23 +64,30 @@ async function floor(path) {
 }
 
 // Types the query into the find field in one go and watches for the first
-// mark in a drawn frame and for the full count on the field.
+// mark in a drawn frame and for the full count on the field. With
+// `args.atOpen` the field opens and the query is typed in the same moment, so
+// none of the text ahead has been read yet; otherwise the field has been open
+// on the page for a second, as when a reader opens it and starts typing.
 const FIND = `
   const input = document.getElementById('findInput');
   const status = document.getElementById('findStatus');
-  if (document.getElementById('findBox').classList.contains('closed')) document.getElementById('btnFind').click();
+  const isOpen = () => !document.getElementById('findBox').classList.contains('closed');
+  if (isOpen()) document.getElementById('btnFindClose').click();
+  input.value = '';
   const { showPage } = await import('./pages/render.js');
   await showPage(args.from);
   await new Promise((done) => setTimeout(done, 500));
-  input.value = '';
-  input.dispatchEvent(new Event('input'));
-  await new Promise((done) => setTimeout(done, 300));
+  if (!args.atOpen) {
+    document.getElementById('btnFind').click();
+    await new Promise((done) => setTimeout(done, 1000));
+  }
   const t0 = performance.now();
+  if (args.atOpen) document.getElementById('btnFind').click();
   input.value = args.word;
   input.dispatchEvent(new Event('input'));
   let first = null;
   let full = null;
-  while ((full === null || first === null) && performance.now() - t0 < 120000) {
+  while ((full === null || first === null) && !(args.firstOnly && first !== null) && performance.now() - t0 < 120000) {
     await new Promise((done) => requestAnimationFrame(done));
     if (first === null && document.querySelector('#pageHost .highlight.selected')) first = performance.now() - t0;
     // "Searching…" until every page is counted, then "k of N".
@@ -134,7 +142,7 @@ try {
 
     const finds = [];
     for (let i = 0; i < RUNS; i++) {
-      finds.push(await reader.run(FIND, { word: WORD, from: 5 }));
+      finds.push(await reader.run(FIND, { word: WORD, from: 5, atOpen: true }));
     }
     const after = webRss(hostPid);
     // And a moment later: what the web process gives back once the search is over.
@@ -142,7 +150,7 @@ try {
     const settled = webRss(hostPid);
     // The first search extracts the book's text; later ones find it kept.
     const fresh = finds[0];
-    console.log(`find, fresh text: first match on screen ${ms(fresh.first)} (${fresh.page}), full count ${ms(fresh.full)} ("${fresh.status}")`);
+    console.log(`find, fresh text, typed as the field opens: first match on screen ${ms(fresh.first)} (${fresh.page}), full count ${ms(fresh.full)} ("${fresh.status}")`);
     console.log(`   full count / floor: ${(fresh.full / reference.ms).toFixed(2)}× (target ≤ 3×); first match target ≤ 300 ms`);
     const again = finds.slice(1);
     if (again.length) {
@@ -159,6 +167,19 @@ try {
       turns.push(await reader.run(LAYER_TIME, { key: i % 2 === 0 ? "ArrowRight" : "ArrowLeft" }));
     }
     console.log(`page 1: first-page mark at ${ms(firstLayer)} after navigation start`);
+
+    // Fresh text again, on the book opened anew each time.
+    const firsts = { atOpen: [], afterOpen: [] };
+    for (let i = 0; i < RUNS; i++) {
+      for (const atOpen of [true, false]) {
+        await reader.run("await (await import('./open/open.js')).openPath(args.book);", { book });
+        await settle(reader);
+        const found = await reader.run(FIND, { word: WORD, from: 5, atOpen, firstOnly: true });
+        firsts[atOpen ? "atOpen" : "afterOpen"].push(found.first);
+      }
+    }
+    console.log(`find, fresh text (median of ${RUNS}, the book opened anew): first match on screen `
+      + `${ms(median(firsts.atOpen))} typed as the field opens, ${ms(median(firsts.afterOpen))} typed a second after (target ≤ 300 ms)`);
     console.log(`cached turn: key → first frame ${ms(median(turns.map((t) => t.frame)))} (median of 10), `
       + `text layer on the page ${ms(median(turns.map((t) => t.layer)))} after the key (built once the turn has ended)`);
   } finally {

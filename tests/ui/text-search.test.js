@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyText, findMatches, foldCase, normaliseQuery, pageSearchText } from '../../ui/text/search-text.js';
+import { copyText, findMatches, foldCase, normaliseQuery, pageSearchText, pageSearchTextOnly } from '../../ui/text/search-text.js';
 
 const lines = (...strs) => strs.map((str) => ({ str, hasEOL: true }));
 
@@ -24,7 +24,10 @@ test('a page becomes one line of search text', () => {
     ['Latin beside CJK keeps its space', lines('PDF', '文件'), 'PDF 文件'],
     ['empty items carry breaks', [{ str: 'a' }, { str: '', hasEOL: true }, { str: 'b' }], 'a b'],
   ];
-  for (const [what, items, expected] of cases) assert.equal(pageSearchText(items).text, expected, what);
+  for (const [what, items, expected] of cases) {
+    assert.equal(pageSearchText(items).text, expected, what);
+    assert.equal(pageSearchTextOnly(items), expected, `${what}, without the map`);
+  }
 });
 
 test('each unit of the search text maps back to its item offset', () => {

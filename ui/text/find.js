@@ -20,6 +20,11 @@ import { onTextLayersBuilt, textLayersBuilt } from './text-layer.js';
 const PAGES_AHEAD = 8;
 // The count on the field is brought up to date this often while a search runs.
 const STATUS_EVERY_PAGES = 25;
+// While the field is open, the text of this many pages from the reader's page
+// on is read ahead, a few at a time so that a turn never waits long for the
+// worker: a word typed then finds the pages nearby already read.
+const READ_AHEAD_PAGES = 20;
+const READ_AHEAD_AT_ONCE = 2;
 
 const find = {
   run: 0,
@@ -28,6 +33,7 @@ const find = {
   options: { matchCase: false, wholeWords: false },
   counts: [],
   current: null,
+  readAhead: 0,
 };
 
 let typingTimer = null;
@@ -103,6 +109,19 @@ async function search(run) {
   showStatus();
 }
 
+async function readAhead() {
+  const run = ++find.readAhead;
+  const doc = reader.pdfDoc;
+  if (!doc || !findOpen()) return;
+  const last = Math.min(pageCount(), reader.currentPage + READ_AHEAD_PAGES - 1);
+  const pages = Array.from({ length: last - reader.currentPage + 1 }, (_, i) => reader.currentPage + i);
+  const stillWanted = () => run === find.readAhead && findOpen() && reader.pdfDoc === doc;
+  const reading = async () => {
+    while (pages.length && stillWanted()) await pageSearchTextOf(doc, pages.shift()).catch(() => {});
+  };
+  await Promise.all(Array.from({ length: READ_AHEAD_AT_ONCE }, reading));
+}
+
 function restart() {
   const run = ++find.run;
   clearTimeout(typingTimer);
@@ -139,12 +158,14 @@ export function openFind() {
   input.focus();
   input.select();
   if (!wasOpen && input.value) restart();
+  readAhead();
 }
 
 /** Closes the find field and takes the marks away. */
 export function closeFind() {
   if (!findOpen()) return;
   find.run += 1;
+  find.readAhead += 1;
   clearTimeout(typingTimer);
   el('findBox').classList.add('closed');
   el('btnFind').setAttribute('aria-pressed', 'false');
@@ -160,5 +181,8 @@ export function bindFind() {
   el('btnFindNext').addEventListener('click', () => stepFind(1));
   el('btnFindPrev').addEventListener('click', () => stepFind(-1));
   el('btnFindClose').addEventListener('click', closeFind);
-  onTextLayersBuilt(markShown);
+  onTextLayersBuilt(() => {
+    markShown();
+    if (findOpen()) readAhead();
+  });
 }

@@ -3,7 +3,7 @@
 // few pages' text content is kept a little longer, so that the text layer of
 // a page that find has just read and shows needs no second extraction.
 import { useDocument } from '../open/doc-lifetime.js';
-import { pageSearchText } from './search-text.js';
+import { pageSearchText, pageSearchTextOnly } from './search-text.js';
 
 // What PDF.js's own viewer asks for: the strings as the page has them
 // (copying spells out ligatures itself, search unfolds compatibility forms).
@@ -69,7 +69,9 @@ async function extract(doc, n) {
     }
   });
   keepRecent(doc, n, content);
-  return rememberPageText(doc, n, content.items).text;
+  const text = pageSearchTextOnly(content.items);
+  mapOf(searchTexts, doc).set(n, text);
+  return text;
 }
 
 /**

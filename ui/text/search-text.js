@@ -17,8 +17,11 @@ const CJK = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\u3000-\u303f\
 
 export const isCjk = (ch) => CJK.test(ch);
 
-/** Appends units with their source offsets; separators are held until the next letter decides them. */
-function createWriter() {
+/**
+ * Appends units with their source offsets (kept only when `withMap`);
+ * separators are held until the next letter decides them.
+ */
+function createWriter(withMap) {
   const units = [];
   const map = [];
   let pending = null;
@@ -38,11 +41,11 @@ function createWriter() {
     if (isCjk(last()) && isCjk(next)) return;
     if (kind === 'break' && HYPHEN.has(last()) && LETTER.test(beforeLast() ?? '') && LETTER.test(next)) {
       units.pop();
-      map.pop();
+      if (withMap) map.pop();
       return;
     }
     units.push(' ');
-    map.push(-1);
+    if (withMap) map.push(-1);
   }
 
   return {
@@ -56,9 +59,9 @@ function createWriter() {
       settle(unit);
       softHyphen = false;
       units.push(unit);
-      map.push(offset);
+      if (withMap) map.push(offset);
     },
-    done: () => ({ text: units.join(''), map: Int32Array.from(map) }),
+    done: () => ({ text: units.join(''), map: withMap ? Int32Array.from(map) : null }),
   };
 }
 
@@ -87,9 +90,8 @@ function writeString(writer, str, base) {
   }
 }
 
-/** The search text of a page's text items (`{ str, hasEOL }`), with its map to the items' offsets. */
-export function pageSearchText(items) {
-  const writer = createWriter();
+function writeItems(items, withMap) {
+  const writer = createWriter(withMap);
   let base = 0;
   for (const item of items) {
     if (typeof item.str !== 'string') continue;
@@ -100,8 +102,14 @@ export function pageSearchText(items) {
   return writer.done();
 }
 
+/** The search text of a page's text items (`{ str, hasEOL }`), with its map to the items' offsets. */
+export const pageSearchText = (items) => writeItems(items, true);
+
+/** The search text alone, for pages that are searched but not shown. */
+export const pageSearchTextOnly = (items) => writeItems(items, false).text;
+
 /** A query in the form of the search text. */
-export const normaliseQuery = (query) => pageSearchText([{ str: String(query) }]).text;
+export const normaliseQuery = (query) => pageSearchTextOnly([{ str: String(query) }]);
 
 /**
  * Lower case for a search that ignores case. Keeps the length: the one letter
