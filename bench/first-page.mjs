@@ -81,7 +81,7 @@ const FIRST_PAGE = `const end = performance.now() + args.timeout;
         timeOrigin: performance.timeOrigin,
         title: document.title,
         bitmap: canvas ? canvas.width + "×" + canvas.height : "none",
-        // The reader's own steps on the way (none in the yard-stick).
+        // The steps on the way (the yard-stick has no interface to make ready).
         steps: Object.fromEntries(["modules-loaded", "interface-ready", "document-parsed"]
           .map((name) => [name, performance.getEntriesByName(name, "mark")[0]?.startTime ?? null])),
       };
@@ -260,12 +260,12 @@ function printFirstPage(results) {
   console.log(table(runRows));
   const stepRows = [["file", "build", "modules loaded", "interface ready", "document parsed", "page painted"]];
   for (const { name, runs } of results) {
-    for (const kind of KINDS.filter((k) => k !== "yardstick")) {
+    for (const kind of KINDS) {
       const at = (step) => ms(medianOf(runs[kind], (run) => run.steps[step] ?? NaN));
       stepRows.push([name, kind, at("modules-loaded"), at("interface-ready"), at("document-parsed"), ms(medianOf(runs[kind], (run) => run.ms))]);
     }
   }
-  console.log("Lirrow's steps, ms from its navigation start (medians):");
+  console.log("Steps, ms from the navigation start (medians):");
   console.log(table(stepRows));
   if (OPTIONS.base) printAgainstBase(results);
   const others = Math.max(...results.flatMap(({ runs }) => Object.values(runs).flat().map((run) => run.otherReaders)));

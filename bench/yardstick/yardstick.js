@@ -2,7 +2,8 @@
 // file's bytes from the host, page 1 fitted into the window at the device
 // pixel ratio. Nothing else, so it is the floor the reader's first page is
 // measured against. The path comes from `?path=` or the launch argument.
-// It marks `first-page` in the frame that shows the page; a failure goes to
+// It marks the steps the reader marks too (`modules-loaded`, `document-parsed`)
+// and `first-page` in the frame that shows the page; a failure goes to
 // window.__yardstickError. Paths are absolute: the benchmark also serves this
 // page as lirrow://app/index.html.
 import { getDocument, GlobalWorkerOptions, PDFWorker } from '/vendor/pdfjs/pdf.min.mjs';
@@ -19,6 +20,7 @@ const OPTIONS = {
   wasmUrl: '/vendor/pdfjs/wasm/',
 };
 
+performance.mark('modules-loaded');
 // Started before the bytes arrive, as the reader does.
 const worker = new PDFWorker({ name: 'yardstick' });
 const shell = window.__shell;
@@ -45,6 +47,7 @@ async function showFirstPage() {
   const path = new URLSearchParams(location.search).get('path') ?? (await shell.invoke('take_launch_pdf'));
   if (!path) throw new Error('no PDF path: give ?path= or start with a PDF');
   const doc = await getDocument({ data: await readBytes(path), ...OPTIONS, worker }).promise;
+  performance.mark('document-parsed');
   const page = await doc.getPage(1);
   const { width, height } = page.getViewport({ scale: 1 });
   const scale = Math.min((innerWidth - MARGIN) / width, (innerHeight - MARGIN) / height);
