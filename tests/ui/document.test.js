@@ -418,16 +418,21 @@ describe('interface document', () => {
     const sheets = ALL.filter((el) => el.tag === 'link' && el.attrs.rel === 'stylesheet');
     assert.deepEqual(sheets.map((el) => el.attrs.href), ['./styles.css']);
     assert.ok(sheets.every((el) => el.parent.tag === 'head'));
+    const head = ALL.find((el) => el.tag === 'head').children.filter((c) => c.tag);
+    assert.ok(head.findIndex((el) => el.tag === 'script') < head.findIndex((el) => el.tag === 'link'), 'the worker starts before the style sheet');
 
-    // The launch document's opening starts first; the interface module is the last element.
+    // PDF.js's first worker starts first, from a plain script in the head ahead
+    // of the style sheet (which would hold it back); then the launch
+    // document's opening; the interface module is the last element.
     const scripts = ALL.filter((el) => el.tag === 'script');
     assert.deepEqual(scripts.map((el) => el.attrs), [
+      { src: './open/worker-start.js' },
       { type: 'module', src: './open/launch-start.js' },
       { type: 'module', src: './app.js' },
     ]);
     assert.ok(scripts.every((el) => textOf(el).trim() === ''), 'no inline script');
     const lastInBody = body.children.filter((c) => c.tag).at(-1);
-    assert.equal(lastInBody, scripts[1], 'the interface module is the last element of the body');
+    assert.equal(lastInBody, scripts[2], 'the interface module is the last element of the body');
 
     assert.ok(!ALL.some((el) => el.tag === 'style'), 'no inline style sheet');
     for (const el of ALL) {

@@ -36,14 +36,32 @@ const SPARE_WORKER_DELAY_MS = 2000;
 // A document's worker gets this long to end its work cleanly; then it is ended.
 const WORKER_END_GRACE_MS = 1000;
 
-let spare = new PDFWorker({ name: 'lirrow' });
+// The web workers under PDF.js workers made on a port (the one started at
+// load): PDF.js leaves ending those to whoever started them.
+const portWorkers = new WeakMap();
+
+function startWorker() {
+  const early = globalThis.lirrowEarlyWorker;
+  globalThis.lirrowEarlyWorker = null;
+  if (!early) return new PDFWorker({ name: 'lirrow' });
+  const worker = new PDFWorker({ name: 'lirrow', port: early });
+  portWorkers.set(worker, early);
+  return worker;
+}
+
+function endWorker(worker) {
+  worker.destroy();
+  portWorkers.get(worker)?.terminate();
+}
+
+let spare = startWorker();
 const workers = new WeakMap();
 
 function takeWorker() {
-  const worker = spare ?? new PDFWorker({ name: 'lirrow' });
+  const worker = spare ?? startWorker();
   spare = null;
   setTimeout(() => {
-    spare ??= new PDFWorker({ name: 'lirrow' });
+    spare ??= startWorker();
   }, SPARE_WORKER_DELAY_MS);
   return worker;
 }
@@ -101,7 +119,7 @@ export async function openPdfDocument(source, { signal, onPassword } = {}) {
     if (asked) protectedDocs.add(doc);
     return doc;
   } catch (error) {
-    worker.destroy();
+    endWorker(worker);
     throw cancelled ? passwordCancelled() : error;
   }
 }
@@ -134,5 +152,5 @@ export function destroyPdfDocument(doc) {
   workers.delete(doc);
   const released = Promise.resolve(doc.loadingTask?.destroy()).catch(() => {});
   const grace = new Promise((wake) => setTimeout(wake, WORKER_END_GRACE_MS));
-  Promise.race([released, grace]).then(() => worker?.destroy());
+  Promise.race([released, grace]).then(() => worker && endWorker(worker));
 }
