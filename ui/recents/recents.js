@@ -40,22 +40,37 @@ export function removeRecent(path) {
   renderRecents();
 }
 
-/** Records a document just opened from `path`, with a fresh thumbnail of its page 1. */
-export async function finishOpenRecent(path, name, size) {
-  try {
-    // Another document may have become current since: its picture must not go on this entry.
-    const doc = reader.docId === documentKey(name, size) ? reader.pdfDoc : null;
-    // A picture of a protected document's page 1, stored in the clear, would undo its password.
-    if (doc && isPasswordProtected(doc)) {
-      addRecent(path, name, size, false);
-      return;
-    }
-    const thumb = doc ? await captureThumbFromDoc(doc) : null;
-    addRecent(path, name, size, thumb);
-  } catch (error) {
-    console.warn('finishOpenRecent', error);
-    addRecent(path, name, size);
-  }
+// A fresh thumbnail waits until the page has been on screen a moment: drawing
+// page 1 once more must not hold back the frame that first shows the page.
+const FRESH_THUMB_DELAY_MS = 1000;
+
+/**
+ * Records a document just opened from `path` at once (with the thumbnail it
+ * had), and a fresh thumbnail of its page 1 a moment later.
+ */
+export function finishOpenRecent(path, name, size) {
+  // Another document may have become current since: its picture must not go on this entry.
+  const doc = reader.docId === documentKey(name, size) ? reader.pdfDoc : null;
+  // A picture of a protected document's page 1, stored in the clear, would undo its password.
+  const locked = doc !== null && isPasswordProtected(doc);
+  addRecent(path, name, size, locked ? false : undefined);
+  if (doc && !locked) setTimeout(() => refreshThumb(doc, path), FRESH_THUMB_DELAY_MS);
+}
+
+async function refreshThumb(doc, path) {
+  const thumb = await captureThumbFromDoc(doc);
+  const entry = thumb && putThumb(path, thumb);
+  if (entry) showCardThumb(entry);
+}
+
+/** Puts a thumbnail made meanwhile on the entry of `path`, if it is still listed; returns the entry. */
+function putThumb(path, thumb, size) {
+  const entry = entryOf(path);
+  if (!entry) return null;
+  entry.thumb = thumb;
+  if (size !== undefined) entry.size = size;
+  store.save();
+  return entry;
 }
 
 async function thumbFromFile(path, info) {
@@ -76,14 +91,9 @@ export async function loadRecentThumb(entry) {
     const { size } = info;
     if (tooLargeForBackground(size)) return;
     const thumb = await thumbFromFile(entry.path, info);
-    if (!thumb) return;
     // The entry may have been replaced or removed while the file was read.
-    const current = entryOf(entry.path);
-    if (!current) return;
-    current.thumb = thumb;
-    current.size = size;
-    store.save();
-    showCardThumb(current);
+    const current = thumb && putThumb(entry.path, thumb, size);
+    if (current) showCardThumb(current);
   } catch (error) {
     // A protected document has no thumbnail: its password is not kept to open it again.
     if (error?.name === 'PasswordException') return;
@@ -113,7 +123,7 @@ function thumbImage(src) {
 // grid under the pointer would swallow a click in progress.
 function showCardThumb(entry) {
   const card = [...el('recentList').children].find((c) => c.dataset.path === entry.path);
-  card?.querySelector('.recent-thumb-placeholder')?.replaceWith(thumbImage(entry.thumb));
+  card?.querySelector('.recent-thumb')?.replaceWith(thumbImage(entry.thumb));
 }
 
 function thumbPicture(entry) {
