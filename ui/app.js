@@ -19,6 +19,7 @@ import { openFile, openPath, openPrepared, pickAndOpen } from './open/open.js';
 import { prepareOpen, setPasswordAsker } from './open/open-prepare.js';
 import { bindPasswordBox, passwordSession } from './open/password-box.js';
 import { addShowHooks } from './pages/render.js';
+import { watchPageShadow } from './pages/page-shadow.js';
 import { onWindowResize } from './pages/resize.js';
 import { onWheel, setZoom } from './pages/zoom.js';
 import { bindBarOverflow } from './panels/bar-overflow.js';
@@ -129,6 +130,7 @@ async function start() {
   try {
     await store.init();
     initNight();
+    watchPageShadow();
     const locale = await initI18n(store.data.settings.locale, { languages: webViewLanguages(), lookupCountry });
     setupLangSelects(locale);
     setupLangRequest();
