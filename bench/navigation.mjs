@@ -1,7 +1,8 @@
 // Page turning and scanned-spread detection, timed in the live reader.
 //   node bench/navigation.mjs [--turns N] [--binary PATH]   (PATH: another build, e.g. one before a change)
 // Prints: the time from a key press to the first animation frame of the turn
-// (target cached, and not cached), for the slide and the curl; the mean and
+// (target cached, and not cached), and the frame rate of a cached turn's
+// animation, for the slide and the curl; the mean and
 // worst time to draw one curl frame at the window's size; and the time to
 // detect a scanned spread in a 20-page scan.
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
@@ -46,6 +47,24 @@ const PRESS_TO_FRAME = `
   window.dispatchEvent(new KeyboardEvent('keydown', { key: args.key, bubbles: true, cancelable: true }));
   return (await frame) - pressed;`;
 
+// The frames drawn while a cached turn animates, from the key press until one
+// picture is left: their rate, and the longest wait for the next frame.
+const TURN_FRAMES = `
+  const host = document.getElementById('pageHost');
+  const moving = () => host.querySelectorAll('.page-layer').length > 1 || !!host.querySelector('.curl-layer');
+  const times = [];
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: args.key, bubbles: true, cancelable: true }));
+  await new Promise((done) => {
+    const tick = (t) => {
+      times.push(t);
+      if (times.length < 3 || moving()) requestAnimationFrame(tick);
+      else done();
+    };
+    requestAnimationFrame(tick);
+  });
+  const gaps = times.slice(1).map((t, i) => t - times[i]);
+  return { fps: (1000 * gaps.length) / (times.at(-1) - times[0]), longest: Math.max(...gaps) };`;
+
 async function settle(reader) {
   for (;;) {
     const busy = await reader.run(
@@ -68,9 +87,18 @@ async function timeTurns(reader, style, label = style) {
     }
     results[cached] = stats(times);
   }
+  const animations = [];
+  for (let i = 0; i < TURNS; i++) {
+    await settle(reader);
+    animations.push(await reader.run(TURN_FRAMES, { key: i % 2 === 0 ? "ArrowRight" : "ArrowLeft" }));
+  }
   await settle(reader);
   line(`${label}: key press → first frame, cached`, results[true], "(goal ≤ 16 ms)");
   line(`${label}: key press → first frame, not cached`, results[false]);
+  const rates = animations.map((a) => a.fps);
+  const waits = stats(animations.map((a) => a.longest));
+  console.log(`${`${label}: a cached turn's animation`.padEnd(44)} ${stats(rates).median.toFixed(0)} frames/s median, `
+    + `${Math.min(...rates).toFixed(0)} lowest; longest wait for a frame: median ${ms(waits.median)}, worst ${ms(waits.worst)}`);
 }
 
 const CURL_FRAME_TIMES = `
