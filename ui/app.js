@@ -2,7 +2,7 @@
 import { beforeClose } from './base/bridge.js';
 import { el } from './base/dom.js';
 import { showToast } from './base/messages.js';
-import { finishStarting } from './base/starting.js';
+import { finishStarting, finishStartingByFrames } from './base/starting.js';
 import { hasDocument } from './base/reader.js';
 import { handleReaderNavKey, handleShortcutKey } from './input/keys.js';
 import { onStageClick, onStageMouseDown } from './input/stage-input.js';
@@ -102,13 +102,13 @@ function registerListeners() {
 }
 
 // Once the first page is on screen and the top bar has slid away from it
-// (200 ms), the rest of the interface is laid out: the closed parts
-// (base/starting.js) and the selector's other names, with the fonts of their
-// scripts. Their loading then holds back neither.
+// (200 ms), the rest of the interface is laid out: the closed parts one a
+// frame (base/starting.js), then the selector's other names, with the fonts
+// of their scripts. Their loading then holds back neither.
 const FINISH_START_DELAY_MS = 500;
 
-function finishStart() {
-  finishStarting();
+async function finishStart() {
+  await finishStartingByFrames();
   completeLangSelects();
 }
 
