@@ -292,16 +292,16 @@ function printAgainstBase(results) {
   console.log(table(rows));
 }
 
-function printPaging(paging, pages) {
-  const rows = [["process", "RSS at page 1", "peak RSS while paging", "VmHWM after"]];
+function printPaging(paging, what) {
+  const rows = [["process", "RSS at page 1", "peak RSS while paging", "growth at the peak", "VmHWM after"]];
   for (const web of paging.web) {
-    rows.push([`web process ${web.pid}`, mib(web.atFirstPage), mib(web.peak), mib(web.hwm)]);
+    rows.push([`web process ${web.pid}`, mib(web.atFirstPage), mib(web.peak), mib(web.peak - web.atFirstPage), mib(web.hwm)]);
   }
   const { host } = paging;
-  rows.push([`host ${host.pid} (information)`, mib(host.atFirstPage), mib(host.peak), `${mib(host.hwm)} (since start)`]);
+  rows.push([`host ${host.pid} (information)`, mib(host.atFirstPage), mib(host.peak), mib(host.peak - host.atFirstPage), `${mib(host.hwm)} (since start)`]);
   console.log(table(rows));
   console.log(
-    `Paged 1 → ${PAGED_PAGES} of a ${pages}-page book (text.pdf and images.pdf pages in turn) with showPage, ` +
+    `Paged 1 → ${PAGED_PAGES} of ${what} with showPage, ` +
       `${PAGE_PAUSE_MS} ms between turns: ${paging.seconds.toFixed(1)} s, indicator "${paging.indicator}".`,
   );
   console.log(
@@ -339,12 +339,20 @@ async function main() {
       results.push({ name: basename(path), size: (await stat(path)).size, runs });
       console.log(`measured ${basename(path)}; ${busyness()}`);
     }
-    const paging = OPTIONS.only ? null : await measurePaging(book);
+    // The book, and the 150 MiB scan (102 pages), each paged through.
+    const pagings = [];
+    if (!OPTIONS.only) {
+      pagings.push([await measurePaging(book), `a ${bookPages}-page book (text.pdf and images.pdf pages in turn)`]);
+      const bigScan = scans.find((path) => basename(path) === "scan-150.pdf");
+      pagings.push([await measurePaging(bigScan), `the ${SCANS.at(-1)[1]}-page 150 MiB scan`]);
+    }
 
     console.log("");
     printFirstPage(results);
-    console.log("");
-    if (paging) printPaging(paging, bookPages);
+    for (const [paging, what] of pagings) {
+      console.log("");
+      printPaging(paging, what);
+    }
     console.log("");
     console.log(`after: ${busyness()}`);
   } finally {

@@ -1,8 +1,9 @@
 // What the reader costs once page 1 has settled: CPU over 20 s of idling (and
 // which threads woke), and the memory (PSS) of the whole process tree, for a
-// text page and for a scan's page.
+// text page and for a scan's page; and the scan's page when it is the second
+// document of the run, after another scan.
 // Run: node bench/settled.mjs [--seconds S]   (after scripts/build.sh)
-import { mkdtemp, readdir, rm } from "node:fs/promises";
+import { copyFile, mkdtemp, readdir, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { parseArgs } from "node:util";
@@ -55,11 +56,24 @@ const pssBytes = (pid) => {
   return match ? Number(match[1]) * 1024 : 0;
 };
 
-async function measure(path, binary) {
-  const reader = await startReader({ args: [path], ...(binary && { binary }) });
+// The second document's title in the top bar.
+const WAIT_FOR_TITLE = `const end = performance.now() + 60000;
+  while (document.getElementById("docTitle").textContent !== args.title) {
+    if (performance.now() > end) throw "no " + args.title;
+    await new Promise((wake) => setTimeout(wake, 50));
+  }`;
+
+/** Measures with `path` on screen; after `before`, if given, shown first. */
+async function measure(path, binary, before) {
+  const reader = await startReader({ args: [before ?? path], ...(binary && { binary }) });
   try {
     await reader.driver.manage().setTimeouts({ script: 70000 });
     await reader.run(WAIT_FOR_PAGE);
+    if (before) {
+      await sleep(SETTLE_MS);
+      await reader.launchAgain([path]);
+      await reader.run(WAIT_FOR_TITLE, { title: basename(path) });
+    }
     await sleep(SETTLE_MS);
     const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
     const pids = treePids(hostPid);
@@ -90,17 +104,21 @@ async function main() {
     const fixtures = await makeFixtures();
     const scan = join(folder, "scan-150.pdf");
     await makeScanPdf(scan, 102);
+    const otherScan = join(folder, "other-scan-150.pdf");
+    await copyFile(scan, otherScan);
     console.log(`before: ${busyness()}`);
     const rows = [["file", "build", "CPU while idle", "PSS of the tree", "per process"]];
-    for (const path of [join(fixtures, "text.pdf"), scan]) {
+    const cases = [[join(fixtures, "text.pdf")], [scan], [scan, otherScan]];
+    for (const [path, before] of cases) {
       for (const [build, binary] of [["this", undefined], ...(OPTIONS.base ? [["base", OPTIONS.base]] : [])]) {
-        const { cpu, pss, woke } = await measure(path, binary);
+        const { cpu, pss, woke } = await measure(path, binary, before);
         const total = Object.values(pss).reduce((a, b) => a + b, 0);
+        const name = before ? `${basename(path)}, after ${basename(before)}` : basename(path);
         rows.push([
-          basename(path), build, `${cpu} ms in ${IDLE_SECONDS} s`, `${(total / MiB).toFixed(0)} MiB`,
+          name, build, `${cpu} ms in ${IDLE_SECONDS} s`, `${(total / MiB).toFixed(0)} MiB`,
           Object.entries(pss).map(([name, bytes]) => `${name} ${(bytes / MiB).toFixed(0)}`).join(", "),
         ]);
-        console.log(`${basename(path)} (${build}): threads that woke while idle (wake-ups, CPU ms):`);
+        console.log(`${name} (${build}): threads that woke while idle (wake-ups, CPU ms):`);
         for (const { thread, wakes, ms } of woke) console.log(`  ${thread.padEnd(48)} ${String(wakes).padStart(6)} ${ms}`);
       }
     }
