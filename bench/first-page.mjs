@@ -189,8 +189,11 @@ async function measurePaging(path) {
     const indicator = await reader.run(PAGE_THROUGH, { pages: PAGED_PAGES, pause: PAGE_PAUSE_MS });
     const seconds = (performance.now() - start) / 1000;
     const { peaks } = sampler.stop();
+    // Parsed again in a fresh worker once it had read much (open/file-refresh.js).
+    const refreshes = await reader.run("return performance.getEntriesByName('document-refreshed').length;");
     return {
       indicator,
+      refreshes,
       seconds,
       hwmReset,
       host: { pid: hostPid, atFirstPage: hostAtFirstPage, peak: peaks.get(hostPid), hwm: statusBytes(hostPid, "VmHWM") },
@@ -302,7 +305,8 @@ function printPaging(paging, what) {
   console.log(table(rows));
   console.log(
     `Paged 1 → ${PAGED_PAGES} of ${what} with showPage, ` +
-      `${PAGE_PAUSE_MS} ms between turns: ${paging.seconds.toFixed(1)} s, indicator "${paging.indicator}".`,
+      `${PAGE_PAUSE_MS} ms between turns: ${paging.seconds.toFixed(1)} s, indicator "${paging.indicator}"; ` +
+      `parsed again ${paging.refreshes} times.`,
   );
   console.log(
     `RSS sampled every ${SAMPLE_MS} ms; the web process's VmHWM was ` +

@@ -63,13 +63,13 @@ const WAIT_FOR_TITLE = `const end = performance.now() + 60000;
     await new Promise((wake) => setTimeout(wake, 50));
   }`;
 
-/** Measures with `path` on screen; after `before`, if given, shown first. */
-async function measure(path, binary, before) {
-  const reader = await startReader({ args: [before ?? path], ...(binary && { binary }) });
+/** Measures with `path` on screen; after `shownFirst`, if given. */
+async function measure(path, binary, shownFirst) {
+  const reader = await startReader({ args: [shownFirst ?? path], ...(binary && { binary }) });
   try {
     await reader.driver.manage().setTimeouts({ script: 70000 });
     await reader.run(WAIT_FOR_PAGE);
-    if (before) {
+    if (shownFirst) {
       await sleep(SETTLE_MS);
       await reader.launchAgain([path]);
       await reader.run(WAIT_FOR_TITLE, { title: basename(path) });
@@ -109,11 +109,11 @@ async function main() {
     console.log(`before: ${busyness()}`);
     const rows = [["file", "build", "CPU while idle", "PSS of the tree", "per process"]];
     const cases = [[join(fixtures, "text.pdf")], [scan], [scan, otherScan]];
-    for (const [path, before] of cases) {
+    for (const [path, shownFirst] of cases) {
       for (const [build, binary] of [["this", undefined], ...(OPTIONS.base ? [["base", OPTIONS.base]] : [])]) {
-        const { cpu, pss, woke } = await measure(path, binary, before);
+        const { cpu, pss, woke } = await measure(path, binary, shownFirst);
         const total = Object.values(pss).reduce((a, b) => a + b, 0);
-        const name = before ? `${basename(path)}, after ${basename(before)}` : basename(path);
+        const name = shownFirst ? `${basename(path)}, after ${basename(shownFirst)}` : basename(path);
         rows.push([
           name, build, `${cpu} ms in ${IDLE_SECONDS} s`, `${(total / MiB).toFixed(0)} MiB`,
           Object.entries(pss).map(([name, bytes]) => `${name} ${(bytes / MiB).toFixed(0)}`).join(", "),

@@ -12,6 +12,7 @@ import { refreshDynamicLabels } from './language/labels.js';
 import { setupLangRequest, setupSupport } from './language/lang-request-box.js';
 import { completeLangSelects, setupLangSelects } from './language/lang-select.js';
 import { bindDrop } from './open/drop.js';
+import { refreshIfDue } from './open/file-refresh.js';
 import { followFileChanges } from './open/file-watch.js';
 import { createLaunchQueue } from './open/launch-queue.js';
 import { launch, onLaterLaunch } from './open/launch-start.js';
@@ -55,11 +56,12 @@ function onFileChosen(event) {
 
 // The lower layers call up through these: a direct show ends zone zoom and
 // places the bookmark ribbons; every view that leaves takes its text and
-// selection along, every view that settles gets its text; a recent card opens
-// its document.
+// selection along, every view that settles gets its text (and a document
+// that has read much is parsed again); a recent card opens its document.
 function connectLayers() {
   addShowHooks({ beforeRender: endZoneZoom, afterMount: (host) => { clearZoneLayout(host); updateRibbon(); } });
   addShowHooks({ leaving: () => { clearPageSelection(); textLayersLeave(); }, settled: textLayersAfterSettle });
+  addShowHooks({ settled: refreshIfDue });
   setRecentOpener(openPath);
 }
 

@@ -1,19 +1,22 @@
 // Opening and showing documents in the real program: every way in, every refusal.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
 import { truncateSync } from "node:fs";
 import { mkdir, readFile, writeFile, copyFile } from "node:fs/promises";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
+import { promisify } from "node:util";
 import { startReader } from "./harness.mjs";
 import {
   answerOpenDialog, dragFilesOnto, eventually, expectedSizes, fixture, keyOf, recordToasts, toasts, view,
-  waitForToast, waitForView, withTempDir,
+  waitForIndicator, waitForSettledTurn, waitForToast, waitForView, withTempDir,
 } from "./reader-helpers.mjs";
-import { pressKeys } from "./input.mjs";
-import { findHostPid, readProc } from "./processes.mjs";
+import { focusProgram, pressKeys } from "./input.mjs";
+import { findHostPid, readProc, statusBytes, webProcessPids } from "./processes.mjs";
 import { captureProgramWindow, elementRect, inkPixels, waitForInkOnScreen } from "./screen.mjs";
 import { makeLargePdf, makeSparseFile } from "../fixtures/large.mjs";
+import { makeScanPdf } from "../fixtures/scan.mjs";
 
 const A4 = [595, 842];
 
@@ -123,6 +126,73 @@ test("a 150 MB file shows page 1 having read little of it; changed underneath, i
       assert.deepEqual([v.title, v.indicator], ["big.pdf", "1 / 4"], "page 1 stays");
       assert.ok(inkPixels(await captureProgramWindow(reader.env), await elementRect(reader, "#pageHost canvas.page-layer.base")) > 200,
         "page 1 stays on the screen");
+    } finally {
+      await reader.quit();
+    }
+  });
+});
+
+/** The pixels of `rect` in `picture`, row by row. */
+function pixelsIn({ width, rgb }, { x, y, w, h }) {
+  const rows = [];
+  for (let row = Math.ceil(y); row < Math.floor(y + h); row++) {
+    rows.push(rgb.subarray((row * width + Math.ceil(x)) * 3, (row * width + Math.floor(x + w)) * 3));
+  }
+  return Buffer.concat(rows);
+}
+
+test("far into a large scan the document is parsed again in a fresh worker: the memory read goes back, the page stays, reading goes on", async () => {
+  await withTempDir(async (dir) => {
+    const scan = join(dir, "scan.pdf");
+    const pages = 56; // about 80 MB, 1.5 MB a page
+    await makeScanPdf(scan, pages);
+    const reader = await startReader({ args: [scan] });
+    try {
+      await waitForView(reader, "scan.pdf", `1 / ${pages}`, 30000);
+      await recordToasts(reader);
+      const refreshes = () => reader.run("return performance.getEntriesByName('document-refreshed').length;");
+      // Each page read adds its image to what the document's worker holds.
+      let page = 1;
+      while (page < 46) {
+        await pressKeys(reader, ["Right"]);
+        page += 1;
+        await waitForIndicator(reader, `${page} / ${pages}`);
+      }
+      await waitForSettledTurn(reader);
+      const [web] = webProcessPids(await findHostPid(reader.env.XDG_DATA_HOME));
+      // The page above the page indicator, which fades meanwhile.
+      const pageRect = await elementRect(reader, "#pageHost canvas.page-layer.base");
+      pageRect.h = (await elementRect(reader, "#pageIndicator")).y - pageRect.y;
+      const before = pixelsIn(await captureProgramWindow(reader.env), pageRect);
+      await eventually(async () => (await refreshes()) === 1, 20000, "the document parsed again");
+      const atRefresh = statusBytes(web, "VmRSS");
+      // The old worker ends a few seconds later, and what it read with it.
+      const after = await eventually(() => {
+        const rss = statusBytes(web, "VmRSS");
+        return atRefresh - rss > 40 * 1024 * 1024 ? rss : null;
+      }, 15000, "the web process giving back the pages read");
+      assert.ok(after > 0);
+      assert.ok(before.equals(pixelsIn(await captureProgramWindow(reader.env, { save: "/tmp/lirrow-refreshed.png" }), pageRect)),
+        "the page on the screen is untouched");
+      assert.equal((await view(reader)).indicator, `${page} / ${pages}`);
+
+      // The fresh worker reads on: the next page, and page 1 again.
+      await pressKeys(reader, ["Right"]);
+      await waitForIndicator(reader, `${page + 1} / ${pages}`);
+      await waitForSettledTurn(reader);
+      await waitForInkOnScreen(reader, "#pageHost canvas.page-layer.base", { min: 200 });
+      await pressKeys(reader, ["Home"]);
+      await waitForIndicator(reader, `1 / ${pages}`);
+      await waitForSettledTurn(reader);
+      await waitForInkOnScreen(reader, "#pageHost canvas.page-layer.base", { min: 200 });
+      // Find reads the pages' text through it.
+      await pressKeys(reader, ["ctrl+f"]);
+      await focusProgram(reader);
+      await promisify(execFile)("xdotool", ["type", "--delay", "30", "page 50"], { env: reader.env });
+      await waitForIndicator(reader, `50 / ${pages}`, 15000);
+      await eventually(() => reader.run("return document.getElementById('findStatus').textContent === '1 of 1';"), 15000, "one match");
+      assert.equal(await refreshes(), 1, "once: the fresh parse has read little");
+      assert.deepEqual(await toasts(reader), [], "no message");
     } finally {
       await reader.quit();
     }

@@ -10,6 +10,8 @@ const RETIRED_WORK_GRACE_MS = 1500;
 const users = new WeakMap();
 const retired = new WeakSet();
 const destroyed = new WeakSet();
+// Per document: who waits for no work to run for it.
+const waiting = new WeakMap();
 
 function destroy(doc) {
   if (destroyed.has(doc)) return;
@@ -29,7 +31,20 @@ export async function useDocument(doc, work) {
   } finally {
     users.set(doc, users.get(doc) - 1);
     releaseIfIdle(doc);
+    if (!users.get(doc)) wakeWaiting(doc);
   }
+}
+
+function wakeWaiting(doc) {
+  const wake = waiting.get(doc);
+  waiting.delete(doc);
+  wake?.forEach((resolve) => resolve());
+}
+
+/** Resolves once no work runs for the document (at once when none does). */
+export function whenUnused(doc) {
+  if (!users.get(doc)) return Promise.resolve();
+  return new Promise((resolve) => waiting.set(doc, [...(waiting.get(doc) ?? []), resolve]));
 }
 
 /** The document is no longer current: destroy it once nothing runs for it, or after a grace. */

@@ -15,6 +15,8 @@ const READ_BATCH_MAX = 4 * 1024 * 1024;
 
 class HostRangeTransport extends PDFDataRangeTransport {
   #reader;
+  /** The bytes handed to PDF.js so far. */
+  bytesRead = 0;
 
   constructor(read, size, onLost) {
     super(size, null);
@@ -22,7 +24,10 @@ class HostRangeTransport extends PDFDataRangeTransport {
       size,
       readRanges: read,
       maxBatch: READ_BATCH_MAX,
-      onData: (begin, bytes) => this.onDataRange(begin, bytes),
+      onData: (begin, bytes) => {
+        this.bytesRead += bytes.length;
+        this.onDataRange(begin, bytes);
+      },
       onFailure: onLost,
     });
   }

@@ -1,10 +1,15 @@
 // The first half of opening a file: it is looked at, read and parsed, and
-// nothing shows yet. Its few imports load early (launch-start.js), so the
-// launch document is parsed while the rest of the interface still loads.
+// nothing shows yet; and a range-read file parsed again (file-refresh.js).
+// Its few imports load early (launch-start.js), so the launch document is
+// parsed while the rest of the interface still loads.
 import { pdfFileInfo } from '../base/bridge.js';
 import { fileNameOf, MAX_BYTES } from './file-read.js';
 import { pdfSourceOf } from './file-source.js';
-import { openPdfDocument } from './pdf.js';
+import { adoptDocument, isPasswordProtected, openPdfDocument, PDFDataRangeTransport } from './pdf.js';
+
+// Documents read range by range (none that needed a password): the file and
+// version they were opened from, and the transport reading for them now.
+const rangeRead = new WeakMap();
 
 // Makes the password box's session for a document (password-box.js). The
 // interface hands it in once it is labelled; a launch document that needs a
@@ -57,11 +62,42 @@ export function prepareOpen(path) {
       const info = await pdfFileInfo(path);
       prepared.size = info.size;
       if (info.size > MAX_BYTES) return { refused: 'tooLarge' };
-      return parse(await pdfSourceOf(path, info, onLost), lost.signal, prepared.name);
+      const source = await pdfSourceOf(path, info, onLost);
+      const outcome = await parse(source, lost.signal, prepared.name);
+      if (outcome.doc && source instanceof PDFDataRangeTransport && !isPasswordProtected(outcome.doc)) {
+        rangeRead.set(outcome.doc, { path, info, onLost, lost: lost.signal, source });
+      }
+      return outcome;
     } catch (error) {
       console.error('open failed', error);
       return { refused: 'unreadable' };
     }
   })();
   return prepared;
+}
+
+
+/** The bytes read so far for `doc`'s current parse; 0 for a document read whole. */
+export const rangeBytesRead = (doc) => rangeRead.get(doc)?.source.bytesRead ?? 0;
+
+/**
+ * Parses the file of the range-read `doc` again, the version it was opened
+ * from, in a worker of its own: `{ fresh, source }` for `takeOver`, or null.
+ */
+export async function parseAgain(doc) {
+  const file = rangeRead.get(doc);
+  if (!file || file.lost.aborted) return null;
+  const source = await pdfSourceOf(file.path, file.info, file.onLost);
+  try {
+    return { fresh: await openPdfDocument(source, { signal: file.lost }), source };
+  } catch (error) {
+    console.warn('parsing again failed', error);
+    return null;
+  }
+}
+
+/** `doc` goes on with the parse `parseAgain` made of it. */
+export function takeOver(doc, { fresh, source }) {
+  rangeRead.get(doc).source = source;
+  adoptDocument(doc, fresh);
 }

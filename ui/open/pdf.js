@@ -55,7 +55,24 @@ function endWorker(worker) {
 }
 
 let spare = startWorker();
+// Each open document's PDF.js document (`{ pdf }`), and its worker.
+const loaded = new WeakMap();
 const workers = new WeakMap();
+
+// The document handed out stays the same object for as long as it is open;
+// what it forwards to is its current PDF.js document, which `adoptDocument`
+// can replace with a fresh parse of the same file.
+function heldDocument(pdf) {
+  const held = { pdf };
+  const doc = new Proxy(Object.create(Object.getPrototypeOf(pdf)), {
+    get(_, key) {
+      const value = Reflect.get(held.pdf, key, held.pdf);
+      return typeof value === 'function' ? value.bind(held.pdf) : value;
+    },
+  });
+  loaded.set(doc, held);
+  return doc;
+}
 
 function takeWorker() {
   const worker = spare ?? startWorker();
@@ -114,7 +131,7 @@ export async function openPdfDocument(source, { signal, onPassword } = {}) {
     };
   }
   try {
-    const doc = await task.promise;
+    const doc = heldDocument(await task.promise);
     workers.set(doc, worker);
     if (asked) protectedDocs.add(doc);
     return doc;
@@ -148,9 +165,36 @@ export function raiseImageLimit(doc, limit) {
  * the document's pending work then never finishes.
  */
 export function destroyPdfDocument(doc) {
+  const held = loaded.get(doc);
   const worker = workers.get(doc);
+  loaded.delete(doc);
   workers.delete(doc);
-  const released = Promise.resolve(doc.loadingTask?.destroy()).catch(() => {});
+  if (held) destroyLoaded(held.pdf, worker);
+}
+
+function destroyLoaded(pdf, worker) {
+  const released = Promise.resolve(pdf.loadingTask?.destroy()).catch(() => {});
   const grace = new Promise((wake) => setTimeout(wake, WORKER_END_GRACE_MS));
   Promise.race([released, grace]).then(() => worker && endWorker(worker));
+}
+
+// Work that began on a replaced PDF.js document (a text layer being built, a
+// page being read for find) gets this long to finish before it is destroyed.
+const REPLACED_GRACE_MS = 5000;
+
+/**
+ * `doc` goes on with `fresh`'s PDF.js document and worker, a parse of the
+ * same version of its file; `fresh` is used up. Its own PDF.js document and
+ * worker end a little later, once work begun on them has had time to finish.
+ */
+export function adoptDocument(doc, fresh) {
+  const held = loaded.get(doc);
+  const old = { pdf: held.pdf, worker: workers.get(doc) };
+  held.pdf = loaded.get(fresh).pdf;
+  workers.set(doc, workers.get(fresh));
+  loaded.delete(fresh);
+  workers.delete(fresh);
+  // The new worker hears the image limit at the next drawing.
+  imageLimits.delete(doc);
+  setTimeout(() => destroyLoaded(old.pdf, old.worker), REPLACED_GRACE_MS);
 }

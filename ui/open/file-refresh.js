@@ -1,0 +1,40 @@
+// A document read range by range keeps in its worker every byte it has read
+// (about 1.5 MB a page of a scan) until it is closed, so reading through a
+// large book held most of its file. Once the document on screen has read
+// `REFRESH_AFTER_BYTES` since it was parsed, it is parsed again, after a page
+// has settled, from the same version of its file in a fresh worker. The fresh
+// parse takes the old one's place underneath once no drawing runs for the
+// document, and the old worker ends, its memory with it. Nothing on screen
+// changes, and whoever holds the document keeps holding the same object.
+import { reader } from '../base/reader.js';
+import { whenUnused } from './doc-lifetime.js';
+import { parseAgain, rangeBytesRead, takeOver } from './open-prepare.js';
+import { destroyPdfDocument } from './pdf.js';
+
+export const REFRESH_AFTER_BYTES = 64 * 1024 * 1024;
+
+let refreshing = false;
+
+async function refresh(doc) {
+  const parsed = await parseAgain(doc);
+  if (!parsed) return;
+  await whenUnused(doc);
+  if (reader.pdfDoc !== doc) {
+    destroyPdfDocument(parsed.fresh);
+    return;
+  }
+  takeOver(doc, parsed);
+  performance.mark('document-refreshed');
+}
+
+/** After a page has settled: parses the document on screen again once it has read enough. */
+export function refreshIfDue() {
+  const doc = reader.pdfDoc;
+  if (!doc || refreshing || rangeBytesRead(doc) < REFRESH_AFTER_BYTES) return;
+  refreshing = true;
+  refresh(doc)
+    .catch((error) => console.warn('refreshing the document failed', error))
+    .finally(() => {
+      refreshing = false;
+    });
+}
