@@ -4,21 +4,24 @@
 // `REFRESH_AFTER_BYTES` since it was parsed, it is parsed again, after a page
 // has settled, from the same version of its file in a fresh worker. The fresh
 // parse takes the old one's place underneath once no drawing runs for the
-// document, and the old worker ends, its memory with it. Nothing on screen
-// changes, and whoever holds the document keeps holding the same object.
+// document, or after `LONGEST_WAIT_MS` of pages drawn without a pause (an
+// arrow key held down): what is under way then finishes in the old worker.
+// The old worker ends a few seconds later, its memory with it. Nothing on
+// screen changes, and whoever holds the document keeps holding the same object.
 import { reader } from '../base/reader.js';
 import { whenUnused } from './doc-lifetime.js';
 import { parseAgain, rangeBytesRead, takeOver } from './open-prepare.js';
 import { destroyPdfDocument } from './pdf.js';
 
 export const REFRESH_AFTER_BYTES = 64 * 1024 * 1024;
+const LONGEST_WAIT_MS = 2000;
 
 let refreshing = false;
 
 async function refresh(doc) {
   const parsed = await parseAgain(doc);
   if (!parsed) return;
-  await whenUnused(doc);
+  await Promise.race([whenUnused(doc), new Promise((wake) => setTimeout(wake, LONGEST_WAIT_MS))]);
   if (reader.pdfDoc !== doc) {
     destroyPdfDocument(parsed.fresh);
     return;
