@@ -48,6 +48,7 @@ const RATIO_TARGETS = { "text.pdf": 1.0, "scan-150.pdf": 0.25 };
 const PAGED_PAGES = 100;
 const BOOK_ROUNDS = 6; // text.pdf and images.pdf pages, six times over: 120 pages
 const PAGE_PAUSE_MS = 100; // between page turns, like a held arrow key
+const REST_MS = 10 * 1000; // after the last turn, before the memory is read again
 const TITLES = { lirrow: "Lirrow", yardstick: "First-page yard-stick", base: "Lirrow" };
 const FIRST_PAGE_TIMEOUT_MS = 60 * 1000;
 const SCREEN_SETTLE_MS = 1500;
@@ -189,8 +190,11 @@ async function measurePaging(path) {
     const indicator = await reader.run(PAGE_THROUGH, { pages: PAGED_PAGES, pause: PAGE_PAUSE_MS });
     const seconds = (performance.now() - start) / 1000;
     const { peaks } = sampler.stop();
-    // Parsed again in a fresh worker once it had read much (open/file-refresh.js).
+    // A range-read document that has read much is parsed again once the
+    // reader rests (open/file-refresh.js), and the old worker ends 5 s later.
+    await sleep(REST_MS);
     const refreshes = await reader.run("return performance.getEntriesByName('document-refreshed').length;");
+    const webAfterRest = new Map(webPids.map((pid) => [pid, statusBytes(pid, "VmRSS")]));
     return {
       indicator,
       refreshes,
@@ -202,6 +206,7 @@ async function measurePaging(path) {
         atFirstPage: webAtFirstPage.get(pid),
         peak: peaks.get(pid),
         hwm: statusBytes(pid, "VmHWM"),
+        afterRest: webAfterRest.get(pid),
       })),
     };
   } finally {
@@ -296,17 +301,17 @@ function printAgainstBase(results) {
 }
 
 function printPaging(paging, what) {
-  const rows = [["process", "RSS at page 1", "peak RSS while paging", "growth at the peak", "VmHWM after"]];
+  const rows = [["process", "RSS at page 1", "peak RSS while paging", "growth at the peak", "VmHWM after", `RSS ${REST_MS / 1000} s after the last turn`]];
   for (const web of paging.web) {
-    rows.push([`web process ${web.pid}`, mib(web.atFirstPage), mib(web.peak), mib(web.peak - web.atFirstPage), mib(web.hwm)]);
+    rows.push([`web process ${web.pid}`, mib(web.atFirstPage), mib(web.peak), mib(web.peak - web.atFirstPage), mib(web.hwm), mib(web.afterRest)]);
   }
   const { host } = paging;
-  rows.push([`host ${host.pid} (information)`, mib(host.atFirstPage), mib(host.peak), mib(host.peak - host.atFirstPage), `${mib(host.hwm)} (since start)`]);
+  rows.push([`host ${host.pid} (information)`, mib(host.atFirstPage), mib(host.peak), mib(host.peak - host.atFirstPage), `${mib(host.hwm)} (since start)`, "—"]);
   console.log(table(rows));
   console.log(
     `Paged 1 → ${PAGED_PAGES} of ${what} with showPage, ` +
       `${PAGE_PAUSE_MS} ms between turns: ${paging.seconds.toFixed(1)} s, indicator "${paging.indicator}"; ` +
-      `parsed again ${paging.refreshes} times.`,
+      `parsed again ${paging.refreshes} times (by ${REST_MS / 1000} s after the last turn).`,
   );
   console.log(
     `RSS sampled every ${SAMPLE_MS} ms; the web process's VmHWM was ` +

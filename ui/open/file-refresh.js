@@ -1,27 +1,29 @@
 // A document read range by range keeps in its worker every byte it has read
 // (about 1.5 MB a page of a scan) until it is closed, so reading through a
 // large book held most of its file. Once the document on screen has read
-// `REFRESH_AFTER_BYTES` since it was parsed, it is parsed again, after a page
-// has settled, from the same version of its file in a fresh worker. The fresh
-// parse takes the old one's place underneath once no drawing runs for the
-// document, or after `LONGEST_WAIT_MS` of pages drawn without a pause (an
-// arrow key held down): what is under way then finishes in the old worker.
-// The old worker ends a few seconds later, its memory with it. Nothing on
-// screen changes, and whoever holds the document keeps holding the same object.
+// `REFRESH_AFTER_BYTES` since it was parsed, it is parsed again from the same
+// version of its file in a fresh worker, when a page has settled and nothing
+// is being drawn for the document (pages turned without a pause, with an
+// arrow key held down, wait for the reader to stop: both workers at once
+// would hold more than either). The fresh parse takes the old one's place
+// underneath once nothing is drawn again, and the old worker ends a few
+// seconds later, its memory with it. Nothing on screen changes, and whoever
+// holds the document keeps holding the same object.
 import { reader } from '../base/reader.js';
 import { whenUnused } from './doc-lifetime.js';
 import { parseAgain, rangeBytesRead, takeOver } from './open-prepare.js';
 import { destroyPdfDocument } from './pdf.js';
 
 export const REFRESH_AFTER_BYTES = 64 * 1024 * 1024;
-const LONGEST_WAIT_MS = 2000;
 
 let refreshing = false;
 
 async function refresh(doc) {
+  await whenUnused(doc);
+  if (reader.pdfDoc !== doc) return;
   const parsed = await parseAgain(doc);
   if (!parsed) return;
-  await Promise.race([whenUnused(doc), new Promise((wake) => setTimeout(wake, LONGEST_WAIT_MS))]);
+  await whenUnused(doc);
   if (reader.pdfDoc !== doc) {
     destroyPdfDocument(parsed.fresh);
     return;
