@@ -76,7 +76,6 @@ export function prepareOpen(path) {
   return prepared;
 }
 
-
 /** The bytes read so far for `doc`'s current parse; 0 for a document read whole. */
 export const rangeBytesRead = (doc) => rangeRead.get(doc)?.source.bytesRead ?? 0;
 
