@@ -14,19 +14,19 @@ set(vendor "${OUT_DIR}/ui/vendor/pdfjs")
 file(COPY "${PDFJS_DIR}/build/pdf.min.mjs" DESTINATION "${vendor}")
 
 # The worker's ChunkedStream (a range-read file) takes its whole-file array
-# from ui/open/file-memory.js, which pdf-worker.js loads first: a plain array
+# from ui/document/file-memory.js, which pdf-worker.js loads first: a plain array
 # of that size is filled with zeros when the process has freed one before.
 file(READ "${PDFJS_DIR}/build/pdf.worker.min.mjs" worker)
 set(chunked_class "class ChunkedStream extends Stream{")
 set(plain_array "super(new Uint8Array(")
 string(FIND "${worker}" "${chunked_class}" class_at)
 if(class_at EQUAL -1)
-  message(FATAL_ERROR "PDF.js's worker has no '${chunked_class}': see ui/open/file-memory.js")
+  message(FATAL_ERROR "PDF.js's worker has no '${chunked_class}': see ui/document/file-memory.js")
 endif()
 string(SUBSTRING "${worker}" ${class_at} 400 class_head)
 string(FIND "${class_head}" "${plain_array}" array_at)
 if(array_at EQUAL -1)
-  message(FATAL_ERROR "PDF.js's ChunkedStream no longer starts with '${plain_array}': see ui/open/file-memory.js")
+  message(FATAL_ERROR "PDF.js's ChunkedStream no longer starts with '${plain_array}': see ui/document/file-memory.js")
 endif()
 math(EXPR array_at "${class_at} + ${array_at}")
 string(LENGTH "${plain_array}" array_length)

@@ -1,6 +1,6 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { CROP_MARGIN, cropBoxes, cropFor, croppedArea, cropSamplePages, inkBounds, isCrop } from '../../ui/pages/crop.js';
+import { CROP_MARGIN, cropBoxes, cropFor, croppedArea, cropSamplePages, inkBounds, isCrop } from '../../ui/surface/crop.js';
 
 const box = (left, top, right, bottom) => ({ left, top, right, bottom });
 const close = (actual, expected) => {

@@ -426,9 +426,9 @@ describe('interface document', () => {
     // document's opening; the interface module is the last element.
     const scripts = ALL.filter((el) => el.tag === 'script');
     assert.deepEqual(scripts.map((el) => el.attrs), [
-      { src: './open/worker-start.js' },
+      { src: './document/worker-start.js' },
       { type: 'module', src: './open/launch-start.js' },
-      { type: 'module', src: './app.js' },
+      { type: 'module', src: './app/main.js' },
     ]);
     assert.ok(scripts.every((el) => textOf(el).trim() === ''), 'no inline script');
     const lastInBody = body.children.filter((c) => c.tag).at(-1);

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chunkedFileBytes } from '../../ui/open/file-memory.js';
+import { chunkedFileBytes } from '../../ui/document/file-memory.js';
 
 test('a file\'s bytes are a zeroed array of its exact length on a WebAssembly memory', () => {
   for (const length of [1, 65535, 65536, 65537, 10 * 1024 * 1024 + 3]) {

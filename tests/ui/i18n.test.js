@@ -1,3 +1,4 @@
+import { on } from '../../ui/base/events.js';
 import { test, describe, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -10,7 +11,6 @@ import {
   initI18n,
   chooseStartLocale,
   setLocale,
-  onLocaleChange,
   getLocale,
   applyI18n,
 } from '../../ui/language/i18n.js';
@@ -180,13 +180,13 @@ describe('loading catalogues', () => {
     assert.equal(await setLocale('de'), 'en');
   });
 
-  test('only a switch that is not silent tells the change callback', async () => {
+  test('only a switch that is not silent tells of the change', async () => {
     serve({ 'en.json': JSON.stringify(EN), 'zh.json': JSON.stringify(ZH) });
     const told = [];
-    onLocaleChange((id) => told.push(id));
+    const stop = on('language-changed', ({ locale }) => told.push(locale));
     await setLocale('zh', { silent: true });
     await setLocale('zh');
-    onLocaleChange(null);
+    stop();
     assert.deepEqual(told, ['zh']);
   });
 

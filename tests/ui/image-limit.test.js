@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createImageLimit, decodeSize, IMAGE_LIMIT_MARGIN, IMAGE_LIMIT_MESSAGE, imageLimitFor } from '../../ui/open/image-limit.js';
+import { createImageLimit, decodeSize, IMAGE_LIMIT_MARGIN, IMAGE_LIMIT_MESSAGE, imageLimitFor } from '../../ui/document/image-limit.js';
 
 test('an image is decoded within the limit on its longest side, in proportion, and whole when it fits', () => {
   const cases = [

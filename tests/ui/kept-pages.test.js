@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createKeptPages } from '../../ui/pages/kept-pages.js';
+import { createKeptPages } from '../../ui/surface/kept-pages.js';
 
 function kept(budget = 100) {
   const released = [];

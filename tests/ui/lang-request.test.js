@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
   APP_VERSION, buildLangRequestMessage, LANG_REQUEST_MAIL, langRequestMailLink, submitLangRequest,
-} from '../../ui/language/lang-request.js';
+} from '../../ui/panels/lang-request.js';
 
 describe('request text', () => {
   test('four lines for a language alone, trimmed', () => {

@@ -11,7 +11,7 @@ import {
   MAX_PICTURE_PIXELS,
   pictureSize,
   spreadSize,
-} from '../../ui/pages/layout.js';
+} from '../../ui/surface/layout.js';
 
 const A4 = { pageWidth: 595, pageHeight: 842 };
 const STAGE = { stageWidth: 1000, stageHeight: 800 };

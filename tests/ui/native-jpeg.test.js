@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { jpegSize, sizeReducedImages, withoutColourProfile } from '../../ui/open/native-jpeg.js';
+import { jpegSize, sizeReducedImages, withoutColourProfile } from '../../ui/document/native-jpeg.js';
 
 const jpeg = (options) => new Uint8Array(execFileSync('convert',
   ['-size', '64x48', 'gradient:red-blue', ...options, 'jpg:-'], { maxBuffer: 1 << 20 }));

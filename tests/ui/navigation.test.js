@@ -1,12 +1,12 @@
 // Where turns, keys, clicks and zoom steps lead: the pure rules of navigation.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { spreadStartOf, turnTargetOf, viewPagesOf } from '../../ui/spread/spread.js';
-import { escapeStep, keyAction, readerNavFromKey } from '../../ui/input/key-map.js';
-import { logicalX, logicalXFraction, logicalY, logicalViewportWidth, turnFromFraction } from '../../ui/input/coordinates.js';
-import { wheelZoom, ZOOM_MAX, ZOOM_MIN } from '../../ui/pages/layout.js';
+import { spreadStartOf, turnTargetOf, viewPagesOf } from '../../ui/surface/spread.js';
+import { escapeStep, keyAction, readerNavFromKey } from '../../ui/app/key-map.js';
+import { logicalX, logicalXFraction, logicalY, logicalViewportWidth, turnFromFraction } from '../../ui/base/coordinates.js';
+import { wheelZoom, ZOOM_MAX, ZOOM_MIN } from '../../ui/surface/layout.js';
 import { parseDurationMs } from '../../ui/turn/turn-style.js';
-import { readsRightToLeft, screenOrder, turnTowards } from '../../ui/spread/reading-direction.js';
+import { readsRightToLeft, screenOrder, turnTowards } from '../../ui/surface/reading-direction.js';
 import { ribbonPlaces } from '../../ui/panels/bookmark-list.js';
 
 // Every view reached by turning from `start` until the turn is refused.

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { restoredImageAreas } from '../../ui/pages/night-areas.js';
+import { restoredImageAreas } from '../../ui/surface/night-areas.js';
 
 const W = 200;
 const H = 100;

@@ -1,9 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chosenFileRefusal, fileNameOf, MAX_BYTES, megabytes } from '../../ui/open/file-read.js';
+import { chosenFileRefusal, fileNameOf, MAX_BYTES, megabytes } from '../../ui/document/file-read.js';
 import { createLaunchQueue } from '../../ui/open/launch-queue.js';
 import { droppedPaths, firstPdfPath } from '../../ui/open/drop.js';
-import { restoredPosition } from '../../ui/pages/resume.js';
+import { restoredPosition } from '../../ui/surface/resume.js';
 
 test('file names and sizes', () => {
   const cases = [

@@ -1,7 +1,7 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { labelOf, pageLabelled, printedLabels } from '../../ui/pages/page-labels.js';
-import { indicatorText } from '../../ui/pages/page-indicator.js';
+import { labelOf, pageLabelled, printedLabels } from '../../ui/document/page-labels.js';
+import { indicatorText } from '../../ui/surface/page-indicator.js';
 import { jumpTarget } from '../../ui/panels/jump-target.js';
 
 const FRONT = ['i', 'ii', 'iii', 'iv', '1', '2', '3', '4', '5', '6'];

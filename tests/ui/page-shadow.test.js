@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import { parseShadows, shadowGeometry } from '../../ui/pages/page-shadow.js';
+import { parseShadows, shadowGeometry } from '../../ui/surface/page-shadow.js';
 
 test('box-shadow lists are read into shadows, and anything else into none', () => {
   const cases = [

@@ -2,8 +2,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { ribbonPlaces, toggleInList } from '../../ui/panels/bookmark-list.js';
 import { jumpTarget } from '../../ui/panels/jump-target.js';
-import { outlineInset, outlineItemPage, outlineRows } from '../../ui/panels/outline-tree.js';
-import { edgeHintSides, topbarShown } from '../../ui/panels/pointer-rules.js';
+import { outlineInset, outlineItemPage, outlineRows } from '../../ui/document/outline-tree.js';
+import { edgeHintSides, topbarShown } from '../../ui/hints/pointer-rules.js';
 
 describe('bookmarks', () => {
   test('a page is added in order and removed again', () => {

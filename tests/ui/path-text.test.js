@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { displayPathOf, displayText } from '../../ui/base/path-text.js';
-import { fileNameOf } from '../../ui/open/file-read.js';
+import { fileNameOf } from '../../ui/document/file-read.js';
 
 const R = '\uFFFD';
 

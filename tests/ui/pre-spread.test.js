@@ -3,7 +3,7 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   analyzePixels, inkColumns, pagesToSampleForPreSpread, sampleWidth, spreadMeasures,
-} from '../../ui/spread/pre-spread.js';
+} from '../../ui/view/pre-spread.js';
 
 describe('sample pages', () => {
   for (const [count, expected] of [

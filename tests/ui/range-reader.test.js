@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createRangeReader } from '../../ui/open/range-reader.js';
+import { createRangeReader } from '../../ui/document/range-reader.js';
 
 const FILE = Uint8Array.from({ length: 1000 }, (_, i) => i % 251);
 

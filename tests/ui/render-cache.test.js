@@ -2,7 +2,7 @@
 // limit and which pictures are handed back through the eviction callback.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRenderCache, spreadKey, zoneKey } from '../../ui/pages/render-cache.js';
+import { createRenderCache, spreadKey, zoneKey } from '../../ui/surface/render-cache.js';
 
 const picture = (name) => ({ name });
 

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { matchOrdinal, matchTotal, searchOrder, stepMatch } from '../../ui/text/find-order.js';
 import { createPlaceHistory } from '../../ui/text/place-history.js';
 import { actionPage, destinationPoint, externalAddress, linkBox, linkTarget } from '../../ui/text/link-target.js';
-import { addStreamIteration } from '../../ui/text/stream-iteration.js';
+import { addStreamIteration } from '../../ui/document/stream-iteration.js';
 
 test('a search visits the pages from the current one and round', () => {
   assert.deepEqual(searchOrder(3, 5), [3, 4, 5, 1, 2]);

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyText, findMatches, foldCase, normaliseQuery, pageSearchText, pageSearchTextOnly } from '../../ui/text/search-text.js';
+import { copyText, findMatches, foldCase, normaliseQuery, pageSearchText, pageSearchTextOnly } from '../../ui/document/search-text.js';
 
 const lines = (...strs) => strs.map((str) => ({ str, hasEOL: true }));
 

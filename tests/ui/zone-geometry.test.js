@@ -1,9 +1,9 @@
 // Zone zoom's section sizes and click zones, on an A4 page (595 × 842 PDF units).
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { fitScale } from '../../ui/pages/layout.js';
-import { zoneKey } from '../../ui/pages/render-cache.js';
-import { availableArea, pageClickZone, sectionLayout, zoneSourceTop } from '../../ui/zone/zone-geometry.js';
+import { fitScale } from '../../ui/surface/layout.js';
+import { zoneKey } from '../../ui/surface/render-cache.js';
+import { availableArea, pageClickZone, sectionLayout, zoneSourceTop } from '../../ui/surface/zone-geometry.js';
 
 const A4 = { pageWidth: 595, pageHeight: 842 };
 

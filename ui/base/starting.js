@@ -46,3 +46,12 @@ export async function finishStartingByFrames() {
   }
   if (starting()) endStarting();
 }
+
+let markLabelled;
+/** Resolves once the interface is labelled in its language: from then on it may ask the reader things. */
+export const labelled = new Promise((resolve) => {
+  markLabelled = resolve;
+});
+
+/** The start sequence has labelled the interface. */
+export const interfaceLabelled = () => markLabelled();

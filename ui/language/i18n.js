@@ -7,6 +7,7 @@
 // key. Nothing here touches the DOM at import time, so the module also loads
 // in Node for tests.
 
+import { emit } from '../base/events.js';
 import {
   documentLanguage, isLocaleId, localeFromLanguages, localeOfCountry, LOCALE_IDS, LOCALE_NAMES, textDirection,
 } from './locales.js';
@@ -160,15 +161,8 @@ export async function setLocale(id, { silent = false } = {}) {
     document.documentElement.dir = textDirection(id);
     applyI18n(document);
   }
-  if (!silent) changeCallback?.(id);
+  if (!silent) emit('language-changed', { locale: id });
   return id;
-}
-
-let changeCallback = null;
-
-/** Sets the one callback told of every switch that is not silent. */
-export function onLocaleChange(callback) {
-  changeCallback = callback;
 }
 
 /**

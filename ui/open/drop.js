@@ -1,7 +1,7 @@
 // Files dragged onto the window: the host reports the drag as events.
 import { listen } from '../base/bridge.js';
 import { el } from '../base/dom.js';
-import { isPdfName } from './file-read.js';
+import { isPdfName } from '../document/file-read.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
 

@@ -10,9 +10,9 @@
 // seconds later, its memory with it. Nothing on screen changes, and whoever
 // holds the document keeps holding the same object.
 import { reader } from '../base/reader.js';
-import { whenUnused } from './doc-lifetime.js';
+import { whenUnused } from '../document/doc-lifetime.js';
 import { parseAgain, rangeBytesRead, takeOver } from './open-prepare.js';
-import { destroyPdfDocument } from './pdf.js';
+import { destroyPdfDocument } from '../document/pdf-loader.js';
 
 export const REFRESH_AFTER_BYTES = 64 * 1024 * 1024;
 

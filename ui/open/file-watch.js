@@ -5,7 +5,7 @@
 import { listen } from '../base/bridge.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
-import { fileNameOf } from './file-read.js';
+import { fileNameOf } from '../document/file-read.js';
 import { currentPath, reloadPath } from './open.js';
 
 let reloading = false;

@@ -3,9 +3,10 @@
 // Its few imports load early (launch-start.js), so the launch document is
 // parsed while the rest of the interface still loads.
 import { pdfFileInfo } from '../base/bridge.js';
-import { fileNameOf, MAX_BYTES } from './file-read.js';
-import { pdfSourceOf } from './file-source.js';
-import { adoptDocument, isPasswordProtected, openPdfDocument, PDFDataRangeTransport } from './pdf.js';
+import { labelled } from '../base/starting.js';
+import { fileNameOf, MAX_BYTES } from '../document/file-read.js';
+import { pdfSourceOf } from '../document/file-source.js';
+import { adoptDocument, isPasswordProtected, openPdfDocument, PDFDataRangeTransport } from '../document/pdf-loader.js';
 
 // Documents read range by range (none that needed a password): the file and
 // version they were opened from, and the transport reading for them now.
@@ -14,11 +15,13 @@ const rangeRead = new WeakMap();
 // Makes the password box's session for a document (password-box.js). The
 // interface hands it in once it is labelled; a launch document that needs a
 // password waits for it.
-let setAsker;
-const asker = new Promise((resolve) => { setAsker = resolve; });
-
-/** From now on, documents that need a password ask through `makeSession(name)`. */
-export const setPasswordAsker = (makeSession) => setAsker(makeSession);
+// The password box is loaded only when a document needs it, and asks only
+// once the interface is labelled.
+async function passwordSessionFor(name) {
+  await labelled;
+  const { passwordSession } = await import('./password-box.js');
+  return passwordSession(name);
+}
 
 /**
  * Parses `source` (bytes, or a range transport) of the file `name`: `{ doc }`,
@@ -27,7 +30,7 @@ export const setPasswordAsker = (makeSession) => setAsker(makeSession);
 export async function parse(source, lost, name) {
   let session = null;
   const onPassword = async (reason) => {
-    session ??= (await asker)(name);
+    session ??= await passwordSessionFor(name);
     return session.ask(reason);
   };
   try {

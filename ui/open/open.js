@@ -1,27 +1,29 @@
 // The one road by which a PDF becomes the current document.
 import { openDialog, watchPdf } from '../base/bridge.js';
-import { retireDocument, useDocument } from './doc-lifetime.js';
+import { retireDocument, useDocument } from '../document/doc-lifetime.js';
 import { el } from '../base/dom.js';
-import { chosenFileRefusal, LARGE_FILE_MIN, MAX_BYTES, megabytes } from './file-read.js';
+import { chosenFileRefusal, LARGE_FILE_MIN, MAX_BYTES, megabytes } from '../document/file-read.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
 import { parse, prepareOpen } from './open-prepare.js';
-import { readBookFacts } from './book-facts.js';
+import { readBookFacts } from '../document/book-facts.js';
 import { renderBookmarkPanel } from '../panels/bookmarks.js';
 import { buildOutline } from '../panels/outline.js';
-import { detectPreSpread } from '../spread/pre-spread.js';
+import { detectPreSpread } from '../view/pre-spread.js';
 import { documentKey, reader } from '../base/reader.js';
 import { finishOpenRecent, removeRecent } from '../recents/recents.js';
-import { labelOf } from '../pages/page-labels.js';
-import { restoredPosition } from '../pages/resume.js';
-import { applyCropLabel, savedCrop } from '../pages/crop-view.js';
+import { labelOf } from '../document/page-labels.js';
+import { restoredPosition } from '../surface/resume.js';
+import { applyCropLabel, savedCrop } from '../view/crop-view.js';
 import { carriedEntry, reloadPosition } from './reload-carry.js';
-import { bumpGeneration, computeBaseScale, showPage } from '../pages/render.js';
-import { applyDirectionLabel } from '../spread/direction-view.js';
-import { readsRightToLeft } from '../spread/reading-direction.js';
-import { applyPreSpreadVerdict, applySpreadLabel } from '../spread/spread-view.js';
+import { computeBaseScale } from '../surface/draw.js';
+import { bumpGeneration } from '../surface/picture-cache.js';
+import { showPage } from '../surface/show.js';
+import { applyDirectionLabel } from '../view/direction-view.js';
+import { readsRightToLeft } from '../surface/reading-direction.js';
+import { applyPreSpreadVerdict, applySpreadLabel } from '../view/spread-view.js';
 import { store } from '../store/store.js';
-import { updateZoomLabel } from '../pages/zoom.js';
+import { updateZoomLabel } from '../view/zoom.js';
 
 const LARGE_FILE_NOTICE_MS = 6000;
 // How long a followed file's failed read waits for the file to be read again

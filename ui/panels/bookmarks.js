@@ -4,10 +4,11 @@ import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
 import { finishStarting } from '../base/starting.js';
 import { hasDocument, reader } from '../base/reader.js';
-import { labelOf } from '../pages/page-labels.js';
-import { showPage } from '../pages/render.js';
-import { screenOrder } from '../spread/reading-direction.js';
-import { visiblePages } from '../spread/spread.js';
+import { labelOf } from '../document/page-labels.js';
+import { showPage } from '../surface/show.js';
+import { addLayer, removeLayer } from '../surface/page-surface.js';
+import { screenOrder } from '../surface/reading-direction.js';
+import { visiblePages } from '../surface/spread.js';
 import { docState, store } from '../store/store.js';
 import { ribbonPlaces, toggleInList } from './bookmark-list.js';
 
@@ -23,14 +24,13 @@ export const isBookmarked = (page) => hasDocument() && getBookmarks().includes(p
 
 /** Puts the ribbons of the bookmarked pages shown on the page host; none during zone zoom. */
 export function updateRibbon() {
-  const host = el('pageHost');
-  for (const ribbon of host.querySelectorAll(':scope > .bookmark-ribbon')) ribbon.remove();
+  removeLayer('ribbon');
   if (!hasDocument() || reader.partZoom) return;
   for (const right of ribbonPlaces(screenOrder(visiblePages(), reader.rtl), isBookmarked)) {
     const ribbon = document.createElement('div');
     ribbon.className = 'bookmark-ribbon';
     if (right) ribbon.style.right = right;
-    host.append(ribbon);
+    addLayer('ribbon', ribbon);
   }
 }
 

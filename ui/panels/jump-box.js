@@ -3,8 +3,8 @@ import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
 import { hasDocument, pageCount, reader } from '../base/reader.js';
-import { labelOf } from '../pages/page-labels.js';
-import { focusReader, showPage } from '../pages/render.js';
+import { labelOf } from '../document/page-labels.js';
+import { focusReader, showPage } from '../surface/show.js';
 import { jumpTarget } from './jump-target.js';
 
 export const jumpBoxOpen = () => !el('jumpBox').classList.contains('closed');

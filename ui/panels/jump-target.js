@@ -1,5 +1,5 @@
 // What the jump box's text asks for, pure.
-import { pageLabelled } from '../pages/page-labels.js';
+import { pageLabelled } from '../document/page-labels.js';
 
 /**
  * The jump's outcome for the typed `text`, the document's `count` pages and

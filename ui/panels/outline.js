@@ -2,9 +2,9 @@
 import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { reader } from '../base/reader.js';
-import { labelOf } from '../pages/page-labels.js';
+import { labelOf } from '../document/page-labels.js';
 import { jumpToPage } from '../text/history.js';
-import { outlineInset, outlineItemPage, outlineRows } from './outline-tree.js';
+import { outlineInset, outlineItemPage, outlineRows } from '../document/outline-tree.js';
 
 function emptyLine(text) {
   const line = document.createElement('div');

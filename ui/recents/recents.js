@@ -2,24 +2,16 @@
 // and the thumbnails made in the background for entries that have none.
 import { pdfFileInfo } from '../base/bridge.js';
 import { el } from '../base/dom.js';
-import { pdfSourceOf } from '../open/file-source.js';
+import { emit } from '../base/events.js';
+import { pdfSourceOf } from '../document/file-source.js';
 import { displayPathOf } from '../base/path-text.js';
-import { destroyPdfDocument, isPasswordProtected, openPdfDocument } from '../open/pdf.js';
+import { destroyPdfDocument, isPasswordProtected, openPdfDocument } from '../document/pdf-loader.js';
 import { documentKey, reader } from '../base/reader.js';
 import { store } from '../store/store.js';
 import {
   createThumbQueue, RECENT_GRID_LIMIT, tooLargeForBackground, withoutRecent, withRecentAtFront,
 } from './recent-list.js';
 import { captureThumbFromDoc } from './thumbs.js';
-
-// Opens a card's document; the opening road sits above this module and is
-// handed in at start-up.
-let openRecent = () => {};
-
-/** Sets what a click on a card does with the card's path. */
-export function setRecentOpener(open) {
-  openRecent = open;
-}
 
 const recentList = () => (Array.isArray(store.data.recents) ? store.data.recents : []);
 const entryOf = (path) => recentList().find((entry) => entry?.path === path);
@@ -146,7 +138,7 @@ function recentCard(entry) {
   name.dir = 'auto'; // a file name keeps its own direction in either interface direction
   name.textContent = String(entry.name ?? '');
   card.append(thumbPicture(entry), name);
-  card.addEventListener('click', () => openRecent(entry.path));
+  card.addEventListener('click', () => emit('open-requested', { path: entry.path }));
   return card;
 }
 

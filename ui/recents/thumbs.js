@@ -1,5 +1,5 @@
 // Thumbnails of page 1: a small JPEG data URL, drawn from an open document.
-import { useDocument } from '../open/doc-lifetime.js';
+import { useDocument } from '../document/doc-lifetime.js';
 import { THUMB_JPEG_Q, thumbScale } from './recent-list.js';
 
 async function renderThumb(doc) {

@@ -6,13 +6,13 @@ import { el } from '../base/dom.js';
 import { showToast } from '../base/messages.js';
 import { pageCount, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
-import { focusReader } from '../pages/render.js';
-import { visiblePages } from '../spread/spread.js';
+import { focusReader } from '../surface/show.js';
+import { visiblePages } from '../surface/spread.js';
 import { matchOrdinal, matchTotal, searchOrder, stepMatch } from './find-order.js';
 import { clearHighlights, highlightShown } from './highlight.js';
 import { jumpToPage } from './history.js';
-import { anyTextKnown, pageSearchTextOf } from './page-text.js';
-import { findMatches, normaliseQuery } from './search-text.js';
+import { anyTextKnown, pageSearchTextOf } from '../document/page-text.js';
+import { findMatches, normaliseQuery } from '../document/search-text.js';
 import { onTextLayersBuilt, textLayersBuilt } from './text-layer.js';
 
 // Pages asked of the worker ahead of the one counted, so that it never waits

@@ -2,6 +2,7 @@
 // one stronger. A mark wraps the matched part of a text span; clearing puts
 // the span's plain text back.
 import { shownTextLayers } from './text-layer.js';
+import { layerElements } from '../surface/page-surface.js';
 
 // Spans that carry marks now.
 let marked = [];
@@ -95,5 +96,5 @@ export function highlightShown(matchesOf, length, current) {
       if (div) markSpan(div, strings[item], parts);
     }
   }
-  return document.querySelector('#pageHost .highlight.selected');
+  return layerElements('text').map((region) => region.querySelector('.highlight.selected')).find(Boolean) ?? null;
 }

@@ -4,7 +4,7 @@
 // comes back as the reader left it.
 import { el } from '../base/dom.js';
 import { pageCount, reader } from '../base/reader.js';
-import { showPage } from '../pages/render.js';
+import { showPage } from '../surface/show.js';
 import { createPlaceHistory } from './place-history.js';
 import { wantPlace } from './wanted-place.js';
 

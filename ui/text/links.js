@@ -4,7 +4,7 @@
 import { openUrl } from '../base/bridge.js';
 import { pageCount, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
-import { outlineItemPage } from '../panels/outline-tree.js';
+import { outlineItemPage } from '../document/outline-tree.js';
 import { jumpToPage } from './history.js';
 import { actionPage, destinationPoint, linkBox, linkTarget } from './link-target.js';
 import { wantPlace } from './wanted-place.js';

@@ -2,12 +2,13 @@
 // pointer, copies as plain text, selects the page(s) on screen with Ctrl+A
 // and is cleared when the view leaves.
 import { el } from '../base/dom.js';
-import { copyText } from './search-text.js';
+import { copyText } from '../document/search-text.js';
+import { layerElements, onSurface } from '../surface/page-surface.js';
 
 const DRAG_DISTANCE = 5;
 let pressedAt = null;
 
-const textLayers = () => [...el('pageHost').querySelectorAll('.textLayer')];
+const textLayers = () => layerElements('text').flatMap((region) => [...region.querySelectorAll('.textLayer')]);
 
 // Outside Firefox, a selection whose end lies over blank space jumps to the
 // start of the page. An element that fills the layer behind the text and sits
@@ -78,7 +79,7 @@ function onPointerUp() {
 function selectionOnPage() {
   const selection = document.getSelection();
   if (!selection || selection.isCollapsed || selection.rangeCount === 0) return false;
-  return el('pageHost').contains(selection.getRangeAt(0).commonAncestorContainer);
+  return onSurface(selection.getRangeAt(0).commonAncestorContainer);
 }
 
 function onCopy(event) {

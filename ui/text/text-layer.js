@@ -8,14 +8,15 @@ import { TextLayer } from '../vendor/pdfjs/pdf.min.mjs';
 import { el } from '../base/dom.js';
 import { pageCount, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
-import { cropFor, croppedArea } from '../pages/crop.js';
-import { renderScale } from '../pages/render.js';
-import { screenOrder } from '../spread/reading-direction.js';
-import { visiblePages } from '../spread/spread.js';
-import { isTurning } from '../turn/turn-state.js';
+import { cropFor, croppedArea } from '../surface/crop.js';
+import { renderScale } from '../surface/draw.js';
+import { addLayer, removeLayer, surfaceOffset } from '../surface/page-surface.js';
+import { screenOrder } from '../surface/reading-direction.js';
+import { visiblePages } from '../surface/spread.js';
+import { isTurning } from '../surface/turn-state.js';
 import { shownBand } from '../zone/zone-zoom.js';
 import { buildLinkLayer } from './links.js';
-import { pageTextContent, rememberPageText } from './page-text.js';
+import { pageTextContent, rememberPageText } from '../document/page-text.js';
 import { takePlace } from './wanted-place.js';
 
 // The layers on screen: { n, region, textLayer, searchText }, left page first.
@@ -36,7 +37,7 @@ export function onTextLayersBuilt(listener) {
 function removeLayers() {
   for (const layer of shown) layer.textLayer.cancel?.();
   shown = [];
-  for (const region of el('pageHost').querySelectorAll('.page-text')) region.remove();
+  removeLayer('text');
 }
 
 // A page cut to the margin crop shows `area` of its whole `viewport`: the
@@ -99,10 +100,10 @@ const PLACE_MARGIN = 12;
 // left, on the axes the point names. A page that fits the stage has nothing to scroll.
 function scrollToPlace(layer, point) {
   const stage = el('stage');
-  const host = el('pageHost');
+  const host = surfaceOffset();
   const [x, y] = layer.viewport.convertToViewportPoint(point.left ?? 0, point.top ?? 0);
-  if (point.top !== null) stage.scrollTop = host.offsetTop + layer.region.offsetTop + y - layer.area.y - PLACE_MARGIN;
-  if (point.left !== null) stage.scrollLeft = host.offsetLeft + layer.region.offsetLeft + x - layer.area.x - PLACE_MARGIN;
+  if (point.top !== null) stage.scrollTop = host.top + layer.region.offsetTop + y - layer.area.y - PLACE_MARGIN;
+  if (point.left !== null) stage.scrollLeft = host.left + layer.region.offsetLeft + x - layer.area.x - PLACE_MARGIN;
 }
 
 // The band of zone zoom on screen, or null outside zone zoom.
@@ -132,7 +133,7 @@ async function buildLayers(run) {
   }
   if (band && !band.wrap.isConnected) return;
   removeLayers();
-  (band?.wrap ?? el('pageHost')).append(...built.map((layer) => layer.region));
+  addLayer('text', ...built.map((layer) => layer.region));
   shown = built;
   const place = takePlace(built.map((layer) => layer.n));
   if (place) scrollToPlace(built.find((layer) => layer.n === place.n), place.point);

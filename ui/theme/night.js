@@ -4,8 +4,9 @@
 // hands the page as `prefers-color-scheme`).
 import { el } from '../base/dom.js';
 import { hasDocument, reader } from '../base/reader.js';
-import { nightPages, setNightPages } from '../pages/night-page.js';
-import { bumpGeneration, showPage } from '../pages/render.js';
+import { nightPages, setNightPages } from '../surface/night-page.js';
+import { bumpGeneration } from '../surface/picture-cache.js';
+import { showPage } from '../surface/show.js';
 import { store } from '../store/store.js';
 
 const desktopPrefersDark = () => globalThis.matchMedia?.('(prefers-color-scheme: dark)').matches ?? false;

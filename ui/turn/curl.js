@@ -4,8 +4,8 @@
 // back into the host, since some engines lose a canvas's content once it was
 // taken out of the page and drawn from.
 import { el } from '../base/dom.js';
-import { sizeHostTo } from '../pages/render.js';
-import { nightPages } from '../pages/night-page.js';
+import { addLayer, mountView } from '../surface/page-surface.js';
+import { nightPages } from '../surface/night-page.js';
 import { curlProgress, drawCurlFrame, NIGHT_ROLL_STOPS, rollRadius, ROLL_STOPS } from './curl-frame.js';
 
 /**
@@ -22,14 +22,6 @@ export function clonePageCanvas(source, { mirrored = false } = {}) {
   if (mirrored) ctx.setTransform(-1, 0, 0, 1, source.width, 0);
   ctx.drawImage(source, 0, 0);
   return copy;
-}
-
-function mountAlone(picture) {
-  const host = el('pageHost');
-  picture.className = 'page-layer base';
-  host.replaceChildren();
-  sizeHostTo(picture);
-  host.append(picture);
 }
 
 function makeOverlay(moving) {
@@ -55,10 +47,10 @@ export function animateCurl(direction, oldPicture, newPicture, durationMs, { mir
   const base = clonePageCanvas(forward ? newPicture : oldPicture);
   const moving = clonePageCanvas(forward ? oldPicture : newPicture, { mirrored });
   const final = clonePageCanvas(newPicture);
-  mountAlone(base);
+  mountView(base);
   const overlay = makeOverlay(moving);
   if (mirrored) overlay.style.transform = 'scaleX(-1)';
-  el('pageHost').append(overlay);
+  addLayer('turn', overlay);
   const ctx = overlay.getContext('2d');
   const { width, height } = overlay;
   const radius = rollRadius(width);
@@ -76,7 +68,7 @@ export function animateCurl(direction, oldPicture, newPicture, durationMs, { mir
         requestAnimationFrame(frame);
         return;
       }
-      mountAlone(final);
+      mountView(final);
       done();
     };
     requestAnimationFrame(frame);

@@ -1,7 +1,6 @@
 // The slide turn: the new picture comes in 60 px from the side it lies on
 // while it fades in, the old one leaves the other way while it fades out.
-import { el } from '../base/dom.js';
-import { sizeHostTo } from '../pages/render.js';
+import { addLayer, sizeHostTo } from '../surface/page-surface.js';
 
 const SETTLE_MARGIN_MS = 20;
 const ENTER_CLASSES = ['turn-enter-next', 'turn-enter-prev'];
@@ -11,7 +10,7 @@ export function runSlide(direction, oldPicture, newPicture, durationMs) {
   const forward = direction > 0;
   newPicture.className = `page-layer ${forward ? 'turn-enter-next' : 'turn-enter-prev'}`;
   sizeHostTo(newPicture);
-  el('pageHost').append(newPicture);
+  addLayer('picture', newPicture);
   // Lay out the start state, so that the transition runs from it.
   void newPicture.offsetWidth;
   newPicture.classList.add('turn-active', 'turn-to-center');

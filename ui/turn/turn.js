@@ -1,23 +1,21 @@
 // Turning one page (in spread view one spread) forward or back, with the slide
 // or the curl. One turn runs at a time; a request during a turn waits, and
 // only the latest waiting request is kept.
-import { el } from '../base/dom.js';
-import { showIndicator } from '../pages/page-indicator.js';
+import { emit } from '../base/events.js';
+import { shownPicture } from '../surface/page-surface.js';
+import { showIndicator } from '../surface/page-indicator.js';
 import { hasDocument, pageCount, reader } from '../base/reader.js';
-import { prerenderNeighbors, renderView, viewLeaving, viewSettled } from '../pages/render.js';
-import { turnTowards } from '../spread/reading-direction.js';
-import { spreadActive, turnTargetOf } from '../spread/spread.js';
-import { updateRibbon } from '../panels/bookmarks.js';
+import { renderView } from '../surface/draw.js';
+import { prerenderNeighbors } from '../surface/show.js';
+import { turnTowards } from '../surface/reading-direction.js';
+import { spreadActive, turnTargetOf } from '../surface/spread.js';
 import { saveProgress } from '../store/store.js';
-import { clearZoneLayout, endZoneZoom } from '../zone/zone-zoom.js';
 import { animateCurl } from './curl.js';
 import { runSlide } from './slide.js';
-import { turnState } from './turn-state.js';
+import { turnState } from '../surface/turn-state.js';
 import { turnDurationMs, turnStyle } from './turn-style.js';
 
 // The picture on screen: the page or spread, or in zone zoom the enlarged band.
-const shownPicture = () => el('pageHost').querySelector('.page-layer.base');
-
 function takePending() {
   const direction = turnState.pendingTurn;
   turnState.pendingTurn = 0;
@@ -66,8 +64,7 @@ export async function turnPage(direction) {
     return;
   }
   const old = shownPicture();
-  viewLeaving();
-  endZoneZoom();
+  emit('view-leaving', { by: 'turn' });
   reader.currentPage = target;
   showIndicator();
   saveProgress();
@@ -75,8 +72,7 @@ export async function turnPage(direction) {
   // A right-to-left book turns the other way: the slide runs mirrored, the curl rolls from the left edge.
   if (turnStyle() === 'curl' && old) await animateCurl(direction, old, picture, duration, { mirrored: reader.rtl });
   else await runSlide(turnTowards(direction, reader.rtl), old, picture, duration);
-  clearZoneLayout();
-  updateRibbon();
-  viewSettled();
+  emit('view-mounted', { by: 'turn' });
+  emit('view-settled');
   finishTurn();
 }

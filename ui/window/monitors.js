@@ -8,7 +8,7 @@ import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
 import { monitorAnchorPhysical, monitorButtonState, primaryMove, secondaryMove, toggleMove } from './displays.js';
-import { sleep } from './sleep.js';
+import { sleep } from '../base/sleep.js';
 
 // Lets a window restored from maximised reach its size before it is placed.
 const UNMAXIMIZE_SETTLE_MS = 80;

@@ -5,10 +5,10 @@ import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
 import { hasDocument, reader } from '../base/reader.js';
-import { refit } from '../pages/refit.js';
-import { applySpreadLabel } from '../spread/spread-view.js';
+import { refit } from '../view/refit.js';
+import { applySpreadLabel } from '../view/spread-view.js';
 import { endZoneZoom } from '../zone/zone-zoom.js';
-import { sleep } from './sleep.js';
+import { sleep } from '../base/sleep.js';
 
 // Lets the window reach its new size before the page is measured.
 const SETTLE_MS = 120;

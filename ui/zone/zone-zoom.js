@@ -2,24 +2,22 @@
 // the reading area's width, drawn afresh by the library at its own scale so
 // that it stays sharp. Single view, upright only; any other change of view
 // ends it, a window resize renders it again for the new size.
-import { useDocument } from '../open/doc-lifetime.js';
+import { useDocument } from '../document/doc-lifetime.js';
 import { el } from '../base/dom.js';
+import { emit } from '../base/events.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
-import { updateRibbon } from '../panels/bookmarks.js';
 import { hasDocument, reader } from '../base/reader.js';
-import { zoneKey } from '../pages/render-cache.js';
-import {
-  createPicture, drawPage, pinPicture, renderCache, renderScale, renderSeq, renderView, shownPageSize, sizeHostTo,
-  viewLeaving, viewSettled,
-} from '../pages/render.js';
-import { spreadActive } from '../spread/spread.js';
-import { isTurning } from '../turn/turn-state.js';
-import { availableArea, heightFraction, pointInBox, sectionLayout, zoneSourceTop } from './zone-geometry.js';
+import { zoneKey } from '../surface/render-cache.js';
+import { cachedPicture, pinPicture, renderGeneration } from '../surface/picture-cache.js';
+import { createPicture, drawPage, renderScale, renderView, shownPageSize } from '../surface/draw.js';
+import { clearBandLayout, mountBand, mountView, shownBand as bandElement, shownPicture, viewBox } from '../surface/page-surface.js';
+import { spreadActive } from '../surface/spread.js';
+import { isTurning } from '../surface/turn-state.js';
+import { availableArea, heightFraction, pointInBox, sectionLayout, zoneSourceTop } from '../surface/zone-geometry.js';
 
 const PART_ZOOM_KEY = { top: 'partTop', middle: 'partMiddle', bottom: 'partBottom' };
 const KEY_LETTER = { top: 'U', middle: 'M', bottom: 'L' };
-const ZONE_CLASSES = ['part-top', 'part-middle', 'part-bottom'];
 
 // The whole-page picture that was on screen when zone zoom began, kept (and
 // pinned, so the cache cannot clear it) to be put back when it ends.
@@ -43,37 +41,20 @@ export function endZoneZoom() {
   forgetBase();
 }
 
+/** Any other change of view ends zone zoom (a view-leaving listener). */
+export function endZoneZoomFor({ by }) {
+  if (by !== 'zone') endZoneZoom();
+}
+
+/** A whole page mounted by a show or a turn stands without the zone layout (a view-mounted listener). */
+export function clearZoneLayoutFor({ by }) {
+  if (by !== 'zone') clearBandLayout();
+}
+
 /** The area a section fills: the stage's inner size less the fit margins. */
 export function partStageSize() {
   const stage = el('stage');
   return availableArea(stage.offsetWidth, stage.offsetHeight);
-}
-
-/**
- * Takes the zone layout (classes, clipping, wrapper) off the page host. Its
- * size is left: whoever shows the next picture sizes the host to it.
- */
-export function clearZoneLayout(host = el('pageHost')) {
-  host.querySelector(':scope > .part-zoom-wrap')?.remove();
-  host.classList.remove(...ZONE_CLASSES);
-  host.style.overflow = '';
-}
-
-/** Puts the zone layout with `section` on the host, in place of what it showed. */
-export function mountPartZoom(section) {
-  const host = el('pageHost');
-  const area = partStageSize();
-  host.classList.remove(...ZONE_CLASSES);
-  host.classList.add(`part-${reader.partZoom}`);
-  host.style.width = `${area.width}px`;
-  host.style.height = `${area.height}px`;
-  host.style.overflow = 'hidden';
-  const wrap = document.createElement('div');
-  wrap.className = 'part-zoom-wrap';
-  wrap.style.height = section.style.height;
-  section.className = 'page-layer base';
-  wrap.append(section);
-  host.replaceChildren(wrap);
 }
 
 // The section of page n (a library page) at the size the reading area gives it.
@@ -89,7 +70,7 @@ function sectionLayoutOf(page, n) {
  * no band is on screen.
  */
 export function shownBand(page, n) {
-  const wrap = el('pageHost').querySelector(':scope > .part-zoom-wrap');
+  const wrap = bandElement();
   if (!reader.partZoom || !wrap) return null;
   const layout = sectionLayoutOf(page, n);
   return {
@@ -109,58 +90,39 @@ export function renderPartSection(n, zone) {
   return useDocument(reader.pdfDoc, async (doc) => {
     const page = await doc.getPage(n);
     const layout = sectionLayoutOf(page, n);
-    const key = zoneKey(n, zone, layout.scale);
-    const hit = renderCache.get(key, layout.scale);
-    if (hit) return hit;
-    const seq = renderSeq;
     // The whole page, drawn like any page: within the render bound and the
     // bitmap limit, and cancelled by a new generation.
-    let whole;
-    try {
-      whole = await drawPage(doc, n, layout.scale, seq);
-    } catch (error) {
-      if (seq !== renderSeq) return null;
-      throw error;
-    }
-    try {
-      if (seq !== renderSeq) return null;
-      const dpr = globalThis.devicePixelRatio || 1;
-      const section = createPicture({
-        bitmapWidth: Math.floor(layout.displayWidth * dpr),
-        bitmapHeight: Math.floor(layout.displayHeight * dpr),
-        displayWidth: Math.floor(layout.displayWidth),
-        displayHeight: Math.floor(layout.displayHeight),
-      });
-      const rows = whole.height / 3;
-      section.getContext('2d').drawImage(whole, 0, zoneSourceTop(zone, whole.height), whole.width, rows,
-        0, 0, section.width, section.height);
-      renderCache.put(key, layout.scale, section);
-      return section;
-    } finally {
-      whole.width = 0;
-      whole.height = 0;
-    }
+    return cachedPicture(zoneKey(n, zone, layout.scale), layout.scale, async (seq) => {
+      const whole = await drawPage(doc, n, layout.scale, seq);
+      try {
+        if (seq !== renderGeneration()) return null;
+        const dpr = globalThis.devicePixelRatio || 1;
+        const section = createPicture({
+          bitmapWidth: Math.floor(layout.displayWidth * dpr),
+          bitmapHeight: Math.floor(layout.displayHeight * dpr),
+          displayWidth: Math.floor(layout.displayWidth),
+          displayHeight: Math.floor(layout.displayHeight),
+        });
+        const rows = whole.height / 3;
+        section.getContext('2d').drawImage(whole, 0, zoneSourceTop(zone, whole.height), whole.width, rows,
+          0, 0, section.width, section.height);
+        return section;
+      } finally {
+        whole.width = 0;
+        whole.height = 0;
+      }
+    });
   });
 }
 
-// The whole page as a direct child of the host (a section sits in the wrapper).
-const wholePageLayer = () => el('pageHost').querySelector(':scope > .page-layer.base');
-
 async function showWholePage() {
-  let picture = partZoomBaseCanvas ?? wholePageLayer();
+  let picture = partZoomBaseCanvas ?? shownPicture();
   forgetBase();
   picture ??= await renderView(reader.currentPage);
   if (!picture || reader.partZoom) return;
-  const host = el('pageHost');
-  clearZoneLayout(host);
-  host.replaceChildren();
-  picture.className = 'page-layer base';
-  picture.style.position = '';
-  picture.style.transform = '';
-  sizeHostTo(picture);
-  host.append(picture);
-  updateRibbon();
-  viewSettled();
+  mountView(picture);
+  emit('view-mounted', { by: 'zone' });
+  emit('view-settled');
 }
 
 /**
@@ -173,14 +135,14 @@ export async function applyPartZoomView() {
     return;
   }
   const zone = reader.partZoom;
-  const whole = wholePageLayer();
+  const whole = shownPicture();
   if (whole && !partZoomBaseCanvas) keepBase(whole);
   const section = await renderPartSection(reader.currentPage, zone);
   // Only the zone still chosen is mounted, so the screen ends with the latest choice.
   if (!section || reader.partZoom !== zone) return;
-  viewLeaving();
-  mountPartZoom(section);
-  viewSettled();
+  emit('view-leaving', { by: 'zone' });
+  mountBand(section, zone, partStageSize());
+  emit('view-settled');
 }
 
 /** Enters zone zoom of `zone`, switches to it from another, or leaves it; with a toast. */
@@ -219,21 +181,14 @@ export async function restorePartZoom(zone) {
   await applyPartZoomView();
 }
 
-// The box clicks are measured against: the band in zone zoom, else the page.
-function clickBox() {
-  const host = el('pageHost');
-  const target = host.querySelector(':scope > .part-zoom-wrap') ?? host.querySelector('.page-layer.base');
-  return target?.getBoundingClientRect() ?? null;
-}
-
 /** Whether a click (window coordinates) lies on the shown page or band, edges included. */
 export function clickOnPage(event) {
-  const box = clickBox();
+  const box = viewBox();
   return box !== null && pointInBox({ x: event.clientX, y: event.clientY }, box);
 }
 
 /** The click's height within the shown page or band: 0 at its top, 1 at its bottom. */
 export function pageClickYFraction(event) {
-  const box = clickBox();
+  const box = viewBox();
   return box ? heightFraction({ y: event.clientY }, box) : 0;
 }

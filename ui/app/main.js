@@ -1,0 +1,182 @@
+// The interface's entry: registers every listener, then runs the start sequence.
+import { beforeClose } from '../base/bridge.js';
+import { el } from '../base/dom.js';
+import { on } from '../base/events.js';
+import { showToast } from '../base/messages.js';
+import { finishStarting, finishStartingByFrames, interfaceLabelled } from '../base/starting.js';
+import { hasDocument } from '../base/reader.js';
+import { handleReaderNavKey, handleShortcutKey } from './keys.js';
+import { onStageClick, onStageMouseDown } from './stage-input.js';
+import { lookupCountry } from '../language/country.js';
+import { initI18n, t } from '../language/i18n.js';
+import { refreshDynamicLabels } from './labels.js';
+import { setupLangRequest, setupSupport } from '../panels/lang-request-box.js';
+import { completeLangSelects, setupLangSelects } from './lang-select.js';
+import { bindDrop } from '../open/drop.js';
+import { refreshIfDue } from '../open/file-refresh.js';
+import { followFileChanges } from '../open/file-watch.js';
+import { createLaunchQueue } from '../open/launch-queue.js';
+import { launch, onLaterLaunch } from '../open/launch-start.js';
+import { openFile, openPath, openPrepared, pickAndOpen } from '../open/open.js';
+import { prepareOpen } from '../open/open-prepare.js';
+import { bindPasswordBox } from '../open/password-box.js';
+import { watchPageShadow } from '../surface/page-shadow.js';
+import { onWindowResize } from '../view/refit.js';
+import { onWheel, setZoom } from '../view/zoom.js';
+import { bindBarOverflow } from '../panels/bar-overflow.js';
+import { closeBookmarkPanel, renderBookmarkPanel, toggleBookmarkPanel, updateRibbon } from '../panels/bookmarks.js';
+import { openJumpBox, updateJumpHint } from '../panels/jump-box.js';
+import { onPointerMove } from '../panels/topbar.js';
+import { renderRecents, startBackgroundThumbs } from '../recents/recents.js';
+import { toggleDirection } from '../view/direction-view.js';
+import { toggleSpread } from '../view/spread-view.js';
+import { toggleCrop } from '../view/crop-view.js';
+import { bindStoreFlush, onStoreTrouble, store } from '../store/store.js';
+import { initNight, toggleNight } from '../theme/night.js';
+import { toggleTurnStyle } from '../turn/turn-style.js';
+import { toggleMonitor } from '../window/monitors.js';
+import { cycleRotation } from '../window/rotation.js';
+import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
+import { bindFind } from '../text/find.js';
+import { bindSelection, clearPageSelection } from '../text/selection.js';
+import { textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
+
+const launchQueue = createLaunchQueue(openPrepared);
+// A later launch's document is read and parsed at once; it shows once the interface is ready.
+const queueLaterLaunch = (path) => {
+  if (path) launchQueue.queue(prepareOpen(path));
+};
+
+function onFileChosen(event) {
+  const input = event.target;
+  const file = input.files?.[0];
+  input.value = '';
+  openFile(file);
+}
+
+// Who hears which moment (base/events.js), in the order they hear it: a
+// show or a turn ends zone zoom and takes its layout off the new page, which
+// gets its bookmark ribbon; every view that leaves takes its text and
+// selection along, every view that settles gets its text (and a document
+// that has read much is parsed again); a new language relabels what the
+// views label themselves; a recent card opens its document.
+function listenToMoments() {
+  on('view-leaving', endZoneZoomFor);
+  on('view-leaving', () => {
+    clearPageSelection();
+    textLayersLeave();
+  });
+  on('view-mounted', clearZoneLayoutFor);
+  on('view-mounted', updateRibbon);
+  on('view-settled', textLayersAfterSettle);
+  on('view-settled', refreshIfDue);
+  on('language-changed', () => {
+    refreshDynamicLabels();
+    renderBookmarkPanel();
+    renderRecents();
+    if (hasDocument()) openJumpBox(false);
+  });
+  on('open-requested', ({ path }) => openPath(path));
+}
+
+function registerListeners() {
+  el('btnOpen').addEventListener('click', pickAndOpen);
+  el('btnStartOpen').addEventListener('click', pickAndOpen);
+  el('fileInput').addEventListener('change', onFileChosen);
+  bindDrop(openPath);
+  window.addEventListener('keydown', handleReaderNavKey, { capture: true });
+  document.addEventListener('keydown', handleShortcutKey);
+  window.addEventListener('wheel', onWheel, { passive: false });
+  el('stage').addEventListener('mousedown', onStageMouseDown);
+  el('stage').addEventListener('click', onStageClick);
+  el('btnZoomReset').addEventListener('click', () => setZoom(1).catch((error) => console.error('zoom failed', error)));
+  el('btnTurnStyle').addEventListener('click', toggleTurnStyle);
+  el('btnSpread').addEventListener('click', () => toggleSpread().catch((error) => console.error('spread toggle failed', error)));
+  el('btnDirection').addEventListener('click', () => toggleDirection().catch((error) => console.error('direction toggle failed', error)));
+  el('btnCrop').addEventListener('click', () => toggleCrop().catch((error) => console.error('crop toggle failed', error)));
+  el('btnRotate').addEventListener('click', cycleRotation);
+  el('btnNight').addEventListener('click', () => toggleNight().catch((error) => console.error('night toggle failed', error)));
+  el('btnMonitor').addEventListener('click', toggleMonitor);
+  el('btnBookmarks').addEventListener('click', toggleBookmarkPanel);
+  el('btnBookmarkClose').addEventListener('click', closeBookmarkPanel);
+  el('btnOutline').addEventListener('click', () => {
+    finishStarting();
+    el('outlinePanel').classList.toggle('closed');
+  });
+  el('btnOutlineClose').addEventListener('click', () => el('outlinePanel').classList.add('closed'));
+  el('btnJump').addEventListener('click', () => openJumpBox(true));
+  el('jumpInput').addEventListener('input', updateJumpHint);
+  bindFind();
+  bindSelection();
+  bindBarOverflow();
+  document.addEventListener('mousemove', onPointerMove);
+  window.addEventListener('resize', onWindowResize);
+  bindPasswordBox();
+  followFileChanges();
+  bindStoreFlush();
+  beforeClose(() => store.flush());
+}
+
+// Once the first page is on screen and the top bar has slid away from it
+// (200 ms), the rest of the interface is laid out: the closed parts one a
+// frame (base/starting.js), then the selector's other names, with the fonts
+// of their scripts. Their loading then holds back neither.
+const FINISH_START_DELAY_MS = 500;
+
+async function finishStart() {
+  await finishStartingByFrames();
+  completeLangSelects();
+}
+
+// The web view's preferred languages, most wanted first.
+const webViewLanguages = () => (navigator.languages?.length ? navigator.languages : [navigator.language]);
+
+// The host loads the interface again with this mark after its web process ended.
+const recoveredFromCrash = () => new URLSearchParams(location.search).has('recovered');
+
+// The interface stays hidden until it is labelled in its language: no built-in
+// text flashes first. With a launch document, the start screen stays away too,
+// unless that document cannot be opened.
+function revealInterface() {
+  document.documentElement.classList.remove('dressing');
+  performance.mark('interface-ready');
+}
+
+async function start() {
+  try {
+    await store.init();
+    initNight();
+    watchPageShadow();
+    const locale = await initI18n(store.data.settings.locale, { languages: webViewLanguages(), lookupCountry });
+    setupLangSelects(locale);
+    setupLangRequest();
+    setupSupport();
+    refreshDynamicLabels();
+    // Labelled now: a document that needs a password may ask for it.
+    interfaceLabelled();
+    renderRecents();
+    const launched = await launch;
+    if (launched) {
+      el('startScreen').classList.add('closed');
+      launchQueue.queue(launched.prepared);
+    }
+    // Later launches, those that came meanwhile first, open after the launch document.
+    onLaterLaunch(queueLaterLaunch);
+  } finally {
+    revealInterface();
+  }
+  if (recoveredFromCrash()) showToast(t('interfaceRecovered'));
+  onStoreTrouble((key) => showToast(t(key)));
+  await launchQueue.flush();
+  if (!hasDocument()) {
+    finishStarting();
+    el('startScreen').classList.remove('closed');
+  }
+  startBackgroundThumbs();
+  setTimeout(finishStart, FINISH_START_DELAY_MS);
+}
+
+performance.mark('modules-loaded');
+listenToMoments();
+registerListeners();
+start();

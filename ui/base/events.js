@@ -1,0 +1,56 @@
+// The moments the interface's features listen to, on one bus. A module above
+// tells one (`emit`); any module hears it (`on`) without the teller knowing
+// who listens. Listeners run in the order they were added, synchronously, in
+// the teller's task; one that throws is logged and the others still run.
+//
+// The events and their payloads (HACKING.md lists them too):
+// - 'view-leaving' { by }: the view on screen is about to go; `by` is 'show'
+//   (a direct show), 'turn' or 'zone' (zone zoom's band comes or goes).
+// - 'view-mounted' { by }: a new whole page or spread stands in the page
+//   host, in the task that put it there, before the frame that shows it.
+// - 'view-settled' {}: a whole page, spread or zone band stands on screen.
+// - 'document-opened' { docId, reloaded }: a document became current; a
+//   document read again after its file changed is `reloaded`.
+// - 'document-closed' { docId }: the current document went (another replaced it).
+// - 'language-changed' { locale }: the interface speaks another language now.
+// - 'store-changed' {}: the store took in what another instance wrote.
+// - 'open-requested' { path }: something below the opening flow (a recent
+//   card) asks for a document to be opened.
+const EVENTS = new Set([
+  'view-leaving',
+  'view-mounted',
+  'view-settled',
+  'document-opened',
+  'document-closed',
+  'language-changed',
+  'store-changed',
+  'open-requested',
+]);
+
+const listeners = new Map([...EVENTS].map((name) => [name, []]));
+
+function known(name) {
+  if (!EVENTS.has(name)) throw new Error(`unknown event "${name}"`);
+  return listeners.get(name);
+}
+
+/** Calls `listener(payload)` at every `name` from now on. Returns the way to stop. */
+export function on(name, listener) {
+  const list = known(name);
+  list.push(listener);
+  return () => {
+    const at = list.indexOf(listener);
+    if (at >= 0) list.splice(at, 1);
+  };
+}
+
+/** Tells every listener of `name`, in the order they came. */
+export function emit(name, payload = {}) {
+  for (const listener of [...known(name)]) {
+    try {
+      listener(payload);
+    } catch (error) {
+      console.error(`${name} listener failed`, error);
+    }
+  }
+}

@@ -1,0 +1,56 @@
+// How a PDF file reaches PDF.js: a small file whole, a larger one range by
+// range as PDF.js asks for it, so page 1 of a large scan needs only the
+// cross-reference data and page 1's objects. Every read names the version
+// of the file that was opened: a file changed or removed meanwhile fails the
+// read instead of mixing two files.
+import { readPdfRanges } from '../base/bridge.js';
+import { PDFDataRangeTransport } from './pdf-loader.js';
+import { createRangeReader } from './range-reader.js';
+
+/** Files up to this size are read whole: one read costs less than PDF.js's round trips. */
+export const WHOLE_READ_MAX = 1024 * 1024;
+/** The most one host read returns (the host's own cap is larger). */
+const READ_BATCH_MAX = 4 * 1024 * 1024;
+
+
+class HostRangeTransport extends PDFDataRangeTransport {
+  #reader;
+  /** The bytes handed to PDF.js so far. */
+  bytesRead = 0;
+
+  constructor(read, size, onLost) {
+    super(size, null);
+    this.#reader = createRangeReader({
+      size,
+      readRanges: read,
+      maxBatch: READ_BATCH_MAX,
+      onData: (begin, bytes) => {
+        this.bytesRead += bytes.length;
+        this.onDataRange(begin, bytes);
+      },
+      onFailure: onLost,
+    });
+  }
+
+  requestDataRange(begin, end) {
+    this.#reader.request(begin, end);
+  }
+}
+
+/**
+ * What PDF.js opens for the file at `path` of `{ size, version }`: its bytes,
+ * or a range transport. `onLost(error)` hears once when a later read fails.
+ */
+export async function pdfSourceOf(path, { size, version }, onLost) {
+  const read = (ranges) => readPdfRanges(path, ranges, version);
+  if (size > WHOLE_READ_MAX) return new HostRangeTransport(read, size, onLost);
+  return readWhole(read, size);
+}
+
+function readWhole(read, size) {
+  if (size === 0) return new Uint8Array(0);
+  return new Promise((resolve, reject) => {
+    createRangeReader({ size, readRanges: read, maxBatch: READ_BATCH_MAX, onData: (_, bytes) => resolve(bytes), onFailure: reject })
+      .request(0, size);
+  });
+}

@@ -1,0 +1,94 @@
+// The text of a document's pages: fetched from PDF.js page by page, and kept
+// per document only as search text (one compact string a page). The last
+// few pages' text content is kept a little longer, so that the text layer of
+// a page that find has just read and shows needs no second extraction.
+import { useDocument } from './doc-lifetime.js';
+import { pageSearchText, pageSearchTextOnly } from './search-text.js';
+
+// What PDF.js's own viewer asks for: the strings as the page has them
+// (copying spells out ligatures itself, search unfolds compatibility forms).
+const TEXT_OPTIONS = Object.freeze({ disableNormalization: true });
+// Recent text contents kept per document, and their items at most in all
+// (a page built to hurt may hold hundreds of thousands).
+const RECENT_PAGES = 16;
+const RECENT_ITEMS = 50000;
+
+// document → page number → search text
+const searchTexts = new WeakMap();
+// document → page number → text content, oldest first
+const recentContents = new WeakMap();
+
+function mapOf(store, doc) {
+  let map = store.get(doc);
+  if (!map) {
+    map = new Map();
+    store.set(doc, map);
+  }
+  return map;
+}
+
+function keepRecent(doc, n, extracted) {
+  const recent = mapOf(recentContents, doc);
+  recent.delete(n);
+  recent.set(n, extracted);
+  let items = 0;
+  for (const content of recent.values()) items += content.items.length;
+  for (const [old, content] of recent) {
+    if (recent.size <= RECENT_PAGES && items <= RECENT_ITEMS) break;
+    recent.delete(old);
+    items -= content.items.length;
+  }
+}
+
+/** Keeps the search text of page n from its text items; returns it with its map to the items. */
+export function rememberPageText(doc, n, items) {
+  const searchText = pageSearchText(items);
+  mapOf(searchTexts, doc).set(n, searchText.text);
+  return searchText;
+}
+
+/** Page n's text content (PDF.js `{ items, styles }`), with the page object of `doc`. */
+export function pageTextContent(doc, n) {
+  return useDocument(doc, async (live) => {
+    const page = await live.getPage(n);
+    const content = recentContents.get(doc)?.get(n) ?? await page.getTextContent(TEXT_OPTIONS);
+    return { page, content };
+  });
+}
+
+// document → page number → extraction under way
+const extracting = new WeakMap();
+
+async function extract(doc, n) {
+  const content = await useDocument(doc, async (live) => {
+    const page = await live.getPage(n);
+    try {
+      return await page.getTextContent(TEXT_OPTIONS);
+    } finally {
+      page.cleanup();
+    }
+  });
+  keepRecent(doc, n, content);
+  const text = pageSearchTextOnly(content.items);
+  mapOf(searchTexts, doc).set(n, text);
+  return text;
+}
+
+/**
+ * Page n's search text, from memory or extracted now (once, however many ask
+ * meanwhile). The page's resources are released afterwards unless it is
+ * being drawn.
+ */
+export function pageSearchTextOf(doc, n) {
+  const known = mapOf(searchTexts, doc).get(n);
+  if (known !== undefined) return Promise.resolve(known);
+  const running = mapOf(extracting, doc);
+  if (!running.has(n)) running.set(n, extract(doc, n).finally(() => running.delete(n)));
+  return running.get(n);
+}
+
+/** Whether any page searched so far holds text. */
+export function anyTextKnown(doc) {
+  for (const text of mapOf(searchTexts, doc).values()) if (text.length > 0) return true;
+  return false;
+}

@@ -1,0 +1,31 @@
+// The page indicator: the pages in view and the page count, shown for a moment
+// after every change of view.
+import { el } from '../base/dom.js';
+import { hasDocument, pageCount, reader } from '../base/reader.js';
+import { viewPages } from './spread.js';
+import { labelOf, labelsDiffer, rangeText } from '../document/page-labels.js';
+
+export const INDICATOR_HIDE_MS = 2500;
+
+let indicatorTimer = null;
+
+/**
+ * "5 / 120" for one page, "2-3 / 120" for a pair; where the pages carry
+ * printed labels other than their positions, the labels first:
+ * "xii · 14 / 320", "ii-iii · 2-3 / 20".
+ */
+export function indicatorText(pages, count, labels = null) {
+  const positions = `${rangeText(pages)} / ${count}`;
+  if (!labelsDiffer(labels, pages)) return positions;
+  return `${rangeText(pages, (n) => labelOf(labels, n))} · ${positions}`;
+}
+
+/** Flashes the pages in view and the page count. */
+export function showIndicator() {
+  if (!hasDocument()) return;
+  const indicator = el('pageIndicator');
+  indicator.textContent = indicatorText(viewPages(reader.currentPage), pageCount(), reader.pageLabels);
+  indicator.classList.remove('fade-out');
+  clearTimeout(indicatorTimer);
+  indicatorTimer = setTimeout(() => indicator.classList.add('fade-out'), INDICATOR_HIDE_MS);
+}
