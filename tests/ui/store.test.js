@@ -2,7 +2,7 @@ import { test, describe, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { createStore, SAVE_DELAY_MS, LANG_REQUEST_CAP, WRITE_ATTEMPTS } from '../../ui/store/store.js';
-import { reader } from '../../ui/base/reader.js';
+import { enterDocument, setCurrentPage } from '../../ui/base/reader.js';
 
 const START_TIME = 1_700_000_000_000;
 
@@ -92,17 +92,11 @@ const EMPTY_STORE = { progress: {}, recents: [], settings: {}, migrated: true };
 const migratedText = (members = {}) => JSON.stringify({ migrated: true, ...members });
 
 function openDocument(docId, { page = 1, zoom = 1 } = {}) {
-  reader.pdfDoc = { numPages: 100 };
-  reader.docId = docId;
-  reader.currentPage = page;
-  reader.userZoom = zoom;
+  enterDocument({ numPages: 100 }, docId, { page, zoom });
 }
 
 function closeDocument() {
-  reader.pdfDoc = null;
-  reader.docId = null;
-  reader.currentPage = 1;
-  reader.userZoom = 1;
+  enterDocument(null, null, { page: 1, zoom: 1 });
 }
 
 beforeEach(closeDocument);
@@ -403,7 +397,7 @@ describe('writes', () => {
     await s.store.init();
     openDocument('a.pdf|1');
     for (let page = 1; page <= 10; page += 1) {
-      reader.currentPage = page;
+      setCurrentPage(page);
       s.saveProgress();
       s.clock.advance(100);
     }
@@ -623,7 +617,7 @@ describe('progress', () => {
   test('docState gives nothing and creates nothing with no document open', async () => {
     const s = setup({ stored: migratedText() });
     await s.store.init();
-    reader.docId = 'stale.pdf|1';
+    enterDocument(null, 'stale.pdf|1', { page: 1, zoom: 1 });
     assert.equal(s.docState(), null);
     assert.deepEqual(s.store.data.progress, {});
   });

@@ -3,7 +3,7 @@ import { el } from '../base/dom.js';
 import { fillLangSelect, getLocale, setLocale } from '../language/i18n.js';
 import { keptSelectWidth, selectWidthEntry } from '../language/select-width.js';
 import { sameJson } from '../store/store-merge.js';
-import { store } from '../store/store.js';
+import { changeSettings, store } from '../store/store.js';
 
 // The width the selector takes in the bar. Its computed width is the border box
 // in CSS pixels, as the selector sizes its border box, whatever the window's
@@ -26,8 +26,7 @@ function keepSelectWidth(select) {
   if (!(width > 0)) return;
   const entry = selectWidthEntry(getLocale(), width);
   if (sameJson(store.data.settings.langSelectWidth, entry)) return;
-  store.data.settings.langSelectWidth = entry;
-  store.save();
+  changeSettings({ langSelectWidth: entry });
 }
 
 /** All ten names in the selector, `id` chosen, at the width they need. */
@@ -42,8 +41,7 @@ export function syncLangSelects(id) {
 export async function changeLocale(id) {
   await setLocale(id);
   // Kept even when its catalogue failed to load: the next start tries it again.
-  store.data.settings.locale = id;
-  store.save();
+  changeSettings({ locale: id });
   syncLangSelects(id);
 }
 

@@ -1,6 +1,6 @@
-// The reader's document state: one document at a time. Modules read and write
-// these fields; opening a document sets them together.
-export const reader = {
+// The reader's document state: one document at a time. Every module reads
+// `reader`; only the functions below change it, each named for what happened.
+const state = {
   /** PDF.js document handle of the current document, or null. */
   pdfDoc: null,
   /** Document key: file name, "|", size in bytes. */
@@ -25,8 +25,76 @@ export const reader = {
   partZoom: null,
 };
 
+/** The reader's state, to read: writing a field throws (use the functions below). */
+export const reader = new Proxy(state, {
+  set(_, field) {
+    throw new TypeError(`reader.${String(field)} changes through base/reader.js's functions`);
+  },
+  deleteProperty(_, field) {
+    throw new TypeError(`reader.${String(field)} cannot be deleted`);
+  },
+});
+
 /** The document key of a file: its name, "|", its size in bytes. */
 export const documentKey = (name, size) => `${name}|${size}`;
 
-export const hasDocument = () => reader.pdfDoc !== null;
-export const pageCount = () => reader.pdfDoc?.numPages ?? 0;
+export const hasDocument = () => state.pdfDoc !== null;
+export const pageCount = () => state.pdfDoc?.numPages ?? 0;
+
+/** `doc` (key `docId`) becomes current, at `page` and `zoom`, not yet known to be scanned spreads. */
+export function enterDocument(doc, docId, { page, zoom }) {
+  Object.assign(state, { pdfDoc: doc, docId, pdfPreSpread: false, currentPage: page, userZoom: zoom });
+}
+
+/** What the current document says of itself and the reader kept for it: labels, direction, crop. */
+export function setBookFacts({ pageLabels, rtl, crop }) {
+  Object.assign(state, { pageLabels, rtl, crop });
+}
+
+/** A copy of the whole state, for `restoreState`. */
+export const snapshotState = () => ({ ...state });
+
+/** Puts back a state `snapshotState` took (an open that failed returns to what was read before). */
+export function restoreState(snapshot) {
+  for (const field of Object.keys(state)) state[field] = snapshot[field];
+}
+
+/** The view now holds page n (in spread view, the spread starting at n). */
+export function setCurrentPage(n) {
+  state.currentPage = n;
+}
+
+/** The user's zoom on top of the fit scale. */
+export function setUserZoom(zoom) {
+  state.userZoom = zoom;
+}
+
+/** The fit scale the current view was fitted at. */
+export function setBaseScale(scale) {
+  state.baseScale = scale;
+}
+
+/** The detection's verdict: the document's pages are scanned two-page spreads, or not. */
+export function setPreSpread(isPreSpread) {
+  state.pdfPreSpread = isPreSpread;
+}
+
+/** The reading surface's quarter turns (0, 90, 270). */
+export function setRotation(rotation) {
+  state.rotation = rotation;
+}
+
+/** The reading direction: right to left, or not. */
+export function setRightToLeft(rtl) {
+  state.rtl = rtl;
+}
+
+/** The margin crop in force, or null. */
+export function setCrop(crop) {
+  state.crop = crop;
+}
+
+/** The third enlarged in zone zoom, or null while the whole page shows. */
+export function setPartZoom(zone) {
+  state.partZoom = zone;
+}

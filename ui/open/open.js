@@ -10,7 +10,7 @@ import { readBookFacts } from '../document/book-facts.js';
 import { renderBookmarkPanel } from '../panels/bookmarks.js';
 import { buildOutline } from '../panels/outline.js';
 import { detectPreSpread } from '../view/pre-spread.js';
-import { documentKey, reader } from '../base/reader.js';
+import { documentKey, enterDocument, reader, restoreState, setBookFacts, snapshotState } from '../base/reader.js';
 import { finishOpenRecent, removeRecent } from '../recents/recents.js';
 import { labelOf } from '../document/page-labels.js';
 import { restoredPosition } from '../surface/resume.js';
@@ -22,7 +22,7 @@ import { showPage } from '../surface/show.js';
 import { applyDirectionLabel } from '../view/direction-view.js';
 import { readsRightToLeft } from '../surface/reading-direction.js';
 import { applyPreSpreadVerdict, applySpreadLabel } from '../view/spread-view.js';
-import { store } from '../store/store.js';
+import { carryProgress, store } from '../store/store.js';
 import { updateZoomLabel } from '../view/zoom.js';
 
 const LARGE_FILE_NOTICE_MS = 6000;
@@ -63,11 +63,11 @@ function savedProgress(docId) {
 }
 
 function snapshotReader() {
-  return { ...reader, title: el('docTitle').textContent };
+  return { ...snapshotState(), title: el('docTitle').textContent };
 }
 
 function restoreReader({ title, ...state }) {
-  Object.assign(reader, state);
+  restoreState(state);
   el('docTitle').textContent = title;
   updateZoomLabel();
   applyDirectionLabel();
@@ -96,8 +96,7 @@ async function fitAndShow(doc, parsed) {
 // version on screen to its own key (reload-carry.js).
 function carryEntry(fromKey, toKey, pageCount) {
   if (fromKey === toKey) return;
-  store.data.progress[toKey] = carriedEntry(store.data.progress[fromKey], store.data.progress[toKey], pageCount);
-  store.save();
+  carryProgress(fromKey, toKey, (from, to) => carriedEntry(from, to, pageCount));
 }
 
 /**
@@ -108,21 +107,16 @@ function carryEntry(fromKey, toKey, pageCount) {
 async function makeCurrent(doc, name, size, parsed, reportFailure, reloaded) {
   const previous = snapshotReader();
   bumpGeneration();
-  reader.pdfDoc = doc;
-  reader.pdfPreSpread = false;
-  reader.docId = documentKey(name, size);
+  const docId = documentKey(name, size);
   el('docTitle').textContent = name;
-  if (reloaded) carryEntry(previous.docId, reader.docId, doc.numPages);
-  const saved = reloaded ? null : savedProgress(reader.docId);
+  if (reloaded) carryEntry(previous.docId, docId, doc.numPages);
+  const saved = reloaded ? null : savedProgress(docId);
   const { page, zoom } = reloaded ? reloadPosition(reloaded, doc.numPages) : restoredPosition(saved, doc.numPages);
-  reader.currentPage = page;
-  reader.userZoom = zoom;
+  enterDocument(doc, docId, { page, zoom });
   updateZoomLabel();
   try {
     const { labels, rightToLeft } = await readBookFacts(doc);
-    reader.pageLabels = labels;
-    reader.rtl = readsRightToLeft(saved, rightToLeft);
-    reader.crop = savedCrop(saved);
+    setBookFacts({ pageLabels: labels, rtl: readsRightToLeft(saved, rightToLeft), crop: savedCrop(saved) });
     applyDirectionLabel();
     applyCropLabel();
     await fitAndShow(doc, parsed);

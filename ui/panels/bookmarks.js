@@ -9,7 +9,7 @@ import { showPage } from '../surface/show.js';
 import { addLayer, removeLayer } from '../surface/page-surface.js';
 import { screenOrder } from '../surface/reading-direction.js';
 import { visiblePages } from '../surface/spread.js';
-import { docState, store } from '../store/store.js';
+import { docState, editDocState } from '../store/store.js';
 import { ribbonPlaces, toggleInList } from './bookmark-list.js';
 
 /** The open document's bookmarked pages: the stored list itself, created when missing. */
@@ -34,8 +34,17 @@ export function updateRibbon() {
   }
 }
 
+// Adds or removes the bookmark of `page` in the stored list; true when added.
+function toggleStoredBookmark(page) {
+  let added = false;
+  editDocState((entry) => {
+    if (!Array.isArray(entry.bookmarks)) entry.bookmarks = [];
+    added = toggleInList(entry.bookmarks, page);
+  });
+  return added;
+}
+
 function bookmarksChanged() {
-  store.save();
   updateRibbon();
   renderBookmarkPanel();
 }
@@ -44,7 +53,7 @@ function bookmarksChanged() {
 export function toggleBookmark() {
   if (!hasDocument()) return;
   const page = reader.currentPage;
-  const added = toggleInList(getBookmarks(), page);
+  const added = toggleStoredBookmark(page);
   showToast(t(added ? 'bookmarkAdded' : 'bookmarkRemoved', { page: labelOf(reader.pageLabels, page) }));
   bookmarksChanged();
 }
@@ -74,8 +83,7 @@ function bookmarkRow(page) {
   remove.textContent = '\u2715';
   remove.title = t('removeBookmarkTitle');
   remove.addEventListener('click', () => {
-    const list = getBookmarks();
-    if (list.includes(page)) toggleInList(list, page);
+    if (getBookmarks().includes(page)) toggleStoredBookmark(page);
     bookmarksChanged();
   });
   row.append(go, remove);

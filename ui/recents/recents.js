@@ -7,7 +7,7 @@ import { pdfSourceOf } from '../document/file-source.js';
 import { displayPathOf } from '../base/path-text.js';
 import { destroyPdfDocument, isPasswordProtected, openPdfDocument } from '../document/pdf-loader.js';
 import { documentKey, reader } from '../base/reader.js';
-import { store } from '../store/store.js';
+import { editRecent, setRecents, store } from '../store/store.js';
 import {
   createThumbQueue, RECENT_GRID_LIMIT, tooLargeForBackground, withoutRecent, withRecentAtFront,
 } from './recent-list.js';
@@ -19,16 +19,14 @@ const entryOf = (path) => recentList().find((entry) => entry?.path === path);
 /** Puts a document at the front of the list and writes the store at once. */
 export function addRecent(path, name, size, thumb) {
   if (!path) return;
-  store.data.recents = withRecentAtFront(recentList(), { path, name, size, thumb }, Date.now());
-  store.save();
+  setRecents(withRecentAtFront(recentList(), { path, name, size, thumb }, Date.now()));
   store.flush();
   renderRecents();
 }
 
 /** Drops a document from the list; its reading progress stays. */
 export function removeRecent(path) {
-  store.data.recents = withoutRecent(recentList(), path);
-  store.save();
+  setRecents(withoutRecent(recentList(), path));
   renderRecents();
 }
 
@@ -57,12 +55,10 @@ async function refreshThumb(doc, path) {
 
 /** Puts a thumbnail made meanwhile on the entry of `path`, if it is still listed; returns the entry. */
 function putThumb(path, thumb, size) {
-  const entry = entryOf(path);
-  if (!entry) return null;
-  entry.thumb = thumb;
-  if (size !== undefined) entry.size = size;
-  store.save();
-  return entry;
+  return editRecent(path, (entry) => {
+    entry.thumb = thumb;
+    if (size !== undefined) entry.size = size;
+  });
 }
 
 async function thumbFromFile(path, info) {

@@ -225,6 +225,43 @@ export function createStore({
     store.save();
   }
 
+  /** Changes the open document's progress entry through `edit(entry)` and saves; false with no document. */
+  function editDocState(edit) {
+    const entry = docState();
+    if (!entry) return false;
+    edit(entry);
+    store.save();
+    return true;
+  }
+
+  /** Sets the given members of the settings and saves. */
+  function changeSettings(members) {
+    Object.assign(store.data.settings, members);
+    store.save();
+  }
+
+  /** Replaces the recent list by `recents` and saves. */
+  function setRecents(recents) {
+    store.data.recents = recents;
+    store.save();
+  }
+
+  /** Changes the recent entry of `path` through `edit(entry)` and saves; the entry, or null when not listed. */
+  function editRecent(path, edit) {
+    const entry = Array.isArray(store.data.recents) ? store.data.recents.find((recent) => recent?.path === path) : null;
+    if (!entry) return null;
+    edit(entry);
+    store.save();
+    return entry;
+  }
+
+  /** The progress entry of `toKey` becomes `carry(entry of fromKey, entry of toKey)`; saves. */
+  function carryProgress(fromKey, toKey, carry) {
+    const { progress } = store.data;
+    setOwn(progress, toKey, carry(ownValue(progress, fromKey), ownValue(progress, toKey)));
+    store.save();
+  }
+
   /** Appends a language request, keeping the newest LANG_REQUEST_CAP. */
   function persistLangRequest(entry) {
     if (!Array.isArray(store.data.langRequests)) store.data.langRequests = [];
@@ -254,8 +291,14 @@ export function createStore({
     };
   }
 
-  return { store, docState, saveProgress, persistLangRequest, bindStoreFlush, onStoreTrouble };
+  return {
+    store, docState, saveProgress, editDocState, changeSettings, setRecents, editRecent, carryProgress,
+    persistLangRequest, bindStoreFlush, onStoreTrouble,
+  };
 }
 
 const main = createStore();
-export const { store, docState, saveProgress, persistLangRequest, bindStoreFlush, onStoreTrouble } = main;
+export const {
+  store, docState, saveProgress, editDocState, changeSettings, setRecents, editRecent, carryProgress,
+  persistLangRequest, bindStoreFlush, onStoreTrouble,
+} = main;

@@ -3,7 +3,7 @@
 // fit scale they are drawn at.
 import { useDocument } from '../document/doc-lifetime.js';
 import { el } from '../base/dom.js';
-import { pageCount, reader } from '../base/reader.js';
+import { pageCount, reader, setBaseScale } from '../base/reader.js';
 import { bitmapShrink, fitColumns, fitScale, gutterBands, pictureSize, spreadSize } from './layout.js';
 import { spreadKey } from './render-cache.js';
 import { croppedArea, cropFor } from './crop.js';
@@ -70,13 +70,13 @@ export async function computeBaseScale() {
   // The stage's layout box, scrollbars included: scrollbars that the picture
   // still on screen causes (a larger page before a resize) must not shrink the fit.
   const stage = el('stage');
-  reader.baseScale = fitScale({
+  setBaseScale(fitScale({
     pageWidth: width,
     pageHeight: height,
     stageWidth: stage.offsetWidth,
     stageHeight: stage.offsetHeight,
     columns: fitColumns(spreadActive(), pageCount()),
-  });
+  }));
 }
 
 /**

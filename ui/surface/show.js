@@ -3,7 +3,7 @@ import { el } from '../base/dom.js';
 import { emit } from '../base/events.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
-import { hasDocument, pageCount, reader } from '../base/reader.js';
+import { hasDocument, pageCount, reader, setCurrentPage } from '../base/reader.js';
 import { spreadActive, spreadStart } from './spread.js';
 import { saveProgress } from '../store/store.js';
 import { showIndicator } from './page-indicator.js';
@@ -27,7 +27,7 @@ let firstPageMarked = false;
  */
 export async function showPage(n) {
   emit('view-leaving', { by: 'show' });
-  reader.currentPage = spreadStart(n);
+  setCurrentPage(spreadStart(n));
   const picture = await renderView(reader.currentPage);
   // Nothing: a newer show or re-layout has taken over the screen.
   if (!picture) return false;

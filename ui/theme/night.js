@@ -7,7 +7,7 @@ import { hasDocument, reader } from '../base/reader.js';
 import { nightPages, setNightPages } from '../surface/night-page.js';
 import { bumpGeneration } from '../surface/picture-cache.js';
 import { showPage } from '../surface/show.js';
-import { store } from '../store/store.js';
+import { changeSettings, store } from '../store/store.js';
 
 const desktopPrefersDark = () => globalThis.matchMedia?.('(prefers-color-scheme: dark)').matches ?? false;
 
@@ -26,8 +26,7 @@ export function initNight() {
 /** Switches night reading and draws the view on screen anew. */
 export async function toggleNight() {
   const on = !nightPages();
-  store.data.settings.night = on;
-  store.save();
+  changeSettings({ night: on });
   apply(on);
   if (!hasDocument()) return;
   bumpGeneration();

@@ -3,7 +3,7 @@
 import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
-import { store } from '../store/store.js';
+import { changeSettings, store } from '../store/store.js';
 
 const DEFAULT_TURN_MS = 300;
 
@@ -29,8 +29,7 @@ export function applyTurnStyleLabel() {
 /** Switches between slide and curl, remembers it, and says so. */
 export function toggleTurnStyle() {
   const next = turnStyle() === 'curl' ? 'slide' : 'curl';
-  store.data.settings.turnStyle = next;
-  store.save();
+  changeSettings({ turnStyle: next });
   applyTurnStyleLabel();
   showToast(t(next === 'curl' ? 'switchedCurl' : 'switchedSlide'));
 }

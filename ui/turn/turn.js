@@ -4,7 +4,7 @@
 import { emit } from '../base/events.js';
 import { shownPicture } from '../surface/page-surface.js';
 import { showIndicator } from '../surface/page-indicator.js';
-import { hasDocument, pageCount, reader } from '../base/reader.js';
+import { hasDocument, pageCount, reader, setCurrentPage } from '../base/reader.js';
 import { renderView } from '../surface/draw.js';
 import { prerenderNeighbors } from '../surface/show.js';
 import { turnTowards } from '../surface/reading-direction.js';
@@ -65,7 +65,7 @@ export async function turnPage(direction) {
   }
   const old = shownPicture();
   emit('view-leaving', { by: 'turn' });
-  reader.currentPage = target;
+  setCurrentPage(target);
   showIndicator();
   saveProgress();
   const duration = turnDurationMs();

@@ -2,10 +2,10 @@
 // from a sample of its pages, then remembered with its progress.
 import { labelIconToggle } from '../base/dom.js';
 import { showToast } from '../base/messages.js';
-import { hasDocument, reader } from '../base/reader.js';
+import { hasDocument, reader, setCrop } from '../base/reader.js';
 import { t } from '../language/i18n.js';
 import { useDocument } from '../document/doc-lifetime.js';
-import { docState, store } from '../store/store.js';
+import { docState, editDocState } from '../store/store.js';
 import { cropBoxes, cropSamplePages, inkBounds, isCrop } from '../surface/crop.js';
 import { drawSample } from '../document/page-sample.js';
 import { refit } from './refit.js';
@@ -69,12 +69,11 @@ export async function toggleCrop() {
       return;
     }
   }
-  reader.crop = crop;
-  if (entry) {
-    entry.crop = crop !== null;
-    if (crop) entry.cropBox = crop;
-  }
-  store.save();
+  setCrop(crop);
+  editDocState((stored) => {
+    stored.crop = crop !== null;
+    if (crop) stored.cropBox = crop;
+  });
   applyCropLabel();
   await refit();
   showToast(t(crop ? 'switchedCropOn' : 'switchedCropOff'));

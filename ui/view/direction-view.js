@@ -2,11 +2,11 @@
 // remembered with its progress.
 import { labelIconToggle } from '../base/dom.js';
 import { showToast } from '../base/messages.js';
-import { hasDocument, reader } from '../base/reader.js';
+import { hasDocument, reader, setRightToLeft } from '../base/reader.js';
 import { t } from '../language/i18n.js';
 import { applyEdgeHintLabels } from '../hints/hints.js';
 import { refit } from './refit.js';
-import { docState, store } from '../store/store.js';
+import { editDocState } from '../store/store.js';
 import { spreadActive } from '../surface/spread.js';
 
 /** The direction button and the edge hints name the direction in force. */
@@ -22,10 +22,11 @@ export function applyDirectionLabel() {
 /** Reads the open document the other way round from now on, and remembers it. */
 export async function toggleDirection() {
   if (!hasDocument()) return;
-  reader.rtl = !reader.rtl;
-  const entry = docState();
-  if (entry) entry.direction = reader.rtl ? 'rtl' : 'ltr';
-  store.save();
+  setRightToLeft(!reader.rtl);
+  const direction = reader.rtl ? 'rtl' : 'ltr';
+  editDocState((entry) => {
+    entry.direction = direction;
+  });
   applyDirectionLabel();
   // A spread is laid out anew; a single page looks the same either way.
   if (spreadActive()) await refit();

@@ -2,10 +2,10 @@
 import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
-import { hasDocument, reader } from '../base/reader.js';
+import { hasDocument, reader, setCurrentPage, setPreSpread } from '../base/reader.js';
 import { refit } from './refit.js';
 import { spreadActive, spreadMode, spreadStartOf } from '../surface/spread.js';
-import { store } from '../store/store.js';
+import { changeSettings } from '../store/store.js';
 import { endZoneZoom } from '../zone/zone-zoom.js';
 
 const PRE_SPREAD_TOAST_MS = 3400;
@@ -29,8 +29,7 @@ export async function toggleSpread() {
     return;
   }
   endZoneZoom();
-  store.data.settings.spread = !spreadMode();
-  store.save();
+  changeSettings({ spread: !spreadMode() });
   applySpreadLabel();
   if (hasDocument()) await refit();
   showToast(t(spreadMode() ? 'switchedSpread' : 'switchedSingle'));
@@ -43,11 +42,11 @@ export async function toggleSpread() {
  */
 export async function applyPreSpreadVerdict(isPreSpread, resumePage) {
   const wasActive = spreadActive();
-  reader.pdfPreSpread = isPreSpread;
+  setPreSpread(isPreSpread);
   applySpreadLabel();
   if (!isPreSpread || !spreadMode()) return;
   showToast(t('preSpreadDetected'), PRE_SPREAD_TOAST_MS);
   // Unless the reader has moved on meanwhile.
-  if (wasActive && resumePage && reader.currentPage === spreadStartOf(resumePage, true)) reader.currentPage = resumePage;
+  if (wasActive && resumePage && reader.currentPage === spreadStartOf(resumePage, true)) setCurrentPage(resumePage);
   await refit();
 }

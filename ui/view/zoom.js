@@ -4,7 +4,7 @@ import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { clampZoom, wheelZoom } from '../surface/layout.js';
 import { showIndicator } from '../surface/page-indicator.js';
-import { hasDocument, reader } from '../base/reader.js';
+import { hasDocument, reader, setUserZoom } from '../base/reader.js';
 import { bumpGeneration } from '../surface/picture-cache.js';
 import { showPage } from '../surface/show.js';
 import { isTurning } from '../surface/turn-state.js';
@@ -23,7 +23,7 @@ export function updateZoomLabel() {
 export async function setZoom(zoom) {
   if (!hasDocument() || isTurning()) return;
   endZoneZoom();
-  reader.userZoom = clampZoom(zoom);
+  setUserZoom(clampZoom(zoom));
   updateZoomLabel();
   bumpGeneration();
   await showPage(reader.currentPage);
@@ -34,7 +34,7 @@ export function onWheel(event) {
   if (!event.ctrlKey || !hasDocument()) return;
   event.preventDefault();
   clearTimeout(settleTimer);
-  reader.userZoom = wheelZoom(reader.userZoom, event.deltaY);
+  setUserZoom(wheelZoom(reader.userZoom, event.deltaY));
   updateZoomLabel();
   showIndicator();
   settleTimer = setTimeout(() => {

@@ -7,7 +7,7 @@ import { el } from '../base/dom.js';
 import { emit } from '../base/events.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
-import { hasDocument, reader } from '../base/reader.js';
+import { hasDocument, reader, setPartZoom } from '../base/reader.js';
 import { zoneKey } from '../surface/render-cache.js';
 import { cachedPicture, pinPicture, renderGeneration } from '../surface/picture-cache.js';
 import { createPicture, drawPage, renderScale, renderView, shownPageSize } from '../surface/draw.js';
@@ -37,7 +37,7 @@ function forgetBase() {
 
 /** Ends a running zone zoom and forgets the whole-page picture it keeps. */
 export function endZoneZoom() {
-  reader.partZoom = null;
+  setPartZoom(null);
   forgetBase();
 }
 
@@ -156,7 +156,7 @@ export async function togglePartZoom(zone) {
     showToast(t('partZoomNoSpread'));
     return;
   }
-  reader.partZoom = reader.partZoom === zone ? null : zone;
+  setPartZoom(reader.partZoom === zone ? null : zone);
   try {
     await applyPartZoomView();
   } catch (error) {
@@ -170,13 +170,13 @@ export async function togglePartZoom(zone) {
 /** Leaves zone zoom without a toast (Escape). */
 export async function clearPartZoom() {
   if (!reader.partZoom) return;
-  reader.partZoom = null;
+  setPartZoom(null);
   await applyPartZoomView();
 }
 
 /** Shows `zone` again after a re-layout showed the page whole (a window resize). */
 export async function restorePartZoom(zone) {
-  reader.partZoom = zone;
+  setPartZoom(zone);
   forgetBase();
   await applyPartZoomView();
 }
