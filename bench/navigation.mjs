@@ -10,7 +10,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "../tests/e2e/harness.mjs";
-import { JUMP_IN_PAGE } from "./lib.mjs";
+import { JUMP_IN_PAGE, median } from "./lib.mjs";
 import { makeFixtures, scannedSpreadsPdf } from "../tests/fixtures/make-fixtures.mjs";
 import { makeScanPdf } from "../tests/fixtures/scan.mjs";
 
@@ -21,11 +21,11 @@ const BINARY_OPTION = binaryArg > 0 ? { binary: process.argv[binaryArg + 1] } : 
 const CURL_FRAMES = 200;
 const SCAN_PAGES = 20;
 
-const stats = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mean = values.reduce((a, b) => a + b, 0) / values.length;
-  return { mean, median: sorted[Math.floor(sorted.length / 2)], worst: sorted[sorted.length - 1] };
-};
+const stats = (values) => ({
+  mean: values.reduce((a, b) => a + b, 0) / values.length,
+  median: median(values),
+  worst: Math.max(...values),
+});
 const ms = (v) => `${v.toFixed(1)} ms`;
 const line = (label, { mean, median, worst }, goal = "") =>
   console.log(`${label.padEnd(44)} mean ${ms(mean).padStart(9)}  median ${ms(median).padStart(9)}  worst ${ms(worst).padStart(9)}  ${goal}`);
