@@ -17,6 +17,7 @@ import {
   busyness,
   catToNull,
   findHostPid,
+  JUMP_IN_PAGE,
   median,
   MiB,
   mib,
@@ -95,10 +96,10 @@ const FIRST_PAGE = `const end = performance.now() + args.timeout;
     await new Promise((wake) => setTimeout(wake, 20));
   }`;
 
-// showPage is the live reader's: modules are loaded once per URL.
-const PAGE_THROUGH = `const { showPage } = await import("./pages/render.js");
+// Each page through the jump box, as a reader asks for it.
+const PAGE_THROUGH = `${JUMP_IN_PAGE}
   for (let n = 1; n <= args.pages; n++) {
-    await showPage(n);
+    await jumpInPage(n);
     await new Promise((wake) => setTimeout(wake, args.pause));
   }
   return document.getElementById("pageIndicator").textContent;`;
@@ -309,7 +310,7 @@ function printPaging(paging, what) {
   rows.push([`host ${host.pid} (information)`, mib(host.atFirstPage), mib(host.peak), mib(host.peak - host.atFirstPage), `${mib(host.hwm)} (since start)`, "—"]);
   console.log(table(rows));
   console.log(
-    `Paged 1 → ${PAGED_PAGES} of ${what} with showPage, ` +
+    `Paged 1 → ${PAGED_PAGES} of ${what} through the jump box, ` +
       `${PAGE_PAUSE_MS} ms between turns: ${paging.seconds.toFixed(1)} s, indicator "${paging.indicator}"; ` +
       `parsed again ${paging.refreshes} times (by ${REST_MS / 1000} s after the last turn).`,
   );

@@ -113,3 +113,33 @@ export function table(rows) {
     .map((row) => row.map((cell, column) => String(cell).padEnd(widths[column])).join("  ").trimEnd())
     .join("\n");
 }
+
+// ---- in the page -------------------------------------------------------------
+
+/**
+ * Page-script lines defining `jumpInPage(n)`: goes to page n through the jump
+ * box as a user does (Ctrl+G, the number, Enter), the keys dispatched in the
+ * page; resolves once the view holding page n is mounted.
+ */
+export const JUMP_IN_PAGE = `
+  const jumpInPage = (n) => {
+    const host = document.getElementById('pageHost');
+    const indicator = document.getElementById('pageIndicator');
+    const shows = () => indicator.textContent.split(' / ')[0].split('-').includes(String(n));
+    const mounted = new Promise((done) => {
+      const observer = new MutationObserver(() => {
+        if (!shows()) return;
+        observer.disconnect();
+        done();
+      });
+      observer.observe(host, { childList: true });
+    });
+    const key = (target, init) => target.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
+    key(document.body, { key: 'g', code: 'KeyG', ctrlKey: true });
+    const input = document.getElementById('jumpInput');
+    if (document.activeElement !== input) throw new Error('Ctrl+G did not open the jump box');
+    input.value = String(n);
+    input.dispatchEvent(new Event('input'));
+    key(input, { key: 'Enter', code: 'Enter' });
+    return mounted;
+  };`;

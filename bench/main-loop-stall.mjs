@@ -7,7 +7,9 @@
 // Run: node bench/main-loop-stall.mjs [binary]   (after scripts/build.sh; another
 // build of the program may be named, to compare two)
 import { spawn } from "node:child_process";
-import { dirname } from "node:path";
+import { mkdir, mkdtemp, rm, stat, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
 import { startReader } from "../tests/e2e/harness.mjs";
 import { MiB, table } from "./lib.mjs";
 
@@ -16,24 +18,27 @@ const SAVES = 5;
 const STORE_BYTES = 4 * MiB;
 const LOCK_HELD_MS = 3000;
 
-// Grows the page's store to about `args.bytes` of progress entries.
-const GROW = `
-  const { store } = await import('./store/store.js');
+// A store text of about `bytes` of progress entries, as a long reading life leaves one.
+function grownStore(bytes) {
+  const doc = { migrated: true, progress: {}, recents: [], settings: {} };
   let i = 0;
   const entry = () => ({ page: 1 + (i % 400), zoom: 1.25, ts: 1700000000000 + i, bookmarks: [2, 17, 40] });
-  while (JSON.stringify(store.data).length < args.bytes) {
-    for (let n = 0; n < 1000; n++, i++) store.data.progress['Collected Essays, volume ' + i + '.pdf|' + (100000 + i)] = entry();
+  while (JSON.stringify(doc).length < bytes) {
+    for (let n = 0; n < 1000; n++, i++) doc.progress[`Collected Essays, volume ${i}.pdf|${100000 + i}`] = entry();
   }
-  await store.flush();
-  return JSON.stringify(store.data).length;`;
+  return JSON.stringify(doc);
+}
+
+// Once the interface has read the grown store (it shows itself then), writes it once.
+const FIRST_SAVE = `
+  while (document.documentElement.classList.contains('dressing')) await new Promise((r) => setTimeout(r, 50));
+  await lirrowTest.flushStore();`;
 
 // Saves the store once; gives the main loop's worst gap meanwhile and the save's time.
 const SAVE = `
-  const { store } = await import('./store/store.js');
   await window.__shell.invoke('main_loop_stall');
-  store.data.settings.round = args.round;
   const start = performance.now();
-  await store.flush();
+  await lirrowTest.flushStore();
   const ms = performance.now() - start;
   return { stall: await window.__shell.invoke('main_loop_stall'), ms };`;
 
@@ -46,7 +51,7 @@ const IDLE = `
 
 async function saves(reader, rounds) {
   const results = [];
-  for (let round = 0; round < rounds; round++) results.push(await reader.run(SAVE, { round }));
+  for (let round = 0; round < rounds; round++) results.push(await reader.run(SAVE));
   return results;
 }
 
@@ -57,9 +62,13 @@ function holdLock(folder, ms) {
 }
 
 const binary = process.argv[2];
-const reader = await startReader({ env: { LIRROW_MAIN_LOOP_PROBE: "1" }, ...(binary ? { binary } : {}) });
+const home = await mkdtemp(join(tmpdir(), "lirrow-bench-stall-"));
+await mkdir(join(home, "data/com.quenby.app"), { recursive: true });
+await writeFile(join(home, "data/com.quenby.app/data.json"), grownStore(STORE_BYTES));
+const reader = await startReader({ home, env: { LIRROW_MAIN_LOOP_PROBE: "1" }, ...(binary ? { binary } : {}) });
 try {
-  const bytes = await reader.run(GROW, { bytes: STORE_BYTES });
+  await reader.run(FIRST_SAVE);
+  const { size: bytes } = await stat(reader.storePath);
   const idle = [];
   for (let round = 0; round < SAVES; round++) idle.push(await reader.run(IDLE, { ms: 700 }));
   const plain = await saves(reader, SAVES);
@@ -82,4 +91,5 @@ try {
   console.log(table(rows));
 } finally {
   await reader.quit();
+  await rm(home, { recursive: true, force: true });
 }

@@ -10,6 +10,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { startReader } from "../tests/e2e/harness.mjs";
+import { JUMP_IN_PAGE, median } from "./lib.mjs";
 import { makeFixtures, scannedSpreadsPdf } from "../tests/fixtures/make-fixtures.mjs";
 import { makeScanPdf } from "../tests/fixtures/scan.mjs";
 
@@ -20,11 +21,11 @@ const BINARY_OPTION = binaryArg > 0 ? { binary: process.argv[binaryArg + 1] } : 
 const CURL_FRAMES = 200;
 const SCAN_PAGES = 20;
 
-const stats = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mean = values.reduce((a, b) => a + b, 0) / values.length;
-  return { mean, median: sorted[Math.floor(sorted.length / 2)], worst: sorted[sorted.length - 1] };
-};
+const stats = (values) => ({
+  mean: values.reduce((a, b) => a + b, 0) / values.length,
+  median: median(values),
+  worst: Math.max(...values),
+});
 const ms = (v) => `${v.toFixed(1)} ms`;
 const line = (label, { mean, median, worst }, goal = "") =>
   console.log(`${label.padEnd(44)} mean ${ms(mean).padStart(9)}  median ${ms(median).padStart(9)}  worst ${ms(worst).padStart(9)}  ${goal}`);
@@ -34,8 +35,7 @@ const line = (label, { mean, median, worst }, goal = "") =>
 // layer (the sliding picture or the curl overlay) entered the page host.
 const PRESS_TO_FRAME = `
   const host = document.getElementById('pageHost');
-  const { bumpGeneration } = await import('./pages/render.js');
-  if (!args.cached) bumpGeneration();
+  if (!args.cached) lirrowTest.forgetRenderedPages();
   const frame = new Promise((done) => {
     const observer = new MutationObserver(() => {
       observer.disconnect();
@@ -75,8 +75,20 @@ async function settle(reader) {
   await sleep(400); // the neighbours render ahead
 }
 
+// Clicks the turn style button until it names `style` ("slide" or "curl"), as a user chooses it.
+const CHOOSE_TURN_STYLE = `
+  const button = document.getElementById('btnTurnStyle');
+  const label = { slide: 'Turn · Slide', curl: 'Turn · Curl' }[args.style];
+  for (let clicks = 0; button.textContent !== label; clicks++) {
+    if (clicks === 2) throw 'the turn style button never read ' + label;
+    button.click();
+  }
+  // Its toast goes before the turns are timed.
+  const toast = document.getElementById('toast');
+  while (getComputedStyle(toast).opacity !== '0') await new Promise((done) => setTimeout(done, 50));`;
+
 async function timeTurns(reader, style, label = style) {
-  await reader.run(`(await import('./store/store.js')).store.data.settings.turnStyle = args.style;`, { style });
+  await reader.run(CHOOSE_TURN_STYLE, { style });
   const results = {};
   for (const cached of [true, false]) {
     const times = [];
@@ -102,7 +114,6 @@ async function timeTurns(reader, style, label = style) {
 }
 
 const CURL_FRAME_TIMES = `
-  const { drawCurlFrame, rollRadius } = await import('./turn/curl-frame.js');
   const page = document.querySelector('#pageHost canvas.page-layer.base');
   const overlay = document.createElement('canvas');
   overlay.width = page.width;
@@ -115,25 +126,23 @@ const CURL_FRAME_TIMES = `
   const times = [];
   for (let i = 0; i < args.frames; i++) {
     const t0 = performance.now();
-    drawCurlFrame(ctx, moving, overlay.width, overlay.height, i / (args.frames - 1), rollRadius(overlay.width));
+    lirrowTest.curlFrame(ctx, moving, overlay.width, overlay.height, i / (args.frames - 1));
     ctx.getImageData(0, 0, 1, 1); // wait for the drawing to be done
     times.push(performance.now() - t0);
   }
   return { times, size: [overlay.width, overlay.height] };`;
 
-// A page far from the ones rendered ahead: its bytes too are read only now.
-const FAR_PAGE_TIME = `
-  const { showPage } = await import('./pages/render.js');
+// A page far from the ones rendered ahead (its bytes too are read only now),
+// asked for through the jump box: from Enter to the frame after it is mounted.
+const FAR_PAGE_TIME = `${JUMP_IN_PAGE}
   const t0 = performance.now();
-  await showPage(args.page);
+  await jumpInPage(args.page);
   await new Promise((done) => requestAnimationFrame(done));
   return performance.now() - t0;`;
 
 const DETECT_TIME = `
-  const { detectPreSpread } = await import('./spread/pre-spread.js');
-  const { reader } = await import('./base/reader.js');
   const t0 = performance.now();
-  const verdict = await detectPreSpread(reader.pdfDoc);
+  const verdict = await lirrowTest.detectPreSpread();
   return { ms: performance.now() - t0, verdict };`;
 
 const fixtures = await makeFixtures();

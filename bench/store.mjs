@@ -83,8 +83,7 @@ const TIMED_COMMANDS = `
   const timed = async (promise) => { const start = performance.now(); await promise; return performance.now() - start; };
   const probe = () => timed(window.__shell.invoke("window_is_fullscreen"));
   const idleProbe = await probe();
-  const { saveData } = await import("lirrow://app/base/bridge.js");
-  const save = saveData(window.__storeText);
+  const save = lirrowTest.saveStoreText(window.__storeText);
   const saveProbe = probe();
   const saveMs = await timed(save);
   const saveProbeMs = await saveProbe;
@@ -98,8 +97,7 @@ const TIMED_COMMANDS = `
 // The page's own store over the real bridge: start-up load (parse and
 // normalise included) and an immediate write (serialising included).
 const TIMED_STORE = `
-  const { createStore } = await import("lirrow://app/store/store.js");
-  const { store } = createStore({ webStorage: null, log: (...a) => { throw a.join(" "); } });
+  const { store } = lirrowTest.createStore({ webStorage: null, log: (...a) => { throw a.join(" "); } });
   let start = performance.now();
   await store.init();
   const initMs = performance.now() - start;
@@ -154,6 +152,8 @@ async function main() {
     // The interface would write the store too; a blank page of the program's
     // origin keeps the bridge and leaves the store to the benchmark.
     await reader.showBlankPage();
+    // It runs no interface: it loads the published test surface alone.
+    await reader.run('await import("./app/test-surface.js");');
     for (const c of CASES) await measure(reader, c);
     console.log("Timed in the page with performance.now(). The file is on " +
       "the test's temporary data folder; each save is flushed to disk.");

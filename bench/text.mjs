@@ -17,7 +17,7 @@ import { promisify } from "node:util";
 import { setTimeout as sleep } from "node:timers/promises";
 import { PDFDocument, StandardFonts } from "pdf-lib";
 import { startReader } from "../tests/e2e/harness.mjs";
-import { MiB, findHostPid, statusBytes, webProcessPids } from "./lib.mjs";
+import { JUMP_IN_PAGE, MiB, findHostPid, median, statusBytes, webProcessPids } from "./lib.mjs";
 
 const exec = promisify(execFile);
 const runsArg = process.argv.indexOf("--runs");
@@ -48,7 +48,6 @@ async function makeBook(path) {
   await writeFile(path, await doc.save());
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (v) => `${v.toFixed(0)} ms`.padStart(8);
 
 async function floor(path) {
@@ -68,14 +67,13 @@ async function floor(path) {
 // `args.atOpen` the field opens and the query is typed in the same moment, so
 // none of the text ahead has been read yet; otherwise the field has been open
 // on the page for a second, as when a reader opens it and starts typing.
-const FIND = `
+const FIND = `${JUMP_IN_PAGE}
   const input = document.getElementById('findInput');
   const status = document.getElementById('findStatus');
   const isOpen = () => !document.getElementById('findBox').classList.contains('closed');
   if (isOpen()) document.getElementById('btnFindClose').click();
   input.value = '';
-  const { showPage } = await import('./pages/render.js');
-  await showPage(args.from);
+  await jumpInPage(args.from);
   await new Promise((done) => setTimeout(done, 500));
   if (!args.atOpen) {
     document.getElementById('btnFind').click();
@@ -113,6 +111,14 @@ const LAYER_TIME = `
   const framed = await frame;
   const layered = await built;
   return { frame: framed - start, layer: layered - start };`;
+
+// Opens `path`, already open, anew by a second launch; resolves once its view is mounted.
+async function openAnew(reader, path) {
+  await reader.run("window.__shownBefore = document.querySelector('#pageHost canvas.page-layer.base');");
+  await reader.launchAgain([path]);
+  await reader.driver.wait(() => reader.run(
+    "const shown = document.querySelector('#pageHost canvas.page-layer.base'); return !!shown && shown !== window.__shownBefore;"), 30000);
+}
 
 async function settle(reader) {
   await reader.driver.wait(() => reader.run(
@@ -159,7 +165,7 @@ try {
     console.log(`web process RSS: ${(before / MiB).toFixed(0)} MiB before, ${(after / MiB).toFixed(0)} MiB after searching the whole book `
       + `(+${((after - before) / MiB).toFixed(0)} MiB), ${(settled / MiB).toFixed(0)} MiB 5 s later (+${((settled - before) / MiB).toFixed(0)} MiB; target ≤ 100)`);
 
-    await reader.run("document.getElementById('btnFindClose').click(); (await import('./pages/render.js')).showPage(1);");
+    await reader.run(`${JUMP_IN_PAGE} document.getElementById('btnFindClose').click(); await jumpInPage(1);`);
     await settle(reader);
     const turns = [];
     for (let i = 0; i < 10; i++) {
@@ -172,7 +178,7 @@ try {
     const firsts = { atOpen: [], afterOpen: [] };
     for (let i = 0; i < RUNS; i++) {
       for (const atOpen of [true, false]) {
-        await reader.run("await (await import('./open/open.js')).openPath(args.book);", { book });
+        await openAnew(reader, book);
         await settle(reader);
         const found = await reader.run(FIND, { word: WORD, from: 5, atOpen, firstOnly: true });
         firsts[atOpen ? "atOpen" : "afterOpen"].push(found.first);

@@ -179,8 +179,9 @@ test("the program started with an earlier release's store", async (t) => {
     // As the page sends it: in pieces cut by bytes, here each inside a character of three.
     const straddling = JSON.stringify({ t: "书".repeat(1_400_000) });
     const saved = await reader.run(
-      `const { saveData, SAVE_PIECE_BYTES } = await import("lirrow://app/base/bridge.js");
-       return { reply: await saveData(args.text), pieceBytes: SAVE_PIECE_BYTES };`,
+      // The blank page runs no interface: it loads the published test surface alone.
+      `if (!globalThis.lirrowTest) await import("./app/test-surface.js");
+       return { reply: await lirrowTest.saveStoreText(args.text), pieceBytes: lirrowTest.savePieceBytes };`,
       { text: straddling },
     );
     assert.equal(saved.reply, null);

@@ -3,6 +3,7 @@
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { programWindows, windowGeometry } from "./x11.mjs";
+import { waitFor } from "./harness.mjs";
 
 const exec = promisify(execFile);
 const xdotool = (reader, args) => exec("xdotool", args, { env: reader.env });
@@ -117,4 +118,15 @@ export async function dragBetween(reader, from, to, { steps = 8 } = {}) {
     await xdotool(reader, ["mousemove", "--sync", String(x), String(y)]);
   }
   await xdotool(reader, ["mouseup", "1"]);
+}
+
+/** Goes to page `n` through the jump box: Ctrl+G, the number, Enter. */
+export async function jumpToPage(reader, n) {
+  await pressKeys(reader, ["ctrl+g"]);
+  await waitFor(
+    () => reader.run("return document.activeElement?.id === 'jumpInput';"),
+    { timeout: 5000, message: "the jump box's field focused" },
+  );
+  await xdotool(reader, ["type", "--delay", "20", String(n)]);
+  await xdotool(reader, ["key", "Return"]);
 }

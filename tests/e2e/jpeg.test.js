@@ -16,10 +16,8 @@ import { makeScanPdf } from "../fixtures/scan.mjs";
 // native decoder and with it refused (PDF.js then decodes in JavaScript).
 const OPEN_BOTH_WAYS = `
   const { getDocument } = await import('./vendor/pdfjs/pdf.min.mjs');
-  const { PDF_OPTIONS } = await import('./open/pdf.js');
-  const { fileUrl } = await import('./base/bridge.js');
-  const bytes = new Uint8Array(await (await fetch(fileUrl(args.path))).arrayBuffer());
-  const open = (native) => getDocument({ data: bytes.slice(), ...PDF_OPTIONS, isImageDecoderSupported: native }).promise;
+  const bytes = new Uint8Array(await (await fetch(window.__shell.fileUrl(args.path))).arrayBuffer());
+  const open = (native) => getDocument({ data: bytes.slice(), ...lirrowTest.pdfOptions, isImageDecoderSupported: native }).promise;
   const draw = async (doc, n) => {
     const page = await doc.getPage(n);
     const viewport = page.getViewport({ scale: 1 });
@@ -125,14 +123,9 @@ test("a 300 dpi scan's page decodes natively, far faster than in JavaScript", ()
 // picture loses), and the mean absolute difference of the two.
 const COMPARE_WITH_WHOLE = `
   const { getDocument } = await import('./vendor/pdfjs/pdf.min.mjs');
-  const { PDF_OPTIONS } = await import('./open/pdf.js');
-  const { fileUrl } = await import('./base/bridge.js');
-  const { reader } = await import('./base/reader.js');
-  const { drawPage, renderScale, renderSeq } = await import('./pages/render.js');
-  const scale = renderScale();
-  const ours = await drawPage(reader.pdfDoc, 1, scale, renderSeq);
-  const bytes = new Uint8Array(await (await fetch(fileUrl(args.path))).arrayBuffer());
-  const whole = await getDocument({ data: bytes, ...PDF_OPTIONS }).promise;
+  const { canvas: ours, scale } = await lirrowTest.drawPage(1);
+  const bytes = new Uint8Array(await (await fetch(window.__shell.fileUrl(args.path))).arrayBuffer());
+  const whole = await getDocument({ data: bytes, ...lirrowTest.pdfOptions }).promise;
   const page = await whole.getPage(1);
   const canvas = document.createElement('canvas');
   canvas.width = ours.width;

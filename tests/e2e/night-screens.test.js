@@ -8,9 +8,7 @@ import { join } from "node:path";
 import { startReader } from "./harness.mjs";
 import { clickBarButton, clickElement, pressKeys } from "./input.mjs";
 import { eventually, fixture, waitForView } from "./reader-helpers.mjs";
-import { captureProgramWindow, elementRect } from "./screen.mjs";
-
-const luma = (rgb, i) => 0.299 * rgb[i] + 0.587 * rgb[i + 1] + 0.114 * rgb[i + 2];
+import { captureProgramWindow, elementRect, lumaAt } from "./screen.mjs";
 
 // The share of the rectangle's pixels that are light (luma above 200).
 function lightShare(picture, rect = { x: 0, y: 0, w: picture.width, h: picture.height }) {
@@ -19,7 +17,7 @@ function lightShare(picture, rect = { x: 0, y: 0, w: picture.width, h: picture.h
   for (let y = Math.max(0, Math.floor(rect.y)); y < Math.min(picture.height, rect.y + rect.h); y += 2) {
     for (let x = Math.max(0, Math.floor(rect.x)); x < Math.min(picture.width, rect.x + rect.w); x += 2) {
       all++;
-      if (luma(picture.rgb, (y * picture.width + x) * 3) > 200) light++;
+      if (lumaAt(picture, x, y) > 200) light++;
     }
   }
   return light / all;

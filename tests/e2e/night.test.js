@@ -9,7 +9,7 @@ import { join } from "node:path";
 import { startReader } from "./harness.mjs";
 import { pressKeys } from "./input.mjs";
 import { eventually, fixture, waitForStoreFile, waitForView } from "./reader-helpers.mjs";
-import { captureProgramWindow, elementRect } from "./screen.mjs";
+import { captureProgramWindow, elementRect, luma } from "./screen.mjs";
 
 const A4 = [595, 842];
 // Where the fixture's parts lie, in PDF units from the page's lower left.
@@ -43,7 +43,6 @@ function pixelsOf(picture, rect) {
   return out;
 }
 
-const luma = ([r, g, b]) => 0.299 * r + 0.587 * g + 0.114 * b;
 const mean = (pixels) => [0, 1, 2].map((c) => pixels.reduce((sum, p) => sum + p[c], 0) / pixels.length);
 
 const pageRect = (reader) => elementRect(reader, "#pageHost canvas.page-layer.base");

@@ -321,15 +321,13 @@ test("hundreds of paired opens each end on one consistent document", async () =>
     // In rounds, each well within the driver's script timeout.
     for (let round = 0; round < PAIRED_ROUNDS; round++) {
       results.push(...await reader.run(`
-        const { openPath } = await import('./open/open.js');
-        const { reader } = await import('./base/reader.js');
         const text = (id) => document.getElementById(id).textContent;
         const results = [];
         for (let i = 0; i < args.pairs; i++) {
           const pair = i % 2 ? [args.a, args.b] : [args.b, args.a];
-          await Promise.all(pair.map((path) => openPath(path)));
-          results.push({ title: text('docTitle'), indicator: text('pageIndicator'), pages: reader.pdfDoc?.numPages,
-                         docId: reader.docId });
+          await Promise.all(pair.map((path) => lirrowTest.openPath(path)));
+          const shown = lirrowTest.shownDocument();
+          results.push({ title: text('docTitle'), indicator: text('pageIndicator'), pages: shown.pages, docId: shown.key });
         }
         return results;`, { pairs: PAIRS_A_ROUND, a: fixture("images.pdf"), b: fixture("text.pdf") }));
     }

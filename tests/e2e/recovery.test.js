@@ -30,14 +30,15 @@ test("a killed web process brings the interface back, and a later launch opens i
         const r = element.getBoundingClientRect();
         return { x: r.x, y: r.y, w: r.width, h: r.height };
       };
-      const { showToast } = await import('./base/messages.js');
+      // The toast, faded out, takes the text's size without showing it.
       const toast = document.getElementById('toast');
-      showToast('The reader recovered from a crash — please open your document again', 10);
+      const before = toast.textContent;
+      toast.textContent = 'The reader recovered from a crash — please open your document again';
       const start = document.getElementById('startScreen');
       start.classList.remove('closed');
       const measured = { toast: rect(toast), title: rect(start.querySelector('.start-title')) };
       start.classList.add('closed');
-      while (getComputedStyle(toast).opacity !== '0') await new Promise((wake) => setTimeout(wake, 50));
+      toast.textContent = before;
       return measured;`);
     const page = await elementRect(reader, "#pageHost canvas.page-layer.base");
     assert.ok(toast.w > 100 && title.w > 100, "the measured places are on screen");

@@ -56,7 +56,11 @@ export async function captureProgramWindow(env, { save } = {}) {
   return captureWindow(env, id);
 }
 
-const luma = (rgb, i) => 0.299 * rgb[i] + 0.587 * rgb[i + 1] + 0.114 * rgb[i + 2];
+/** The luma (0–255) of the pixel whose red sample is `rgb[i]`; of an [r, g, b] triplet by default. */
+export const luma = (rgb, i = 0) => 0.299 * rgb[i] + 0.587 * rgb[i + 1] + 0.114 * rgb[i + 2];
+
+/** The luma of the pixel at (x, y) of a capture, rounded to the nearest pixel. */
+export const lumaAt = (picture, x, y) => luma(picture.rgb, (Math.round(y) * picture.width + Math.round(x)) * 3);
 
 function clampRect({ width, height }, { x = 0, y = 0, w = width, h = height } = {}) {
   const left = Math.max(0, Math.floor(x));
@@ -69,7 +73,7 @@ export function darkPixels(picture, rect, threshold = 128) {
   const { left, top, right, bottom } = clampRect(picture, rect);
   let count = 0;
   for (let y = top; y < bottom; y++) {
-    for (let x = left; x < right; x++) if (luma(picture.rgb, (y * picture.width + x) * 3) < threshold) count++;
+    for (let x = left; x < right; x++) if (lumaAt(picture, x, y) < threshold) count++;
   }
   return count;
 }
@@ -82,7 +86,7 @@ export function inkPixels(picture, rect, contrast = 60) {
   const { left, top, right, bottom } = clampRect(picture, rect);
   const histogram = new Uint32Array(256);
   for (let y = top; y < bottom; y++) {
-    for (let x = left; x < right; x++) histogram[Math.round(luma(picture.rgb, (y * picture.width + x) * 3))]++;
+    for (let x = left; x < right; x++) histogram[Math.round(lumaAt(picture, x, y))]++;
   }
   const background = histogram.indexOf(Math.max(...histogram));
   let count = 0;

@@ -11,15 +11,11 @@ import {
   eventually, expectedSizes, fixture, recordToasts, toasts, view, waitForIndicator, waitForSettledTurn, waitForStoreFile, waitForToast,
   waitForView,
 } from "./reader-helpers.mjs";
-import { captureProgramWindow, elementRect, inkPixels, waitForInkOnScreen } from "./screen.mjs";
+import { captureProgramWindow, elementRect, inkPixels, lumaAt, waitForInkOnScreen } from "./screen.mjs";
 import { clickAt, pressKeys, resizeProgram } from "./input.mjs";
 
 const A4 = [595, 842];
 const BASE = "#pageHost canvas.page-layer.base";
-const luma = (shot, x, y) => {
-  const i = (Math.round(y) * shot.width + Math.round(x)) * 3;
-  return 0.299 * shot.rgb[i] + 0.587 * shot.rgb[i + 1] + 0.114 * shot.rgb[i + 2];
-};
 
 
 const spreadButton = (reader) => reader.run(`
@@ -62,8 +58,8 @@ test("D pairs the pages with the cover alone; the setting survives a restart; sc
       assert.ok(inkPixels(shot, half) > 500, "the left page's ink is on the screen");
       assert.ok(inkPixels(shot, { ...half, x: rect.x + rect.w / 2 }) > 500, "the right page's ink is on the screen");
       const y = rect.y + rect.h * 0.4;
-      const seam = luma(shot, rect.x + rect.w / 2 - 1, y);
-      const inside = luma(shot, rect.x + rect.w / 4, y);
+      const seam = lumaAt(shot, rect.x + rect.w / 2 - 1, y);
+      const inside = lumaAt(shot, rect.x + rect.w / 4, y);
       assert.ok(seam < inside - 10, `the gutter is shaded (seam ${seam}, page ${inside})`);
 
       await pressKeys(reader, ["u"]);

@@ -10,7 +10,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { runningPrograms, startReader } from "./harness.mjs";
-import { eventually, keyOf, recordToasts, toasts, view, waitForView } from "./reader-helpers.mjs";
+import { answerOpenDialog, eventually, keyOf, recordToasts, toasts, view, waitForIndicator, waitForView } from "./reader-helpers.mjs";
+import { jumpToPage } from "./input.mjs";
 import { captureProgramWindow, waitForInkOnScreen } from "./screen.mjs";
 import { makeFixtures } from "../fixtures/make-fixtures.mjs";
 
@@ -58,7 +59,7 @@ async function resumeThenTurn(home, page) {
   const reader = await startReader({ args: [TEXT], home });
   try {
     await waitForView(reader, "text.pdf", "5 / 12");
-    await reader.run("(await import('./pages/render.js')).showPage(args.page);", { page });
+    await jumpToPage(reader, page);
     const stored = await storeWithPage(home, TEXT, page);
     assert.equal(stored.progress["other.pdf|1"].page, 7);
   } finally {
@@ -79,18 +80,18 @@ test("a stored text the interface can read resumes and is never kept aside", asy
   }
 });
 
+// The stored text holds a lone surrogate's escape, as an earlier release wrote
+// it: once read, the interface holds the lone surrogate itself.
 test("a lone surrogate the interface holds is written as U+FFFD, and its saves keep no copy", () =>
-  withStoredHome(resumable(), async (home) => {
+  withStoredHome(resumable(',"settings":{"cutTitle":"Book \\ud83d"}'), async (home) => {
     const reader = await startReader({ home });
     try {
       const texts = await reader.run(`
-        const { store } = await import('./store/store.js');
-        while (!store.data.progress['other.pdf|1']) await new Promise((r) => setTimeout(r, 50));
-        store.data.settings.cutTitle = 'Book \\ud83d';
+        // The interface shows itself once it has read the store.
+        while (document.documentElement.classList.contains('dressing')) await new Promise((r) => setTimeout(r, 50));
         const texts = [];
         for (let i = 0; i < 3; i++) {
-          store.data.settings.round = i;
-          await store.flush();
+          await lirrowTest.flushStore();
           texts.push(await window.__shell.invoke('load_data'));
         }
         return texts;`);
@@ -143,8 +144,9 @@ test("a store that cannot be read is never replaced, and the user is told once t
       await waitForView(reader, "text.pdf", "1 / 12");
       await waitForToastOnScreen(reader, "Saved settings could not be read — changes made now will not be saved",
         "/tmp/lirrow-store-unreadable.png");
-      await reader.run("(await import('./pages/render.js')).showPage(3);");
-      await reader.run("await (await import('./store/store.js')).store.flush();");
+      await jumpToPage(reader, 3);
+      await waitForIndicator(reader, "3 / 12");
+      await reader.run("await lirrowTest.flushStore();");
       assert.deepEqual(await keptCopies(home), [], "nothing written beside it");
       assert.deepEqual(await readdir(storeFile(home)), ["inside"]);
     } finally {
@@ -161,8 +163,9 @@ test("a save that fails is told once", () =>
       await unlink(storeFile(home));
       await mkdir(storeFile(home));
       for (const page of [6, 7]) {
-        await reader.run("(await import('./pages/render.js')).showPage(args.page);", { page });
-        await reader.run("await (await import('./store/store.js')).store.flush();");
+        await jumpToPage(reader, page);
+        await waitForIndicator(reader, `${page} / 12`);
+        await reader.run("await lirrowTest.flushStore();");
       }
       const failed = "Settings and reading positions could not be saved";
       await eventually(async () => (await toasts(reader)).includes(failed), 10000, `toast "${failed}"`);
@@ -251,7 +254,11 @@ test("two instances without a session bus write one store: neither drops what th
     readers.push(await startReader({ home, sessionBus: false }));
     assert.equal((await runningPrograms()).length, 2, "the second launch did not run on its own");
     const [first, second] = readers;
-    const openIn = (reader, path) => reader.run("await (await import('./open/open.js')).openPath(args.path);", { path });
+    // Through the start screen's open button and the native dialog.
+    const openIn = async (reader, path) => {
+      await reader.driver.findElement({ id: "btnStartOpen" }).click();
+      await answerOpenDialog(reader, path);
+    };
 
     await openIn(first, TEXT);
     await waitForView(first, "text.pdf", "1 / 12");
@@ -262,7 +269,7 @@ test("two instances without a session bus write one store: neither drops what th
     let stored = await storeWithPage(home, MIXED, 1);
     assert.equal(stored.progress[keyOf(TEXT)]?.page, 1, "the second instance dropped the first one's entry");
 
-    await first.run("(await import('./pages/render.js')).showPage(4);");
+    await jumpToPage(first, 4);
     stored = await storeWithPage(home, TEXT, 4);
     assert.equal(stored.progress[keyOf(MIXED)]?.page, 1, "the first instance dropped the second one's entry");
     assert.deepEqual(await keptCopies(home), []);

@@ -11,7 +11,7 @@ import {
   eventually, fixture, recordToasts, view, waitForIndicator, waitForSettledTurn, waitForToast, waitForView, withTempDir,
 } from "./reader-helpers.mjs";
 import { captureProgramWindow, inkPixels } from "./screen.mjs";
-import { clickAt, clickAtFraction, dragBetween, focusProgram, pointAt, pressKeys } from "./input.mjs";
+import { clickAt, clickAtFraction, ctrlWheel, dragBetween, focusProgram, pointAt, pressKeys } from "./input.mjs";
 import { READING } from "../fixtures/make-fixtures.mjs";
 
 const exec = promisify(execFile);
@@ -243,9 +243,13 @@ test("a link that names a place shows it at the stage's top when the page is lar
   const reader = await startReader({ args: [fixture("reading.pdf")] });
   try {
     await waitForView(reader, "reading.pdf", "1 / 8");
-    await reader.run("(await import('./pages/zoom.js')).setZoom(3);");
-    await eventually(() => reader.run("return document.querySelector('#pageHost .page-text') && (await import('./base/reader.js')).reader.userZoom === 3;"),
-      5000, "the page at 300 %");
+    // Twelve Ctrl+wheel steps of 10 % each: 314 %.
+    const fitted = await reader.run("return document.querySelector('#pageHost canvas.page-layer.base').getBoundingClientRect().width;");
+    await ctrlWheel(reader, 12, { up: true });
+    await eventually(() => reader.run(`
+      const page = document.querySelector('#pageHost canvas.page-layer.base');
+      return document.getElementById('btnZoomReset').textContent === 'Zoom 314%' && !!document.querySelector('#pageHost .page-text')
+        && page.getBoundingClientRect().width > args.fitted * 3;`, { fitted }), 5000, "the page at 314 %");
     // The contents lie below the window at 300 %: the stage is scrolled to Chapter Three's link (the third) first.
     await reader.run("document.querySelectorAll('#pageHost .page-link')[2].scrollIntoView({ block: 'center' });");
     const chapter = await waitForText(reader, 1, "Chapter Three");

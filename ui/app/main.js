@@ -40,6 +40,7 @@ import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
 import { bindFind } from '../text/find.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
 import { textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
+import './test-surface.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
 // A later launch's document is read and parsed at once; it shows once the interface is ready.
