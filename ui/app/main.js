@@ -60,7 +60,8 @@ function onFileChosen(event) {
 // gets its bookmark ribbon; every view that leaves takes its text and
 // selection along, every view that settles gets its text (and a document
 // that has read much is parsed again); a new language relabels what the
-// views label themselves; a recent card opens its document.
+// views label themselves; the bookmark list follows the document and what
+// another instance stored; a recent card opens its document.
 function listenToMoments() {
   on('view-leaving', endZoneZoomFor);
   on('view-leaving', () => {
@@ -76,6 +77,12 @@ function listenToMoments() {
     renderBookmarkPanel();
     renderRecents();
     if (hasDocument()) openJumpBox(false);
+  });
+  on('document-opened', renderBookmarkPanel);
+  on('document-changed', renderBookmarkPanel);
+  on('store-changed', () => {
+    updateRibbon();
+    renderBookmarkPanel();
   });
   on('open-requested', ({ path }) => openPath(path));
 }

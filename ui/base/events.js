@@ -9,9 +9,11 @@
 // - 'view-mounted' { by }: a new whole page or spread stands in the page
 //   host, in the task that put it there, before the frame that shows it.
 // - 'view-settled' {}: a whole page, spread or zone band stands on screen.
-// - 'document-opened' { docId, reloaded }: a document became current; a
-//   document read again after its file changed is `reloaded`.
-// - 'document-closed' { docId }: the current document went (another replaced it).
+// - 'document-closed' { docId }: the document on screen went (another, or a
+//   new version of it, took its place), told before the newcomer's event.
+// - 'document-opened' { docId }: a document became current, its first page shown.
+// - 'document-changed' { docId, previousId }: the file of the document on
+//   screen changed and its new version became current, at the same page.
 // - 'language-changed' { locale }: the interface speaks another language now.
 // - 'store-changed' {}: the store took in what another instance wrote.
 // - 'open-requested' { path }: something below the opening flow (a recent
@@ -20,8 +22,9 @@ const EVENTS = new Set([
   'view-leaving',
   'view-mounted',
   'view-settled',
-  'document-opened',
   'document-closed',
+  'document-opened',
+  'document-changed',
   'language-changed',
   'store-changed',
   'open-requested',

@@ -80,7 +80,7 @@ export function setPreSpread(isPreSpread) {
 }
 
 /** The reading surface's quarter turns (0, 90, 270). */
-export function setRotation(rotation) {
+export function setSurfaceRotation(rotation) {
   state.rotation = rotation;
 }
 

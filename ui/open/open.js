@@ -2,12 +2,12 @@
 import { openDialog, watchPdf } from '../base/bridge.js';
 import { retireDocument, useDocument } from '../document/doc-lifetime.js';
 import { el } from '../base/dom.js';
+import { emit } from '../base/events.js';
 import { chosenFileRefusal, LARGE_FILE_MIN, MAX_BYTES, megabytes } from '../document/file-read.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
 import { parse, prepareOpen } from './open-prepare.js';
 import { readBookFacts } from '../document/book-facts.js';
-import { renderBookmarkPanel } from '../panels/bookmarks.js';
 import { buildOutline } from '../panels/outline.js';
 import { detectPreSpread } from '../view/pre-spread.js';
 import { documentKey, enterDocument, reader, restoreState, setBookFacts, snapshotState } from '../base/reader.js';
@@ -131,6 +131,9 @@ async function makeCurrent(doc, name, size, parsed, reportFailure, reloaded) {
     return false;
   }
   retireDocument(previous.pdfDoc);
+  if (previous.pdfDoc) emit('document-closed', { docId: previous.docId });
+  if (reloaded) emit('document-changed', { docId, previousId: previous.docId });
+  else emit('document-opened', { docId });
   finishOpenSideEffects(saved, page);
   return true;
 }
@@ -310,7 +313,6 @@ export async function finishOpenSideEffects(saved, restoredPage) {
       if (reader.pdfDoc !== doc) return;
       await buildOutline();
       if (reader.pdfDoc !== doc) return;
-      renderBookmarkPanel();
       // Only a page actually resumed is announced; an out-of-range one fell back to 1.
       if (saved && saved.page > 1 && restoredPage > 1) {
         showToast(t('resumedPage', { page: labelOf(reader.pageLabels, reader.currentPage) }));

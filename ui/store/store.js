@@ -5,6 +5,7 @@
 // wrote; when another instance of the program wrote it meanwhile, the page
 // reads that, merges it in (store-merge.js) and writes again.
 import { loadData as bridgeLoadData, saveData as bridgeSaveData } from '../base/bridge.js';
+import { emit } from '../base/events.js';
 import { isPlainObject, ownValue, setOwn } from './plain-json.js';
 import { reader, hasDocument } from '../base/reader.js';
 import { mergeStores } from './store-merge.js';
@@ -113,6 +114,7 @@ export function createStore({
       const base = documentIn(fileText) ?? normalise({});
       mergeStores(base, store.data, theirs, { langRequestCap: LANG_REQUEST_CAP });
       normalise(store.data);
+      emit('store-changed');
     }
     fileText = text;
   }

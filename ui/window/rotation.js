@@ -4,7 +4,7 @@ import { isFullscreen, setFullscreen as askFullscreen } from '../base/bridge.js'
 import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
-import { hasDocument, reader, setRotation } from '../base/reader.js';
+import { hasDocument, reader, setSurfaceRotation } from '../base/reader.js';
 import { refit } from '../view/refit.js';
 import { applySpreadLabel } from '../view/spread-view.js';
 import { endZoneZoom } from '../zone/zone-zoom.js';
@@ -58,7 +58,7 @@ function rotationMessage(rotation) {
  */
 export async function setRotation(rotation) {
   endZoneZoom();
-  setRotation(rotation);
+  setSurfaceRotation(rotation);
   document.body.classList.toggle('rot90', rotation === 90);
   document.body.classList.toggle('rot270', rotation === 270);
   applyRotateLabel();
