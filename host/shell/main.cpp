@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "shell.h"
+#include "start_clock.h"
 #include "host_commands.h"
 #include "launch_args.h"
 #include "path_text.h"

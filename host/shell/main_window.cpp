@@ -3,6 +3,7 @@
 
 #include "language_tags.h"
 #include "shell.h"
+#include "start_clock.h"
 #include "url_scope.h"
 
 namespace lirrow {

@@ -57,7 +57,7 @@ void emit_event(Shell& shell, const std::string& event, const Json& payload);
 // Creates window `main` with its web view showing the interface.
 void create_main_window(Shell& shell);
 
-// Serves the interface's assets, its commands and the PDF files it reads.
+// Serves the interface's assets, its commands and the PDF files it reads (scheme_routes.cpp).
 void register_uri_scheme(Shell& shell, WebKitWebContext* context);
 
 // Window, display, dialog and URL operations offered to the page.
@@ -74,9 +74,6 @@ void register_main_loop_probe(Shell& shell);
 // Reports native file drags over the web view as page events instead of letting
 // the web view navigate to the dropped file.
 void connect_drag_and_drop(Shell& shell);
-
-// With G_MESSAGES_DEBUG=lirrow: `step` ended, at this many ms since the process started.
-void log_start_step(const char* step);
 
 // Whether the display's GL is a software rasteriser (no GPU).
 bool display_gl_is_software(GdkScreen* screen);
