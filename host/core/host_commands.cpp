@@ -20,21 +20,18 @@ std::string path_arg(const Json& args) { return *path_from_text(args["path"].get
 
 }  // namespace
 
-void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFile& store) {
-  const ArgSpec path{"path", ArgType::Path};
+// Kept for other callers (scripts and tools that drive the program); the
+// interface reads a document with pdf_file_info and read_pdf_ranges instead.
+// The scheme's /.file/ route (scheme_routes.cpp) stays for them likewise.
+const std::vector<std::string> kCommandsForOtherCallers = {"pdf_file_size", "read_pdf_chunk", "read_pdf_bytes"};
 
-  table.add_sync("take_launch_pdf", {}, [&launch_pdf](const Json&) {
-    auto taken = launch_pdf.take();
-    return Reply::json(taken ? Json(*taken) : Json(nullptr));
-  });
+namespace {
+
+void register_commands_for_other_callers(CommandTable& table) {
+  const ArgSpec path{"path", ArgType::Path};
 
   table.add_sync("pdf_file_size", {path}, [](const Json& a) {
     return reply_from(pdf_file_size(path_arg(a)), [](uint64_t size) { return Reply::json(size); });
-  }, Lane::Files);
-
-  table.add_sync("pdf_file_info", {path}, [](const Json& a) {
-    return reply_from(pdf_file_info(path_arg(a)),
-                      [](PdfFileInfo info) { return Reply::json({{"size", info.size}, {"version", info.version}}); });
   }, Lane::Files);
 
   table.add_sync("read_pdf_chunk",
@@ -45,6 +42,27 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
                                      [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
                  },
                  Lane::Files);
+
+  table.add_sync("read_pdf_bytes", {path}, [](const Json& a) {
+    return reply_from(read_pdf_bytes(path_arg(a)), [](TextPieces pieces) { return Reply::stream(std::move(pieces)); });
+  }, Lane::Files);
+}
+
+}  // namespace
+
+void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFile& store) {
+  const ArgSpec path{"path", ArgType::Path};
+
+  table.add_sync("take_launch_pdf", {}, [&launch_pdf](const Json&) {
+    auto taken = launch_pdf.take();
+    return Reply::json(taken ? Json(*taken) : Json(nullptr));
+  });
+  register_commands_for_other_callers(table);
+
+  table.add_sync("pdf_file_info", {path}, [](const Json& a) {
+    return reply_from(pdf_file_info(path_arg(a)),
+                      [](PdfFileInfo info) { return Reply::json({{"size", info.size}, {"version", info.version}}); });
+  }, Lane::Files);
 
   table.add_sync("read_pdf_ranges",
                  {path,
@@ -58,10 +76,6 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
                                      [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
                  },
                  Lane::Files);
-
-  table.add_sync("read_pdf_bytes", {path}, [](const Json& a) {
-    return reply_from(read_pdf_bytes(path_arg(a)), [](TextPieces pieces) { return Reply::stream(std::move(pieces)); });
-  }, Lane::Files);
 
   // The store travels as its text, the reply's or the request's whole body:
   // "" when there is no store yet.

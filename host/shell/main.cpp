@@ -5,7 +5,6 @@
 
 #include "shell.h"
 #include "start_clock.h"
-#include "host_commands.h"
 #include "launch_args.h"
 #include "path_text.h"
 
@@ -111,11 +110,7 @@ int main(int argc, char** argv) {
                      log_start_step("toolkit and session bus ready");
                      gdk_set_program_class(kAppId);
                      g_shell->store = open_store_or_exit();
-                     register_host_commands(g_shell->commands, g_shell->launch_pdf, *g_shell->store);
-                     register_shell_commands(*g_shell);
-                     register_country_trace(*g_shell);
-                     register_file_watch(*g_shell);
-                     register_main_loop_probe(*g_shell);
+                     register_all_commands(*g_shell);
                    }),
                    nullptr);
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -70,6 +71,13 @@ void register_country_trace(Shell& shell);
 void register_file_watch(Shell& shell);
 // With LIRROW_MAIN_LOOP_PROBE set: the command `main_loop_stall` (benchmarks).
 void register_main_loop_probe(Shell& shell);
+inline constexpr const char* kMainLoopStallCommand = "main_loop_stall";
+
+// Every command above and the host's own (host_commands.h); `shell.store` is set.
+void register_all_commands(Shell& shell);
+// The registered commands the interface does not call: those kept for other
+// callers (kCommandsForOtherCallers) and the benchmarks' probe.
+std::vector<std::string> commands_beside_the_interface();
 
 // Reports native file drags over the web view as page events instead of letting
 // the web view navigate to the dropped file.
