@@ -87,13 +87,13 @@ void CommandTable::add(Command command) {
 void CommandTable::add_sync(std::string name, std::vector<ArgSpec> args, std::function<Reply(const Json&)> handler,
                             Lane lane) {
   add({std::move(name), std::move(args),
-       [handler = std::move(handler)](const Json& a, std::string, Responder respond) { respond(handler(a)); }, lane});
+       [handler = std::move(handler)](const Json& a, const std::string&, const Responder& respond) { respond(handler(a)); }, lane});
 }
 
 void CommandTable::add_text_sync(std::string name, std::vector<ArgSpec> args,
                                  std::function<Reply(const Json&, std::string)> handler, Lane lane) {
   add({std::move(name), std::move(args),
-       [handler = std::move(handler)](const Json& a, std::string text, Responder respond) {
+       [handler = std::move(handler)](const Json& a, std::string text, const Responder& respond) {
          respond(handler(a, std::move(text)));
        },
        lane, TakesText::Yes});

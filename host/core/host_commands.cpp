@@ -93,7 +93,7 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
       "save_data", {{"ifUnchanged", ArgType::Bool, false}, {"at", ArgType::UInt64, false}, {"size", ArgType::UInt64, false}},
       [&store, pieces](const Json& a, std::string content) {
         if (auto size = a.find("size"); size != a.end() && !size->is_null()) {
-          auto whole = pieces->add(member_or<uint64_t>(a, "at", 0), size->get<uint64_t>(), std::move(content));
+          auto whole = pieces->add(member_or<uint64_t>(a, "at", 0), size->get<uint64_t>(), content);
           if (!whole.ok()) return Reply::failure(whole.error());
           if (!whole.value()) return Reply::json({{"more", true}});
           content = std::move(*whole.value());

@@ -23,7 +23,7 @@ namespace {
 // How long a read or write waits for another program's hold on the store
 // folder. Holds last one write; past this, the other program is stuck and the
 // store is used without the lock.
-constexpr gint64 kLockWaitMicroseconds = 2 * G_USEC_PER_SEC;
+constexpr gint64 kLockWaitMicroseconds = gint64{2} * G_USEC_PER_SEC;
 
 std::string parent_dir(const std::string& path) {
   gchar* dir = g_path_get_dirname(path.c_str());
