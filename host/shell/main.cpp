@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "shell.h"
-#include "start_clock.h"
 #include "launch_args.h"
 #include "path_text.h"
+#include "shell.h"
+#include "start_clock.h"
 
 namespace lirrow {
 namespace {
@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
   // The running instance, this one or another, gets only the documents.
   std::vector<char*> documents_argv{argv[0]};
   for (auto& document : launch.documents) documents_argv.push_back(document.data());
-  int status = g_application_run(G_APPLICATION(shell.app), static_cast<int>(documents_argv.size()), documents_argv.data());
+  int status =
+      g_application_run(G_APPLICATION(shell.app), static_cast<int>(documents_argv.size()), documents_argv.data());
   g_object_unref(shell.app);
   return status;
 }

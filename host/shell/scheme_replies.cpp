@@ -20,11 +20,16 @@ struct ContentType {
 };
 
 constexpr ContentType kContentTypes[] = {
-    {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-    {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-    {".json", "application/json; charset=utf-8"}, {".wasm", "application/wasm"},
-    {".svg", "image/svg+xml"}, {".png", "image/png"},
-    {".ttf", "font/ttf"}, {".otf", "font/otf"},
+    {".html", "text/html; charset=utf-8"},
+    {".js", "text/javascript; charset=utf-8"},
+    {".mjs", "text/javascript; charset=utf-8"},
+    {".css", "text/css; charset=utf-8"},
+    {".json", "application/json; charset=utf-8"},
+    {".wasm", "application/wasm"},
+    {".svg", "image/svg+xml"},
+    {".png", "image/png"},
+    {".ttf", "font/ttf"},
+    {".otf", "font/otf"},
 };
 
 // Every response carries the interface's content policy; it binds the
@@ -53,14 +58,16 @@ Answer json_answer(int status, const std::string& text) {
   return {status, g_bytes_new(text.data(), text.size()), "application/json; charset=utf-8"};
 }
 
-Answer error_answer(int status, const std::string& message) { return json_answer(status, json_text({{"error", message}})); }
+Answer error_answer(int status, const std::string& message) {
+  return json_answer(status, json_text({{"error", message}}));
+}
 
 // Hands the buffer over without copying it (a store text, a chunk of up to 32 MiB).
 template <class Buffer>
 GBytes* bytes_owning(Buffer buffer) {
   auto* owned = new Buffer(std::move(buffer));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer p) { delete static_cast<Buffer*>(p); },
-                                    owned);
+  return g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<Buffer*>(p); }, owned);
 }
 
 // A thread writes the pieces into one end of a socket pair while WebKit reads
@@ -70,20 +77,24 @@ GInputStream* stream_of(std::function<std::string()> pieces) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return g_memory_input_stream_new();
   auto* job = new std::pair<int, std::function<std::string()>>(ends[1], std::move(pieces));
-  g_thread_unref(g_thread_new("reply-stream", [](gpointer data) -> gpointer {
-    std::unique_ptr<std::pair<int, std::function<std::string()>>> job(static_cast<std::pair<int, std::function<std::string()>>*>(data));
-    FileHandle out(job->first);
-    for (std::string piece = job->second(); !piece.empty(); piece = job->second()) {
-      size_t sent = 0;
-      while (sent < piece.size()) {
-        ssize_t n = send(out.get(), piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return nullptr;
-        sent += static_cast<size_t>(n);
-      }
-    }
-    return nullptr;
-  }, job));
+  g_thread_unref(g_thread_new(
+      "reply-stream",
+      [](gpointer data) -> gpointer {
+        std::unique_ptr<std::pair<int, std::function<std::string()>>> job(
+            static_cast<std::pair<int, std::function<std::string()>>*>(data));
+        FileHandle out(job->first);
+        for (std::string piece = job->second(); !piece.empty(); piece = job->second()) {
+          size_t sent = 0;
+          while (sent < piece.size()) {
+            ssize_t n = send(out.get(), piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return nullptr;
+            sent += static_cast<size_t>(n);
+          }
+        }
+        return nullptr;
+      },
+      job));
   return g_unix_input_stream_new(ends[0], TRUE);
 }
 
@@ -129,16 +140,12 @@ void finish_error(WebKitURISchemeRequest* request, int status, const std::string
 
 Answer answer_for(Reply reply) {
   switch (reply.kind) {
-    case Reply::Kind::Json:
-      return json_answer(200, json_text(reply.value));
-    case Reply::Kind::Text:
-      return {200, bytes_owning(std::move(reply.text)), "text/plain; charset=utf-8"};
-    case Reply::Kind::Bytes:
-      return {200, bytes_owning(std::move(reply.bytes)), "application/octet-stream"};
+    case Reply::Kind::Json: return json_answer(200, json_text(reply.value));
+    case Reply::Kind::Text: return {200, bytes_owning(std::move(reply.text)), "text/plain; charset=utf-8"};
+    case Reply::Kind::Bytes: return {200, bytes_owning(std::move(reply.bytes)), "application/octet-stream"};
     case Reply::Kind::Stream:
       return {200, nullptr, "application/json; charset=utf-8", stream_of(std::move(reply.pieces))};
-    case Reply::Kind::Error:
-      return error_answer(status_of(reply.error_kind), reply.error);
+    case Reply::Kind::Error: return error_answer(status_of(reply.error_kind), reply.error);
   }
   return error_answer(500, "no reply");
 }

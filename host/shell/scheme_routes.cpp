@@ -72,7 +72,9 @@ std::string query_args(const std::string& query) {
   return text;
 }
 
-std::string not_json(const std::string& name) { return "invalid args for command `" + name + "`: the arguments are not JSON"; }
+std::string not_json(const std::string& name) {
+  return "invalid args for command `" + name + "`: the arguments are not JSON";
+}
 
 // A call as it came: the body, whether it was sent as text, and the URL's
 // encoded query.
@@ -114,7 +116,8 @@ void dispatch_call(const CommandTable& commands, const std::string& name, CallIn
 constexpr guint kOffLoopAnswerSeconds = 15;
 
 struct PendingRequest {
-  PendingRequest(WebKitURISchemeRequest* r, std::string n) : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))), name(std::move(n)) {}
+  PendingRequest(WebKitURISchemeRequest* r, std::string n)
+      : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))), name(std::move(n)) {}
   ~PendingRequest() { g_object_unref(request); }
   PendingRequest(const PendingRequest&) = delete;
   PendingRequest& operator=(const PendingRequest&) = delete;
@@ -175,17 +178,18 @@ void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::str
     return;
   }
   g_object_ref(request);
-  dispatch_call(shell.commands, name, {read_body(body), is_text_body(request), std::move(query)}, [request](Reply reply) {
-    send_reply(request, std::move(reply));
-    g_object_unref(request);
-  });
+  dispatch_call(shell.commands, name, {read_body(body), is_text_body(request), std::move(query)},
+                [request](Reply reply) {
+                  send_reply(request, std::move(reply));
+                  g_object_unref(request);
+                });
 }
 
 // Counts the stream among the running ones until WebKit lets it go.
 void count_file_stream(Shell& shell, GInputStream* stream) {
   ++shell.file_streams;
-  g_object_weak_ref(G_OBJECT(stream), [](gpointer data, GObject*) { --static_cast<Shell*>(data)->file_streams; },
-                    &shell);
+  g_object_weak_ref(
+      G_OBJECT(stream), [](gpointer data, GObject*) { --static_cast<Shell*>(data)->file_streams; }, &shell);
 }
 
 void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string& text) {
@@ -226,8 +230,7 @@ void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
                  relative.find("//") != std::string::npos ||
                  (relative.size() >= 3 && relative.compare(relative.size() - 3, 3, "/..") == 0);
   std::string resource = std::string(kResourceRoot) + "/ui" + relative;
-  GBytes* bytes =
-      escapes ? nullptr : g_resources_lookup_data(resource.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  GBytes* bytes = escapes ? nullptr : g_resources_lookup_data(resource.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   if (!bytes) {
     finish_text(request, 404, "not found", "text/plain; charset=utf-8");
     return;
