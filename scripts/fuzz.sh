@@ -10,7 +10,8 @@ seconds="${FUZZ_SECONDS:-60}"
 
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLIRROW_FUZZ=ON >/dev/null
 targets=(fuzz_launch_args fuzz_store_document fuzz_file_url)
-cmake --build build-asan -j2 --target host_tests "${targets[@]}"
+# command-names: the host unit tests compare its list with the interface's.
+cmake --build build-asan -j2 --target host_tests command-names "${targets[@]}"
 
 echo "== host unit tests under ASan and UBSan"
 ctest --test-dir build-asan --output-on-failure

@@ -18,6 +18,8 @@ DEBIAN_PACKAGES=(
   at-spi2-core gir1.2-atspi-2.0 python3-gi poppler-utils
   # sanitizer and libFuzzer build of the core (scripts/fuzz.sh)
   clang
+  # the C++ sources' layout and checks (scripts/lint-cpp.sh)
+  clang-format clang-tidy
   # installing and packaging: icons rendered at build time, the desktop's own
   # tools, the validators and the package checker
   librsvg2-bin desktop-file-utils appstream xdg-utils libglib2.0-bin x11-utils lintian

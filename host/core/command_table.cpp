@@ -87,13 +87,16 @@ void CommandTable::add(Command command) {
 void CommandTable::add_sync(std::string name, std::vector<ArgSpec> args, std::function<Reply(const Json&)> handler,
                             Lane lane) {
   add({std::move(name), std::move(args),
-       [handler = std::move(handler)](const Json& a, std::string, Responder respond) { respond(handler(a)); }, lane});
+       [handler = std::move(handler)](const Json& a, const std::string&, const Responder& respond) {
+         respond(handler(a));
+       },
+       lane});
 }
 
 void CommandTable::add_text_sync(std::string name, std::vector<ArgSpec> args,
                                  std::function<Reply(const Json&, std::string)> handler, Lane lane) {
   add({std::move(name), std::move(args),
-       [handler = std::move(handler)](const Json& a, std::string text, Responder respond) {
+       [handler = std::move(handler)](const Json& a, std::string text, const Responder& respond) {
          respond(handler(a, std::move(text)));
        },
        lane, TakesText::Yes});
@@ -127,8 +130,7 @@ std::string check_members(const std::string& command, const std::string& prefix,
                           const Json& object);
 
 // Why the value at `where` (an argument, "filters[0].name") does not fit the shape `arg` asks for.
-std::string check_value(const std::string& command, const std::string& where, const ArgSpec& arg,
-                        const Json& value) {
+std::string check_value(const std::string& command, const std::string& where, const ArgSpec& arg, const Json& value) {
   if (!has_type(value, arg.type)) return refusal(command, where, std::string("expected ") + type_name(arg.type));
   if (!arg.members.empty()) return check_members(command, where + ".", arg.members, value);
   if (!arg.element.empty()) {

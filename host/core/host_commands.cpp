@@ -20,6 +20,44 @@ std::string path_arg(const Json& args) { return *path_from_text(args["path"].get
 
 }  // namespace
 
+// Kept for other callers (scripts and tools that drive the program); the
+// interface reads a document with pdf_file_info and read_pdf_ranges instead.
+// The scheme's /.file/ route (scheme_routes.cpp) stays for them likewise.
+const std::vector<std::string> kCommandsForOtherCallers = {"pdf_file_size", "read_pdf_chunk", "read_pdf_bytes"};
+
+namespace {
+
+void register_commands_for_other_callers(CommandTable& table) {
+  const ArgSpec path{"path", ArgType::Path};
+
+  table.add_sync(
+      "pdf_file_size", {path},
+      [](const Json& a) {
+        return reply_from(pdf_file_size(path_arg(a)), [](uint64_t size) { return Reply::json(size); });
+      },
+      Lane::Files);
+
+  table.add_sync(
+      "read_pdf_chunk",
+      {path, {"offset", ArgType::UInt64}, {"len", ArgType::UInt64}, {"version", ArgType::Text, false}},
+      [](const Json& a) {
+        return reply_from(read_pdf_chunk(path_arg(a), a["offset"].get<uint64_t>(), a["len"].get<uint64_t>(),
+                                         member_or<std::string>(a, "version", "")),
+                          [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
+      },
+      Lane::Files);
+
+  table.add_sync(
+      "read_pdf_bytes", {path},
+      [](const Json& a) {
+        return reply_from(read_pdf_bytes(path_arg(a)),
+                          [](TextPieces pieces) { return Reply::stream(std::move(pieces)); });
+      },
+      Lane::Files);
+}
+
+}  // namespace
+
 void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFile& store) {
   const ArgSpec path{"path", ArgType::Path};
 
@@ -27,47 +65,39 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
     auto taken = launch_pdf.take();
     return Reply::json(taken ? Json(*taken) : Json(nullptr));
   });
+  register_commands_for_other_callers(table);
 
-  table.add_sync("pdf_file_size", {path}, [](const Json& a) {
-    return reply_from(pdf_file_size(path_arg(a)), [](uint64_t size) { return Reply::json(size); });
-  }, Lane::Files);
+  table.add_sync(
+      "pdf_file_info", {path},
+      [](const Json& a) {
+        return reply_from(pdf_file_info(path_arg(a)), [](PdfFileInfo info) {
+          return Reply::json({{"size", info.size}, {"version", info.version}});
+        });
+      },
+      Lane::Files);
 
-  table.add_sync("pdf_file_info", {path}, [](const Json& a) {
-    return reply_from(pdf_file_info(path_arg(a)),
-                      [](PdfFileInfo info) { return Reply::json({{"size", info.size}, {"version", info.version}}); });
-  }, Lane::Files);
-
-  table.add_sync("read_pdf_chunk",
-                 {path, {"offset", ArgType::UInt64}, {"len", ArgType::UInt64}, {"version", ArgType::Text, false}},
-                 [](const Json& a) {
-                   return reply_from(read_pdf_chunk(path_arg(a), a["offset"].get<uint64_t>(), a["len"].get<uint64_t>(),
-                                                    member_or<std::string>(a, "version", "")),
-                                     [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
-                 },
-                 Lane::Files);
-
-  table.add_sync("read_pdf_ranges",
-                 {path,
-                  array_of("ranges", object_with("", {{"offset", ArgType::UInt64}, {"len", ArgType::UInt64}})),
-                  {"version", ArgType::Text, false}},
-                 [](const Json& a) {
-                   std::vector<ByteRange> ranges;
-                   for (const auto& range : a["ranges"])
-                     ranges.push_back({range["offset"].get<uint64_t>(), range["len"].get<uint64_t>()});
-                   return reply_from(read_pdf_ranges(path_arg(a), ranges, member_or<std::string>(a, "version", "")),
-                                     [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
-                 },
-                 Lane::Files);
-
-  table.add_sync("read_pdf_bytes", {path}, [](const Json& a) {
-    return reply_from(read_pdf_bytes(path_arg(a)), [](TextPieces pieces) { return Reply::stream(std::move(pieces)); });
-  }, Lane::Files);
+  table.add_sync(
+      "read_pdf_ranges",
+      {path,
+       array_of("ranges", object_with("", {{"offset", ArgType::UInt64}, {"len", ArgType::UInt64}})),
+       {"version", ArgType::Text, false}},
+      [](const Json& a) {
+        std::vector<ByteRange> ranges;
+        for (const auto& range : a["ranges"])
+          ranges.push_back({range["offset"].get<uint64_t>(), range["len"].get<uint64_t>()});
+        return reply_from(read_pdf_ranges(path_arg(a), ranges, member_or<std::string>(a, "version", "")),
+                          [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
+      },
+      Lane::Files);
 
   // The store travels as its text, the reply's or the request's whole body:
   // "" when there is no store yet.
-  table.add_sync("load_data", {}, [&store](const Json&) {
-    return reply_from(store.load(), [](std::string text) { return Reply::plain_text(std::move(text)); });
-  }, Lane::Store);
+  table.add_sync(
+      "load_data", {},
+      [&store](const Json&) {
+        return reply_from(store.load(), [](std::string text) { return Reply::plain_text(std::move(text)); });
+      },
+      Lane::Store);
 
   // With ifUnchanged, a file that another program changed since this one last
   // read or wrote it is left alone, and the reply says so: {"changed": true}.
@@ -76,10 +106,11 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
   // the whole text's save. The store's commands run one at a time, in order.
   auto pieces = std::make_shared<PiecedText>();
   table.add_text_sync(
-      "save_data", {{"ifUnchanged", ArgType::Bool, false}, {"at", ArgType::UInt64, false}, {"size", ArgType::UInt64, false}},
+      "save_data",
+      {{"ifUnchanged", ArgType::Bool, false}, {"at", ArgType::UInt64, false}, {"size", ArgType::UInt64, false}},
       [&store, pieces](const Json& a, std::string content) {
         if (auto size = a.find("size"); size != a.end() && !size->is_null()) {
-          auto whole = pieces->add(member_or<uint64_t>(a, "at", 0), size->get<uint64_t>(), std::move(content));
+          auto whole = pieces->add(member_or<uint64_t>(a, "at", 0), size->get<uint64_t>(), content);
           if (!whole.ok()) return Reply::failure(whole.error());
           if (!whole.value()) return Reply::json({{"more", true}});
           content = std::move(*whole.value());

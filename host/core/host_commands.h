@@ -1,6 +1,9 @@
 // The host's own commands: launch path, PDF file access and the store file.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "command_table.h"
 #include "launch_pdf.h"
 #include "store_file.h"
@@ -8,5 +11,8 @@
 namespace lirrow {
 
 void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFile& store);
+
+// The host's commands that the interface does not call, kept for other callers.
+extern const std::vector<std::string> kCommandsForOtherCallers;
 
 }  // namespace lirrow

@@ -120,9 +120,10 @@ std::string launch_usage(std::string_view program) {
   };
   for (const auto& option : kOptions) line(option.name, option.help);
   line("--", "end of the options: later arguments are files, even when they start with '-'");
-  text += "\nWhen no language was chosen and the desktop's languages do not settle it (as on a first start),\n"
-          "the reader asks a third-party web service (by default Cloudflare's trace) for this network's\n"
-          "country to guess the language. LIRROW_NO_COUNTRY_LOOKUP=1 turns that off.\n";
+  text +=
+      "\nWhen no language was chosen and the desktop's languages do not settle it (as on a first start),\n"
+      "the reader asks a third-party web service (by default Cloudflare's trace) for this network's\n"
+      "country to guess the language. LIRROW_NO_COUNTRY_LOOKUP=1 turns that off.\n";
   return text;
 }
 

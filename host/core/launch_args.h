@@ -51,7 +51,6 @@ bool is_pdf_file(const FoundFile& file, const std::string& path);
 // The arguments that arg_to_path turns into a path passing is_pdf_file, in order,
 // as absolute paths. Relative ones are taken against base_dir, or the working
 // directory when it is empty.
-std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args,
-                                            const std::string& base_dir = {});
+std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args, const std::string& base_dir = {});
 
 }  // namespace lirrow

@@ -80,7 +80,8 @@ Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t 
   return buffer;
 }
 
-Result<Bytes> read_pdf_ranges(const std::string& path, const std::vector<ByteRange>& ranges, const std::string& version) {
+Result<Bytes> read_pdf_ranges(const std::string& path, const std::vector<ByteRange>& ranges,
+                              const std::string& version) {
   FoundFile found = FoundFile::at(path);
   if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
   uint64_t total = 0;

@@ -2,7 +2,7 @@
 
 namespace lirrow {
 
-Result<std::optional<std::string>> PiecedText::add(uint64_t at, uint64_t size, std::string piece) {
+Result<std::optional<std::string>> PiecedText::add(uint64_t at, uint64_t size, const std::string& piece) {
   if (at == 0) {
     text_.clear();
     size_ = size;

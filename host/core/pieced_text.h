@@ -17,7 +17,7 @@ class PiecedText {
   // starts the text anew, dropping one left unfinished. Gives the whole text
   // once its last piece is in, nothing before. A piece that does not follow
   // the one before it, or runs past `size`, is an error and drops the text.
-  Result<std::optional<std::string>> add(uint64_t at, uint64_t size, std::string piece);
+  Result<std::optional<std::string>> add(uint64_t at, uint64_t size, const std::string& piece);
 
  private:
   std::string text_;

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <glib.h>
+
 namespace lirrow {
 
 std::optional<long long> start_ticks_from_stat(const std::string& stat) {
@@ -33,6 +35,11 @@ std::optional<double> process_age_ms() {
   timespec now{};
   if (!ticks || per_second <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return std::nullopt;
   return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - static_cast<double>(*ticks) * 1000.0 / per_second;
+}
+
+void log_start_step(const char* step) {
+  if (g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, G_LOG_DOMAIN)) return;
+  if (auto age = process_age_ms()) g_debug("start: %s at %.0f ms", step, *age);
 }
 
 }  // namespace lirrow

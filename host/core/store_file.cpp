@@ -23,7 +23,7 @@ namespace {
 // How long a read or write waits for another program's hold on the store
 // folder. Holds last one write; past this, the other program is stuck and the
 // store is used without the lock.
-constexpr gint64 kLockWaitMicroseconds = 2 * G_USEC_PER_SEC;
+constexpr gint64 kLockWaitMicroseconds = gint64{2} * G_USEC_PER_SEC;
 
 std::string parent_dir(const std::string& path) {
   gchar* dir = g_path_get_dirname(path.c_str());
@@ -172,7 +172,8 @@ Result<std::monostate> keep_aside(const std::string& store_path) {
   unsigned long next = numbers.empty() ? 1 : std::max(*std::max_element(numbers.begin(), numbers.end()) + 1, 1ul);
   if (rename(store_path.c_str(), kept_copy_path(store_path, next).c_str()) != 0) return os_error(errno);
   numbers.push_back(next);
-  for (unsigned long old : kept_copies_to_drop(numbers, kKeptCopiesMax)) unlink(kept_copy_path(store_path, old).c_str());
+  for (unsigned long old : kept_copies_to_drop(numbers, kKeptCopiesMax))
+    unlink(kept_copy_path(store_path, old).c_str());
   return std::monostate{};
 }
 
@@ -246,7 +247,8 @@ std::vector<std::string> StoreFile::remove_stale_temporaries() const {
   std::string store_name = base_name(store_path_);
   while (const char* name = g_dir_read_name(folder)) {
     std::string path = dir + "/" + name;
-    if (is_temporary_name(store_name, name) && is_regular_file(path) && unlink(path.c_str()) == 0) removed.push_back(name);
+    if (is_temporary_name(store_name, name) && is_regular_file(path) && unlink(path.c_str()) == 0)
+      removed.push_back(name);
   }
   g_dir_close(folder);
   return removed;
@@ -256,7 +258,8 @@ std::optional<std::string> StoreFile::copy_legacy() const {
   if (path_exists(store_path_) || !legacy_path_ || !path_exists(*legacy_path_)) return std::nullopt;
   g_mkdir_with_parents(parent_dir(store_path_).c_str(), kFolderMode);
   std::string content;
-  if (!read_whole_file(*legacy_path_, content) || !replace_file_atomically(store_path_, content).ok()) return std::nullopt;
+  if (!read_whole_file(*legacy_path_, content) || !replace_file_atomically(store_path_, content).ok())
+    return std::nullopt;
   return content;
 }
 

@@ -96,12 +96,15 @@ void register_country_trace(Shell& shell) {
                         }
                         auto* request = new TraceRequest;
                         request->respond = std::move(respond);
-                        request->deadline = g_timeout_add_seconds(kTraceTimeoutSeconds, [](gpointer data) {
-                          auto* late = static_cast<TraceRequest*>(data);
-                          late->deadline = 0;
-                          g_cancellable_cancel(late->cancellable);
-                          return G_SOURCE_REMOVE;
-                        }, request);
+                        request->deadline = g_timeout_add_seconds(
+                            kTraceTimeoutSeconds,
+                            [](gpointer data) {
+                              auto* late = static_cast<TraceRequest*>(data);
+                              late->deadline = 0;
+                              g_cancellable_cancel(late->cancellable);
+                              return G_SOURCE_REMOVE;
+                            },
+                            request);
                         soup_session_send_async(session(), message, G_PRIORITY_DEFAULT, request->cancellable, on_sent,
                                                 request);
                         g_object_unref(message);

@@ -68,8 +68,9 @@ void connect_drag_and_drop(Shell& shell) {
   g_signal_connect(view, "drag-motion", G_CALLBACK(on_motion), state);
   g_signal_connect(view, "drag-leave", G_CALLBACK(on_leave), state);
   g_signal_connect(view, "drag-drop", G_CALLBACK(on_drop), state);
-  g_signal_connect_data(view, "drag-data-received", G_CALLBACK(on_data_received), state,
-                        [](gpointer p, GClosure*) { delete static_cast<DragState*>(p); }, GConnectFlags(0));
+  g_signal_connect_data(
+      view, "drag-data-received", G_CALLBACK(on_data_received), state,
+      [](gpointer p, GClosure*) { delete static_cast<DragState*>(p); }, GConnectFlags(0));
 }
 
 }  // namespace lirrow

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "shell.h"
-#include "host_commands.h"
 #include "launch_args.h"
 #include "path_text.h"
+#include "shell.h"
+#include "start_clock.h"
 
 namespace lirrow {
 namespace {
@@ -110,18 +110,15 @@ int main(int argc, char** argv) {
                      log_start_step("toolkit and session bus ready");
                      gdk_set_program_class(kAppId);
                      g_shell->store = open_store_or_exit();
-                     register_host_commands(g_shell->commands, g_shell->launch_pdf, *g_shell->store);
-                     register_shell_commands(*g_shell);
-                     register_country_trace(*g_shell);
-                     register_file_watch(*g_shell);
-                     register_main_loop_probe(*g_shell);
+                     register_all_commands(*g_shell);
                    }),
                    nullptr);
 
   // The running instance, this one or another, gets only the documents.
   std::vector<char*> documents_argv{argv[0]};
   for (auto& document : launch.documents) documents_argv.push_back(document.data());
-  int status = g_application_run(G_APPLICATION(shell.app), static_cast<int>(documents_argv.size()), documents_argv.data());
+  int status =
+      g_application_run(G_APPLICATION(shell.app), static_cast<int>(documents_argv.size()), documents_argv.data());
   g_object_unref(shell.app);
   return status;
 }

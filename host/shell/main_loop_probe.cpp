@@ -56,7 +56,7 @@ void register_main_loop_probe(Shell& shell) {
   if (!g_getenv("LIRROW_MAIN_LOOP_PROBE")) return;
   static Probe probe;
   g_timeout_add(1, tick, &probe);
-  shell.commands.add_sync("main_loop_stall", {}, [](const Json&) {
+  shell.commands.add_sync(kMainLoopStallCommand, {}, [](const Json&) {
     Json worst = {{"gap", milliseconds(probe.worst)}, {"busy", milliseconds(probe.worst_busy)}};
     start_anew(probe);
     return Reply::json(worst);

@@ -3,6 +3,7 @@
 
 #include "language_tags.h"
 #include "shell.h"
+#include "start_clock.h"
 #include "url_scope.h"
 
 namespace lirrow {
@@ -39,8 +40,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     webkit_policy_decision_use(decision);
     return TRUE;
   }
-  bool hand_over = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
-                   (uri && g_ascii_strncasecmp(uri, "mailto:", 7) == 0);
+  bool hand_over =
+      type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || (uri && g_ascii_strncasecmp(uri, "mailto:", 7) == 0);
   if (hand_over && uri) open_in_default_handler(uri, nullptr);
   webkit_policy_decision_ignore(decision);
   return TRUE;
@@ -67,10 +68,13 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
         finish_close(*static_cast<Shell*>(d));
       },
       shell);
-  g_timeout_add(kCloseGraceMs, [](gpointer d) {
-    finish_close(*static_cast<Shell*>(d));
-    return G_SOURCE_REMOVE;
-  }, shell);
+  g_timeout_add(
+      kCloseGraceMs,
+      [](gpointer d) {
+        finish_close(*static_cast<Shell*>(d));
+        return G_SOURCE_REMOVE;
+      },
+      shell);
   return TRUE;
 }
 
@@ -141,25 +145,25 @@ WebKitWebContext* create_context(Shell& shell) {
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMb);
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
-  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+  auto* context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);
   prefer_desktop_languages(context);
   register_uri_scheme(shell, context);
   if (shell.options.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
-    g_signal_connect(context, "automation-started",
-                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-                       auto* info = webkit_application_info_new();
-                       webkit_application_info_set_name(info, kAppName);
-                       webkit_automation_session_set_application_info(session, info);
-                       webkit_application_info_unref(info);
-                       g_signal_connect(session, "create-web-view",
-                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) {
-                                          return static_cast<Shell*>(d)->view;
-                                        }),
-                                        data);
-                     }),
-                     &shell);
+    g_signal_connect(
+        context, "automation-started",
+        G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+          auto* info = webkit_application_info_new();
+          webkit_application_info_set_name(info, kAppName);
+          webkit_automation_session_set_application_info(session, info);
+          webkit_application_info_unref(info);
+          g_signal_connect(
+              session, "create-web-view",
+              G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) { return static_cast<Shell*>(d)->view; }), data);
+        }),
+        &shell);
   }
   return context;
 }
@@ -185,8 +189,7 @@ void create_main_window(Shell& shell) {
   WebKitWebContext* context = create_context(shell);
   WebKitUserContentManager* content = content_manager_with_bridge();
   shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            content, "is-controlled-by-automation", shell.options.automation,
-                                            nullptr));
+                                            content, "is-controlled-by-automation", shell.options.automation, nullptr));
   g_object_unref(content);
   g_object_unref(context);
   log_start_step("web view created");
@@ -235,8 +238,8 @@ void create_main_window(Shell& shell) {
 void emit_event(Shell& shell, const std::string& event, const Json& payload) {
   if (!shell.view) return;
   Json envelope = {{"event", event}, {"payload", payload}};
-  std::string script = "window.__shell && window.__shell.__emit(" +
-                       envelope.dump(-1, ' ', false, Json::error_handler_t::replace) + ");";
+  std::string script =
+      "window.__shell && window.__shell.__emit(" + envelope.dump(-1, ' ', false, Json::error_handler_t::replace) + ");";
   webkit_web_view_evaluate_javascript(shell.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -57,7 +58,7 @@ void emit_event(Shell& shell, const std::string& event, const Json& payload);
 // Creates window `main` with its web view showing the interface.
 void create_main_window(Shell& shell);
 
-// Serves the interface's assets, its commands and the PDF files it reads.
+// Serves the interface's assets, its commands and the PDF files it reads (scheme_routes.cpp).
 void register_uri_scheme(Shell& shell, WebKitWebContext* context);
 
 // Window, display, dialog and URL operations offered to the page.
@@ -70,13 +71,17 @@ void register_country_trace(Shell& shell);
 void register_file_watch(Shell& shell);
 // With LIRROW_MAIN_LOOP_PROBE set: the command `main_loop_stall` (benchmarks).
 void register_main_loop_probe(Shell& shell);
+inline constexpr const char* kMainLoopStallCommand = "main_loop_stall";
+
+// Every command above and the host's own (host_commands.h); `shell.store` is set.
+void register_all_commands(Shell& shell);
+// The registered commands the interface does not call: those kept for other
+// callers (kCommandsForOtherCallers) and the benchmarks' probe.
+std::vector<std::string> commands_beside_the_interface();
 
 // Reports native file drags over the web view as page events instead of letting
 // the web view navigate to the dropped file.
 void connect_drag_and_drop(Shell& shell);
-
-// With G_MESSAGES_DEBUG=lirrow: `step` ended, at this many ms since the process started.
-void log_start_step(const char* step);
 
 // Whether the display's GL is a software rasteriser (no GPU).
 bool display_gl_is_software(GdkScreen* screen);

@@ -23,7 +23,8 @@ Json describe_monitor(GdkMonitor* monitor) {
       {"position", point(geometry.x * scale, geometry.y * scale)},
       {"size", extent(geometry.width * scale, geometry.height * scale)},
       {"workArea",
-       {{"position", point(work.x * scale, work.y * scale)}, {"size", extent(work.width * scale, work.height * scale)}}},
+       {{"position", point(work.x * scale, work.y * scale)},
+        {"size", extent(work.width * scale, work.height * scale)}}},
   };
 }
 
@@ -37,8 +38,7 @@ Json monitor_or_null(GdkMonitor* monitor) { return monitor ? describe_monitor(mo
 // The shape of dialog_open's `filters`: [{name?, extensions?: [text]}].
 ArgSpec dialog_filters_spec() {
   return array_of("filters",
-                  object_with("", {{"name", ArgType::Text, false},
-                                   array_of("extensions", {"", ArgType::Text}, false)}),
+                  object_with("", {{"name", ArgType::Text, false}, array_of("extensions", {"", ArgType::Text}, false)}),
                   false);
 }
 
@@ -122,7 +122,9 @@ void register_shell_commands(Shell& shell) {
   auto ok = [] { return Reply::json(nullptr); };
 
   table.add({"dialog_open",
-             {{"title", ArgType::Text, false}, dialog_filters_spec(), {"multiple", ArgType::Bool, false},
+             {{"title", ArgType::Text, false},
+              dialog_filters_spec(),
+              {"multiple", ArgType::Bool, false},
               {"directory", ArgType::Bool, false}},
              [s](const Json& a, std::string, Responder respond) { open_dialog(*s, a, std::move(respond)); }});
 
@@ -132,9 +134,8 @@ void register_shell_commands(Shell& shell) {
     return ok();
   });
   table.add_sync("window_is_fullscreen", {}, [s](const Json&) { return Reply::json(s->fullscreen); });
-  table.add_sync("window_is_maximized", {}, [s](const Json&) {
-    return Reply::json(static_cast<bool>(gtk_window_is_maximized(s->window)));
-  });
+  table.add_sync("window_is_maximized", {},
+                 [s](const Json&) { return Reply::json(static_cast<bool>(gtk_window_is_maximized(s->window))); });
   table.add_sync("window_maximize", {}, [s, ok](const Json&) {
     gtk_window_maximize(s->window);
     return ok();

@@ -37,8 +37,7 @@ GdkWindow* new_probe_window(GdkScreen* screen) {
   attributes.height = 1;
   attributes.override_redirect = TRUE;
   attributes.visual = gdk_screen_get_system_visual(screen);
-  return gdk_window_new(gdk_screen_get_root_window(screen), &attributes,
-                        GDK_WA_VISUAL | GDK_WA_NOREDIR);
+  return gdk_window_new(gdk_screen_get_root_window(screen), &attributes, GDK_WA_VISUAL | GDK_WA_NOREDIR);
 }
 
 // The renderer name of the display's GL, or an empty text where there is no GL.

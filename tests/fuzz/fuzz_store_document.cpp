@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool utf8 = g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
   auto parsed = nlohmann::json::parse(text, nullptr, false);
   if (utf8 && !parsed.is_discarded() && parsed.is_object() && !judged) __builtin_trap();
-  bool may_differ = text.find("\\u") != std::string_view::npos || text.rfind("\xEF\xBB\xBF", 0) == 0 ||
-                    number_overflows(text);
+  bool may_differ =
+      text.find("\\u") != std::string_view::npos || text.rfind("\xEF\xBB\xBF", 0) == 0 || number_overflows(text);
   if (judged && !may_differ && (parsed.is_discarded() || !parsed.is_object())) __builtin_trap();
   return 0;
 }

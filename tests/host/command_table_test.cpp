@@ -13,10 +13,13 @@ namespace {
 Reply call(const CommandTable& table, const std::string& name, const Json& args, std::string text = {}) {
   std::optional<Reply> reply;
   int answers = 0;
-  table.dispatch(name, args, [&](Reply r) {
-    reply = std::move(r);
-    ++answers;
-  }, std::move(text));
+  table.dispatch(
+      name, args,
+      [&](Reply r) {
+        reply = std::move(r);
+        ++answers;
+      },
+      std::move(text));
   EXPECT_EQ(answers, 1) << name;
   return reply.value_or(Reply::failure("no reply"));
 }
@@ -33,9 +36,9 @@ struct HostTable {
 
 TEST(CommandTable, RegistersTheHostCommands) {
   HostTable h;
-  EXPECT_EQ(h.table.names(), (std::vector<std::string>{"load_data", "pdf_file_info", "pdf_file_size", "read_pdf_bytes",
-                                                       "read_pdf_chunk", "read_pdf_ranges", "save_data",
-                                                       "take_launch_pdf"}));
+  EXPECT_EQ(h.table.names(),
+            (std::vector<std::string>{"load_data", "pdf_file_info", "pdf_file_size", "read_pdf_bytes", "read_pdf_chunk",
+                                      "read_pdf_ranges", "save_data", "take_launch_pdf"}));
 }
 
 TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
@@ -74,8 +77,9 @@ TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
     EXPECT_EQ(reply.error_kind, c.kind) << c.args << " " << reply.error;
   }
   EXPECT_NE(call(h.table, "read_pdf_chunk", cases[0].args).error.find("offset"), std::string::npos);
-  EXPECT_EQ(call(h.table, "pdf_file_size", {{"path", pdf + "\0"s}}).error,
-            "invalid args `path` for command `pdf_file_size`: expected a local path or file URL without NUL characters");
+  EXPECT_EQ(
+      call(h.table, "pdf_file_size", {{"path", pdf + "\0"s}}).error,
+      "invalid args `path` for command `pdf_file_size`: expected a local path or file URL without NUL characters");
 }
 
 TEST(CommandTable, CarriesResultsAndErrorTexts) {
@@ -192,23 +196,25 @@ TEST(CommandTable, AnswersAThrowingHandlerWithAnErrorThatKeepsTheExceptionToItse
 TEST(CommandTable, ChecksNestedArgumentsAndNamesTheMember) {
   CommandTable table;
   std::vector<Json> seen;
-  table.add_sync("choose",
-                 {{"title", ArgType::Text, false},
-                  array_of("filters", object_with("", {{"name", ArgType::Text, false},
-                                                       array_of("extensions", {"", ArgType::Text}, false)}),
-                           false),
-                  object_with("window", {{"x", ArgType::Int64}}, false)},
-                 [&seen](const Json& a) {
-                   seen.push_back(a);
-                   return Reply::json(member_or<std::string>(a, "title", "untitled"));
-                 });
+  table.add_sync(
+      "choose",
+      {{"title", ArgType::Text, false},
+       array_of("filters",
+                object_with("", {{"name", ArgType::Text, false}, array_of("extensions", {"", ArgType::Text}, false)}),
+                false),
+       object_with("window", {{"x", ArgType::Int64}}, false)},
+      [&seen](const Json& a) {
+        seen.push_back(a);
+        return Reply::json(member_or<std::string>(a, "title", "untitled"));
+      });
   struct Case {
     Json args;
     std::string problem;  // empty when the call passes the check
   } cases[] = {
       {{{"filters", {{{"name", 5}}}}}, "`filters[0].name` for command `choose`: expected a string without NUL"},
       {{{"filters", {{{"name", "PDF"}, {"extensions", {"pdf", 7}}}}}}, "`filters[0].extensions[1]`"},
-      {{{"filters", {{{"name", "A"}}, {{"extensions", "pdf"}}}}}, "`filters[1].extensions` for command `choose`: expected an array"},
+      {{{"filters", {{{"name", "A"}}, {{"extensions", "pdf"}}}}},
+       "`filters[1].extensions` for command `choose`: expected an array"},
       {{{"filters", {"PDF"}}}, "`filters[0]` for command `choose`: expected an object"},
       {{{"filters", {nullptr}}}, "`filters[0]`"},
       {{{"filters", {{{"name", "P\0DF"s}}}}}, "`filters[0].name`"},

@@ -134,7 +134,10 @@ TEST(ReadLaunchOptions, SeparatesOptionsFromDocuments) {
       // "-" are relative paths that arg_to_path must not take for options.
       {{"--", "-dash.pdf", "--help", "/books/a.pdf", "-", ""},
        {"./-dash.pdf", "./--help", "/books/a.pdf", "./-", ""},
-       false, false, false, false},
+       false,
+       false,
+       false,
+       false},
       {{"--devtools", "--", "--"}, {"./--"}, false, true, false, false},
   };
   for (const auto& c : cases) {

@@ -48,7 +48,7 @@ TEST(PathToText, KeepsUtf8PathsAndGivesOthersAsFileUrls) {
 
 TEST(PathToText, ComesBackAsTheSamePath) {
   const std::string paths[] = {
-      "/b/caf\xe9.pdf", "/b/caf\xef\xbf\xbd.pdf", "/b/\xe4\xb9\xa6.pdf", "/b/caf\xe9 #1?%25.pdf",
+      "/b/caf\xe9.pdf",     "/b/caf\xef\xbf\xbd.pdf",  "/b/\xe4\xb9\xa6.pdf", "/b/caf\xe9 #1?%25.pdf",
       "/file:/caf\xe9.pdf", "/b/\x80\x81\xc0\xaf.pdf", "/b/ok.pdf",
   };
   for (const auto& path : paths) EXPECT_EQ(path_from_text(lirrow::path_to_text(path)), path) << path;

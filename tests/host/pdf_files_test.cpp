@@ -55,8 +55,8 @@ TEST(ReadPdfChunk, ReadsRangesOfA1000BytePdf) {
     uint64_t offset, len;
     size_t expected_size;
   } cases[] = {
-      {0, 4096, 1000}, {0, kChunkCap, 1000}, {900, 500, 100}, {0, 1, 1}, {999, 10, 1}, {1000, 10, 0}, {5000, 10, 0},
-      {UINT64_MAX - 5, 4, 0},
+      {0, 4096, 1000}, {0, kChunkCap, 1000}, {900, 500, 100}, {0, 1, 1},
+      {999, 10, 1},    {1000, 10, 0},        {5000, 10, 0},   {UINT64_MAX - 5, 4, 0},
   };
   for (const auto& c : cases) {
     auto result = read_pdf_chunk(path, c.offset, c.len);

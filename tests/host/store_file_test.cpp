@@ -238,10 +238,17 @@ TEST(StoreFile, AnEarlierReleasesKeptCopyIsTheOldest) {
 
 TEST(KeptCopies, NamesAndWhichToDrop) {
   const std::pair<const char*, std::optional<unsigned long>> names[] = {
-      {"data.json.unreadable", 0},        {"data.json.unreadable.1", 1},  {"data.json.unreadable.42", 42},
-      {"data.json.unreadable.0", {}},     {"data.json.unreadable.01", {}}, {"data.json.unreadable.", {}},
-      {"data.json.unreadable.1a", {}},    {"data.json.unreadable1", {}},  {"data.json", {}},
-      {"data.json.unreadable.1234567890", {}}, {"other.json.unreadable.1", {}},
+      {"data.json.unreadable", 0},
+      {"data.json.unreadable.1", 1},
+      {"data.json.unreadable.42", 42},
+      {"data.json.unreadable.0", {}},
+      {"data.json.unreadable.01", {}},
+      {"data.json.unreadable.", {}},
+      {"data.json.unreadable.1a", {}},
+      {"data.json.unreadable1", {}},
+      {"data.json", {}},
+      {"data.json.unreadable.1234567890", {}},
+      {"other.json.unreadable.1", {}},
   };
   for (const auto& [name, number] : names) EXPECT_EQ(kept_copy_number("data.json", name), number) << name;
 
@@ -420,7 +427,7 @@ TEST(StoreFile, AnInPlaceWriteWithoutRoomLeavesTheFileWhole) {
 
 TEST(StoreFile, StaleTemporaryFilesAreRemovedWhileNobodyWrites) {
   Stores s;
-  const std::string names[] = {"data.json.Ab12Cd", "data.json.zzzzzz", "data.json.unreadable.1", "data.json.abc",
+  const std::string names[] = {"data.json.Ab12Cd", "data.json.zzzzzz",  "data.json.unreadable.1", "data.json.abc",
                                "data.json.ab-cde", "other.json.Ab12Cd", "data.jsonXAb12Cd"};
   for (const auto& name : names) s.home.write("data/com.quenby.app/" + name, "x");
   const std::string folder = s.home / "data/com.quenby.app";

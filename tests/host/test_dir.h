@@ -16,7 +16,8 @@ class TestDir {
   }
   ~TestDir() {
     std::string command = "rm -rf '" + path_ + "'";
-    if (system(command.c_str()) != 0) {}
+    if (system(command.c_str()) != 0) {
+    }
   }
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }

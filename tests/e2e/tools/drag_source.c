@@ -7,8 +7,8 @@
 
 static char **uris;
 
-static void on_drag_data_get(GtkWidget *widget, GdkDragContext *context, GtkSelectionData *data, guint info,
-                             guint time, gpointer user_data) {
+static void on_drag_data_get(GtkWidget *widget, GdkDragContext *context, GtkSelectionData *data, guint info, guint time,
+                             gpointer user_data) {
   gtk_selection_data_set_uris(data, uris);
 }
 

@@ -118,7 +118,7 @@ static long ink_distance(const Frame *frame, const Frame *final, Rect r) {
   if (frame->columns != final->columns || frame->rows != final->rows) return -1;
   long distance = 0;
   for (int i = 0; i < frame->columns * frame->rows; i++)
-    if (block_in(frame, i, r)) distance += labs((long)frame->blocks[i] - (long)final->blocks[i]);
+    if (block_in(frame, i, r)) distance += labs((long)frame->blocks[i] - (long) final->blocks[i]);
   return distance;
 }
 

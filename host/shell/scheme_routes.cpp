@@ -1,4 +1,5 @@
-// lirrow://app/… serves three things to the page:
+// Routes lirrow://app/… requests: which path goes to which handler, and a
+// command call to its command. Three things are served to the page:
 //   /.ipc/<command>  a command call: JSON arguments in the POST body; the reply is
 //                    JSON, text, raw bytes, or {"error": text} with a failure
 //                    status. A command that takes a text (save_data) has it as
@@ -12,13 +13,12 @@
 #include <memory>
 #include <optional>
 
-#include <sys/socket.h>
-
 #include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
 
 #include "launch_args.h"
 #include "path_text.h"
+#include "scheme_replies.h"
 #include "shell.h"
 
 namespace lirrow {
@@ -30,163 +30,10 @@ constexpr const char* kFilePrefix = "/.file/";
 // WebKit reads a file stream to its end as fast as the disk gives it, and what
 // the web process has not taken in yet waits in front of every later reply. So
 // only this many file streams run at once; a request beyond them is refused
-// with 503 (the interface then reads the file in chunks).
+// with 503.
 constexpr int kMaxFileStreams = 1;
 
-struct ContentType {
-  const char* extension;
-  const char* type;
-};
-
-constexpr ContentType kContentTypes[] = {
-    {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-    {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-    {".json", "application/json; charset=utf-8"}, {".wasm", "application/wasm"},
-    {".svg", "image/svg+xml"}, {".png", "image/png"},
-    {".ttf", "font/ttf"}, {".otf", "font/otf"},
-};
-
-const char* content_type_for(const std::string& path) {
-  for (const auto& entry : kContentTypes) {
-    size_t n = std::strlen(entry.extension);
-    if (path.size() >= n && path.compare(path.size() - n, n, entry.extension) == 0) return entry.type;
-  }
-  return "application/octet-stream";
-}
-
 bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-// Every response carries the interface's content policy; it binds the
-// interface document and its PDF worker. Scripts, workers, styles, fonts and
-// connections stay within the program's own origin; no inline script, no
-// eval. WebAssembly may compile (PDF.js's image decoders), and pictures may be
-// data or blob URLs (thumbnails, decoded images).
-constexpr const char* kContentPolicy =
-    "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'; style-src 'self'; "
-    "font-src 'self' data:; img-src 'self' data: blob:; connect-src 'self'; object-src 'none'; "
-    "base-uri 'none'; form-action 'none'; frame-src 'none'";
-
-void finish(WebKitURISchemeRequest* request, GInputStream* stream, gint64 length, int status,
-            const char* content_type) {
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
-  webkit_uri_scheme_response_set_status(response, status, nullptr);
-  webkit_uri_scheme_response_set_content_type(response, content_type);
-  // Headers set here replace the whole set, the content type included.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", content_type);
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
-  soup_message_headers_append(headers, "Content-Security-Policy", kContentPolicy);
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-}
-
-void finish_bytes(WebKitURISchemeRequest* request, GBytes* bytes, int status, const char* content_type) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  finish(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)), status, content_type);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
-}
-
-void finish_text(WebKitURISchemeRequest* request, int status, const std::string& text, const char* type) {
-  finish_bytes(request, g_bytes_new(text.data(), text.size()), status, type);
-}
-
-std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-void finish_error(WebKitURISchemeRequest* request, int status, const std::string& message) {
-  finish_text(request, status, json_text({{"error", message}}), "application/json; charset=utf-8");
-}
-
-int status_of(Reply::ErrorKind kind) {
-  switch (kind) {
-    case Reply::ErrorKind::Argument: return 400;
-    case Reply::ErrorKind::Permission: return 403;
-    case Reply::ErrorKind::UnknownCommand: return 404;
-    case Reply::ErrorKind::Command: return 500;
-  }
-  return 500;
-}
-
-// A reply made ready to send: the body, its status and type. Made on a worker
-// for the commands that run off the main loop, which then only sends it.
-struct Answer {
-  int status = 200;
-  GBytes* body = nullptr;
-  const char* content_type = "application/json; charset=utf-8";
-  // Instead of `body`: a reply sent as it is made.
-  GInputStream* stream = nullptr;
-};
-
-Answer json_answer(int status, const std::string& text) {
-  return {status, g_bytes_new(text.data(), text.size()), "application/json; charset=utf-8"};
-}
-
-Answer error_answer(int status, const std::string& message) { return json_answer(status, json_text({{"error", message}})); }
-
-// Hands the buffer over without copying it (a store text, a chunk of up to 32 MiB).
-template <class Buffer>
-GBytes* bytes_owning(Buffer buffer) {
-  auto* owned = new Buffer(std::move(buffer));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer p) { delete static_cast<Buffer*>(p); },
-                                    owned);
-}
-
-// A thread writes the pieces into one end of a socket pair while WebKit reads
-// the other: only what the socket holds waits in memory. When WebKit lets go
-// of its end, the write fails (no SIGPIPE) and the thread ends.
-GInputStream* stream_of(std::function<std::string()> pieces) {
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return g_memory_input_stream_new();
-  auto* job = new std::pair<int, std::function<std::string()>>(ends[1], std::move(pieces));
-  g_thread_unref(g_thread_new("reply-stream", [](gpointer data) -> gpointer {
-    std::unique_ptr<std::pair<int, std::function<std::string()>>> job(static_cast<std::pair<int, std::function<std::string()>>*>(data));
-    FileHandle out(job->first);
-    for (std::string piece = job->second(); !piece.empty(); piece = job->second()) {
-      size_t sent = 0;
-      while (sent < piece.size()) {
-        ssize_t n = send(out.get(), piece.data() + sent, piece.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return nullptr;
-        sent += static_cast<size_t>(n);
-      }
-    }
-    return nullptr;
-  }, job));
-  return g_unix_input_stream_new(ends[0], TRUE);
-}
-
-Answer answer_for(Reply reply) {
-  switch (reply.kind) {
-    case Reply::Kind::Json:
-      return json_answer(200, json_text(reply.value));
-    case Reply::Kind::Text:
-      return {200, bytes_owning(std::move(reply.text)), "text/plain; charset=utf-8"};
-    case Reply::Kind::Bytes:
-      return {200, bytes_owning(std::move(reply.bytes)), "application/octet-stream"};
-    case Reply::Kind::Stream:
-      return {200, nullptr, "application/json; charset=utf-8", stream_of(std::move(reply.pieces))};
-    case Reply::Kind::Error:
-      return error_answer(status_of(reply.error_kind), reply.error);
-  }
-  return error_answer(500, "no reply");
-}
-
-void send_answer(WebKitURISchemeRequest* request, Answer answer) {
-  if (answer.stream) {
-    finish(request, answer.stream, -1, answer.status, answer.content_type);
-    g_object_unref(answer.stream);
-    return;
-  }
-  finish_bytes(request, answer.body, answer.status, answer.content_type);
-}
-
-void drop_answer(Answer answer) {
-  if (answer.stream) g_object_unref(answer.stream);
-  if (answer.body) g_bytes_unref(answer.body);
-}
-
-void send_reply(WebKitURISchemeRequest* request, Reply reply) { send_answer(request, answer_for(std::move(reply))); }
 
 // Reads and releases the request's body stream.
 std::string read_body(GInputStream* body) {
@@ -225,7 +72,9 @@ std::string query_args(const std::string& query) {
   return text;
 }
 
-std::string not_json(const std::string& name) { return "invalid args for command `" + name + "`: the arguments are not JSON"; }
+std::string not_json(const std::string& name) {
+  return "invalid args for command `" + name + "`: the arguments are not JSON";
+}
 
 // A call as it came: the body, whether it was sent as text, and the URL's
 // encoded query.
@@ -267,7 +116,8 @@ void dispatch_call(const CommandTable& commands, const std::string& name, CallIn
 constexpr guint kOffLoopAnswerSeconds = 15;
 
 struct PendingRequest {
-  PendingRequest(WebKitURISchemeRequest* r, std::string n) : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))), name(std::move(n)) {}
+  PendingRequest(WebKitURISchemeRequest* r, std::string n)
+      : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))), name(std::move(n)) {}
   ~PendingRequest() { g_object_unref(request); }
   PendingRequest(const PendingRequest&) = delete;
   PendingRequest& operator=(const PendingRequest&) = delete;
@@ -328,17 +178,18 @@ void serve_command(Shell& shell, WebKitURISchemeRequest* request, const std::str
     return;
   }
   g_object_ref(request);
-  dispatch_call(shell.commands, name, {read_body(body), is_text_body(request), std::move(query)}, [request](Reply reply) {
-    send_reply(request, std::move(reply));
-    g_object_unref(request);
-  });
+  dispatch_call(shell.commands, name, {read_body(body), is_text_body(request), std::move(query)},
+                [request](Reply reply) {
+                  send_reply(request, std::move(reply));
+                  g_object_unref(request);
+                });
 }
 
 // Counts the stream among the running ones until WebKit lets it go.
 void count_file_stream(Shell& shell, GInputStream* stream) {
   ++shell.file_streams;
-  g_object_weak_ref(G_OBJECT(stream), [](gpointer data, GObject*) { --static_cast<Shell*>(data)->file_streams; },
-                    &shell);
+  g_object_weak_ref(
+      G_OBJECT(stream), [](gpointer data, GObject*) { --static_cast<Shell*>(data)->file_streams; }, &shell);
 }
 
 void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string& text) {
@@ -369,7 +220,7 @@ void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string
   }
   GInputStream* stream = g_unix_input_stream_new(file.release(), TRUE);
   count_file_stream(shell, stream);
-  finish(request, stream, static_cast<gint64>(found.size()), 200, "application/pdf");
+  finish_stream(request, stream, static_cast<gint64>(found.size()), 200, "application/pdf");
   g_object_unref(stream);
 }
 
@@ -379,8 +230,7 @@ void serve_asset(WebKitURISchemeRequest* request, const std::string& path) {
                  relative.find("//") != std::string::npos ||
                  (relative.size() >= 3 && relative.compare(relative.size() - 3, 3, "/..") == 0);
   std::string resource = std::string(kResourceRoot) + "/ui" + relative;
-  GBytes* bytes =
-      escapes ? nullptr : g_resources_lookup_data(resource.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  GBytes* bytes = escapes ? nullptr : g_resources_lookup_data(resource.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   if (!bytes) {
     finish_text(request, 404, "not found", "text/plain; charset=utf-8");
     return;
