@@ -105,7 +105,6 @@ export async function loadRecentThumb(entry) {
 // take the spare PDF.js worker that document is waiting for.
 const thumbQueue = createThumbQueue(loadRecentThumb, { held: true });
 export const queueRecentThumb = thumbQueue.queue;
-export const drainThumbQueue = thumbQueue.drain;
 /** Lets the background thumbnails begin. */
 export const startBackgroundThumbs = thumbQueue.release;
 
