@@ -17,8 +17,7 @@ import { makeScanPdf } from "../fixtures/scan.mjs";
 const OPEN_BOTH_WAYS = `
   const { getDocument } = await import('./vendor/pdfjs/pdf.min.mjs');
   const { PDF_OPTIONS } = await import('./open/pdf.js');
-  const { fileUrl } = await import('./base/bridge.js');
-  const bytes = new Uint8Array(await (await fetch(fileUrl(args.path))).arrayBuffer());
+  const bytes = new Uint8Array(await (await fetch(window.__shell.fileUrl(args.path))).arrayBuffer());
   const open = (native) => getDocument({ data: bytes.slice(), ...PDF_OPTIONS, isImageDecoderSupported: native }).promise;
   const draw = async (doc, n) => {
     const page = await doc.getPage(n);
@@ -126,12 +125,11 @@ test("a 300 dpi scan's page decodes natively, far faster than in JavaScript", ()
 const COMPARE_WITH_WHOLE = `
   const { getDocument } = await import('./vendor/pdfjs/pdf.min.mjs');
   const { PDF_OPTIONS } = await import('./open/pdf.js');
-  const { fileUrl } = await import('./base/bridge.js');
   const { reader } = await import('./base/reader.js');
   const { drawPage, renderScale, renderSeq } = await import('./pages/render.js');
   const scale = renderScale();
   const ours = await drawPage(reader.pdfDoc, 1, scale, renderSeq);
-  const bytes = new Uint8Array(await (await fetch(fileUrl(args.path))).arrayBuffer());
+  const bytes = new Uint8Array(await (await fetch(window.__shell.fileUrl(args.path))).arrayBuffer());
   const whole = await getDocument({ data: bytes, ...PDF_OPTIONS }).promise;
   const page = await whole.getPage(1);
   const canvas = document.createElement('canvas');

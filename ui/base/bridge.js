@@ -19,9 +19,6 @@ export const listen = (event, handler) => shell().listen(event, handler);
 /** Runs `handler` (which may return a promise) before the window closes; the host waits for it. */
 export const beforeClose = (handler) => shell().beforeClose(handler);
 
-/** The URL under which the web view can fetch a local PDF file. */
-export const fileUrl = (path) => shell().fileUrl(path);
-
 // Commands, by the names of the host's table.
 export const COMMANDS = Object.freeze({
   loadData: 'load_data',
