@@ -18,7 +18,6 @@ import {
   catToNull,
   findHostPid,
   median,
-  MiB,
   mib,
   otherReaders,
   processStartMs,
