@@ -36,7 +36,7 @@ function keepSelectWidth(select) {
 }
 
 /** All ten names in the selector, `id` chosen, at the width they need. */
-export function syncLangSelects(id) {
+function syncLangSelects(id) {
   const select = el('langSelect');
   fillLangSelect(select, id);
   select.style.width = '';
@@ -44,7 +44,7 @@ export function syncLangSelects(id) {
 }
 
 /** The user picked a language: switch, remember it, and relabel what the reader labels itself. */
-export async function changeLocale(id) {
+async function changeLocale(id) {
   await setLocale(id);
   // Kept even when its catalogue failed to load: the next start tries it again.
   store.data.settings.locale = id;

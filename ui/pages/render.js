@@ -186,7 +186,7 @@ async function paint(page, canvas, params, seq, render) {
 }
 
 /** Page n's picture at the render scale; null when the generation changed meanwhile. */
-export async function renderPage(n) {
+async function renderPage(n) {
   const scale = renderScale();
   const hit = renderCache.get(n, scale);
   if (hit) return hit;

@@ -19,7 +19,7 @@ const LETTER = /\p{L}/u;
 const WORD = /[\p{L}\p{N}\p{M}_]/u;
 const CJK = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\u3000-\u303f\uff00-\uffef]/u;
 
-export const isCjk = (ch) => CJK.test(ch);
+const isCjk = (ch) => CJK.test(ch);
 
 /**
  * Appends units with their source offsets (kept only when `withMap`);
