@@ -19,7 +19,6 @@ import {
   findHostPid,
   JUMP_IN_PAGE,
   median,
-  MiB,
   mib,
   otherReaders,
   processStartMs,

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: host unit tests (CTest),
-# interface unit tests and end-to-end tests of the real program (Node's test
-# runner; the end-to-end tests start their own virtual displays and buses).
+# Sets everything up, checks lint and formatting, builds, and runs every test:
+# host unit tests (CTest), interface unit tests and end-to-end tests of the
+# real program (Node's test runner; the end-to-end tests start their own
+# virtual displays and buses).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here/.."
 "$here/setup.sh"
+echo "== lint and format"
+"$here/lint.sh"
 "$here/build.sh"
 node tests/fixtures/make-fixtures.mjs
 

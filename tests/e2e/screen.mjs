@@ -4,7 +4,6 @@
 // every visible feature is checked on these captures at least once.
 import { execFile, spawn } from "node:child_process";
 import { join } from "node:path";
-import { writeFile } from "node:fs/promises";
 import { promisify } from "node:util";
 import { programWindows, WINDOW_CLASS } from "./x11.mjs";
 import { ROOT, waitFor } from "./harness.mjs";

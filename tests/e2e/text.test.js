@@ -47,7 +47,7 @@ function tintedPixels(picture, { x, y, w, h }) {
   for (let row = Math.floor(y); row < y + h; row++) {
     for (let col = Math.floor(x); col < x + w; col++) {
       const i = (row * picture.width + col) * 3;
-      const [r, g, b] = [picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]];
+      const [r, b] = [picture.rgb[i], picture.rgb[i + 2]];
       if (r - b >= 25 && r > 150) count++;
     }
   }

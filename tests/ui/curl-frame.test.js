@@ -48,7 +48,7 @@ function recordingContext() {
     clearRect: (...a) => calls.push(['clearRect', ...a]),
     fillRect: (...a) => calls.push(['fillRect', ctx.fillStyle, ...a]),
     drawImage: (...a) => calls.push(['drawImage', ...a.slice(1)]),
-    createLinearGradient: (x1, y1, x2, y2) => {
+    createLinearGradient: (x1, y1, x2) => {
       const gradient = { from: x1, to: x2, stops: [], addColorStop: (at, c) => gradient.stops.push([at, c]) };
       return gradient;
     },

@@ -29,9 +29,9 @@ export function readerNavFromKey({ key, code, ctrlKey, altKey, metaKey }, { rtl 
 }
 
 /** Fields whose keys are their own: the navigation and the shortcuts leave them alone. */
-export const LANG_REQUEST_FIELDS = new Set(['langRequestInput', 'langRequestNote']);
+const LANG_REQUEST_FIELDS = new Set(['langRequestInput', 'langRequestNote']);
 // The password field: its box takes Enter and Escape itself.
-export const PASSWORD_FIELD = 'passwordInput';
+const PASSWORD_FIELD = 'passwordInput';
 export const TEXT_FIELDS = new Set(['jumpInput', 'findInput', PASSWORD_FIELD, ...LANG_REQUEST_FIELDS]);
 
 // With Ctrl held, matched on the character (either case) or, for the digits, the keypad key.

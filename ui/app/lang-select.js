@@ -30,7 +30,7 @@ function keepSelectWidth(select) {
 }
 
 /** All ten names in the selector, `id` chosen, at the width they need. */
-export function syncLangSelects(id) {
+function syncLangSelects(id) {
   const select = el('langSelect');
   fillLangSelect(select, id);
   select.style.width = '';
@@ -38,7 +38,7 @@ export function syncLangSelects(id) {
 }
 
 /** The user picked a language: switch (the views relabel themselves on 'language-changed') and remember it. */
-export async function changeLocale(id) {
+async function changeLocale(id) {
   await setLocale(id);
   // Kept even when its catalogue failed to load: the next start tries it again.
   changeSettings({ locale: id });

@@ -11,7 +11,7 @@ const shell = () => {
  * or its UTF-8 bytes), for a command that takes one, is sent as it is, beside
  * the arguments.
  */
-export const invoke = (name, args = {}, text = undefined) => shell().invoke(name, args, text);
+const invoke = (name, args = {}, text = undefined) => shell().invoke(name, args, text);
 
 /** Listens for a host event; resolves to a function that stops listening. */
 export const listen = (event, handler) => shell().listen(event, handler);
@@ -19,11 +19,8 @@ export const listen = (event, handler) => shell().listen(event, handler);
 /** Runs `handler` (which may return a promise) before the window closes; the host waits for it. */
 export const beforeClose = (handler) => shell().beforeClose(handler);
 
-/** The URL under which the web view can fetch a local PDF file. */
-export const fileUrl = (path) => shell().fileUrl(path);
-
 // Commands, by the names of the host's table.
-export const COMMANDS = Object.freeze({
+const COMMANDS = Object.freeze({
   loadData: 'load_data',
   saveData: 'save_data',
   takeLaunchPdf: 'take_launch_pdf',
@@ -53,6 +50,7 @@ export const loadData = () => invoke(C.loadData);
 // The store's text goes to the host in pieces of this many bytes: WebKit
 // copies a request's body on the host's main loop, and a body of a few MiB
 // held it for tens of milliseconds.
+// eslint-disable-next-line import-x/no-unused-modules -- a page script of tests/e2e/host.test.js imports it
 export const SAVE_PIECE_BYTES = 256 * 1024;
 
 /**

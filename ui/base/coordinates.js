@@ -29,7 +29,7 @@ export function logicalX({ x, y }, rect, rotation) {
 export const logicalViewportWidth = (rect, rotation) => (rotation === 0 ? rect.width : rect.height);
 
 /** Width of each turn zone, as a share of the viewport's logical width. */
-export const TURN_EDGE = 0.1;
+const TURN_EDGE = 0.1;
 
 /** The turn a click at logical fraction f asks for: −1, +1, or 0 in the middle band (bounds included). */
 export function turnFromFraction(f) {

@@ -8,7 +8,7 @@ import { PDFDataRangeTransport } from './pdf-loader.js';
 import { createRangeReader } from './range-reader.js';
 
 /** Files up to this size are read whole: one read costs less than PDF.js's round trips. */
-export const WHOLE_READ_MAX = 1024 * 1024;
+const WHOLE_READ_MAX = 1024 * 1024;
 /** The most one host read returns (the host's own cap is larger). */
 const READ_BATCH_MAX = 4 * 1024 * 1024;
 

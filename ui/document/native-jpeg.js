@@ -91,7 +91,7 @@ export function sizeReducedImages(message, isReduced = (bitmap) => reduced.has(b
   }
 }
 
-export class NativeJpegDecoder {
+class NativeJpegDecoder {
   static isTypeSupported(type) {
     return Promise.resolve(type === 'image/jpeg');
   }
@@ -119,7 +119,7 @@ export class NativeJpegDecoder {
 }
 
 /** Installs the decoder where the global scope has none of its own; true when it did. */
-export function installNativeJpeg(scope = globalThis) {
+function installNativeJpeg(scope = globalThis) {
   if (typeof scope.ImageDecoder !== 'undefined' || typeof scope.createImageBitmap !== 'function') return false;
   scope.ImageDecoder = NativeJpegDecoder;
   // PDF.js's own messages carry a target name; this one has none and PDF.js passes it by.

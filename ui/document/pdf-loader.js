@@ -13,12 +13,13 @@ export { PDFDataRangeTransport };
 GlobalWorkerOptions.workerSrc = new URL('./pdf-worker.js', import.meta.url).href;
 
 /** 70 megapixels: a 600 dpi scan of an A3 page (69.6) still shows; decoding takes about 1.3 GB. */
-export const MAX_IMAGE_PIXELS = 70_000_000;
+const MAX_IMAGE_PIXELS = 70_000_000;
 
 // Absolute, because the worker resolves them against its own address: the image
 // decoders' JavaScript fallbacks are imported there.
 const vendorUrl = (folder) => new URL(`../vendor/pdfjs/${folder}/`, import.meta.url).href;
 
+// eslint-disable-next-line import-x/no-unused-modules -- the page scripts of tests/e2e/jpeg.test.js import it
 export const PDF_OPTIONS = Object.freeze({
   cMapUrl: vendorUrl('cmaps'),
   cMapPacked: true,
@@ -97,7 +98,7 @@ const protectedDocs = new WeakSet();
 export const isPasswordProtected = (doc) => protectedDocs.has(doc);
 
 /** The failure of an open whose password the user declined to give. */
-export function passwordCancelled() {
+function passwordCancelled() {
   const error = new Error('password not given');
   error.name = 'PasswordCancelled';
   return error;

@@ -7,7 +7,11 @@
 
 // Combining marks that are accents, not letters: Latin, Greek and Cyrillic
 // accents, Hebrew points and Arabic vowel marks. Indic vowel signs stay.
+// Blocks are taken whole; ESLint reads a block's unassigned last code point
+// (U+1AFF, U+20FF) as a letter the next block's first mark combines with.
+/* eslint-disable no-misleading-character-class */
 const DIACRITIC = /[\u0300-\u036f\u0483-\u0489\u0591-\u05c7\u064b-\u065f\u0670\u1ab0-\u1aff\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f]/u;
+/* eslint-enable no-misleading-character-class */
 const SPACE = /\s/u;
 const HYPHEN = new Set(['-', '\u2010']);
 const SOFT_HYPHEN = '\u00ad';
@@ -15,7 +19,7 @@ const LETTER = /\p{L}/u;
 const WORD = /[\p{L}\p{N}\p{M}_]/u;
 const CJK = /[\p{Script=Han}\p{Script=Hiragana}\p{Script=Katakana}\u3000-\u303f\uff00-\uffef]/u;
 
-export const isCjk = (ch) => CJK.test(ch);
+const isCjk = (ch) => CJK.test(ch);
 
 /**
  * Appends units with their source offsets (kept only when `withMap`);

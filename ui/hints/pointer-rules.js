@@ -2,9 +2,9 @@
 // Distances are in the turned frame the user sees.
 
 /** Within this distance of the logical top the top bar shows, and of a side its edge hint. */
-export const EDGE_HINT_PX = 56;
+const EDGE_HINT_PX = 56;
 /** The shown top bar hides once the pointer is farther than this below the logical top. */
-export const TOPBAR_HIDE_PX = 90;
+const TOPBAR_HIDE_PX = 90;
 
 /**
  * The top bar's state for a pointer `y` below the logical top: true to show,

@@ -14,8 +14,6 @@ import {
 import { isolate, needsIsolation } from './bidi.js';
 import { isPluralForms, pluralForm } from './plural.js';
 
-export { LOCALE_IDS, LOCALE_NAMES };
-
 let currentLocale = 'en';
 let currentCatalogue = {};
 let fallbackCatalogue = {};

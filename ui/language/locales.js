@@ -17,7 +17,7 @@ export const LOCALE_NAMES = {
 };
 
 /** Locales written right to left. */
-export const RTL = new Set(['ar', 'ur']);
+const RTL = new Set(['ar', 'ur']);
 
 const COUNTRIES_OF = {
   en: ['US', 'GB', 'AU', 'CA', 'NZ', 'IE', 'ZA', 'NG', 'PH'],

@@ -14,7 +14,7 @@ import { whenUnused } from '../document/doc-lifetime.js';
 import { parseAgain, rangeBytesRead, takeOver } from './open-prepare.js';
 import { destroyPdfDocument } from '../document/pdf-loader.js';
 
-export const REFRESH_AFTER_BYTES = 64 * 1024 * 1024;
+const REFRESH_AFTER_BYTES = 64 * 1024 * 1024;
 
 let refreshing = false;
 

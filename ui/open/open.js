@@ -158,7 +158,7 @@ async function commitParsed({ doc, error }, name, size, lost, reloaded) {
 }
 
 /** Parses the bytes and makes them the current document; true once its first page is shown. */
-export async function openData(bytes, name, size) {
+async function openData(bytes, name, size) {
   if (size > MAX_BYTES) {
     toastTooLarge(size);
     return false;
@@ -301,7 +301,7 @@ export async function pickAndOpen() {
 }
 
 /** Follow-up work of an open, run while the first page is already readable. */
-export async function finishOpenSideEffects(saved, restoredPage) {
+async function finishOpenSideEffects(saved, restoredPage) {
   const doc = reader.pdfDoc;
   if (!doc) return;
   await useDocument(doc, async () => {

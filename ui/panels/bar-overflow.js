@@ -32,7 +32,7 @@ function barWraps() {
 }
 
 /** Puts back into the bar or into the menu whatever the bar's width asks for now. */
-export function fitTopbar() {
+function fitTopbar() {
   for (const [id, place] of places) place.after(el(id));
   el('barMore').hidden = true;
   if (!barWraps()) {

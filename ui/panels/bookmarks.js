@@ -13,14 +13,14 @@ import { docState, editDocState } from '../store/store.js';
 import { ribbonPlaces, toggleInList } from './bookmark-list.js';
 
 /** The open document's bookmarked pages: the stored list itself, created when missing. */
-export function getBookmarks() {
+function getBookmarks() {
   const entry = docState();
   if (!entry) return [];
   if (!Array.isArray(entry.bookmarks)) entry.bookmarks = [];
   return entry.bookmarks;
 }
 
-export const isBookmarked = (page) => hasDocument() && getBookmarks().includes(page);
+const isBookmarked = (page) => hasDocument() && getBookmarks().includes(page);
 
 /** Puts the ribbons of the bookmarked pages shown on the page host; none during zone zoom. */
 export function updateRibbon() {
@@ -61,7 +61,7 @@ export function toggleBookmark() {
 const closeBookmarkPanel = () => el('bookmarkPanel').classList.add('closed');
 
 /** "Page 14", or with a printed number other than the position "Page xii (14)". */
-export function pageName(page) {
+function pageName(page) {
   const label = labelOf(reader.pageLabels, page);
   return label === String(page) ? t('pageLabel', { n: page }) : t('pageLabelPrinted', { label, n: page });
 }

@@ -8,9 +8,9 @@ import { submitLangRequest } from './lang-request.js';
 
 const LANG_REQUEST_SENT_MS = 3400;
 /** The support page; the host lets the browser open this address. */
-export const SUPPORT_URL = 'https://buymeacoffee.com/lirrow';
+const SUPPORT_URL = 'https://buymeacoffee.com/lirrow';
 
-export function openLangRequestBox() {
+function openLangRequestBox() {
   el('langRequestInput').value = '';
   el('langRequestNote').value = '';
   el('langRequestBox').classList.remove('closed');
@@ -41,7 +41,7 @@ export function sendLangRequest() {
 }
 
 /** Opens the support page in the default browser, else in a new browsing context. */
-export async function openSupportUrl() {
+async function openSupportUrl() {
   try {
     await openUrl(SUPPORT_URL);
     return;

@@ -3,7 +3,7 @@
 
 export const RECENT_LIMIT = 20;
 export const RECENT_GRID_LIMIT = 12;
-export const THUMB_MAX_W = 140;
+const THUMB_MAX_W = 140;
 export const THUMB_JPEG_Q = 0.72;
 export const THUMB_LAZY_MAX_BYTES = 80 * 1024 * 1024;
 

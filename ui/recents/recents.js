@@ -17,7 +17,7 @@ const recentList = () => (Array.isArray(store.data.recents) ? store.data.recents
 const entryOf = (path) => recentList().find((entry) => entry?.path === path);
 
 /** Puts a document at the front of the list and writes the store at once. */
-export function addRecent(path, name, size, thumb) {
+function addRecent(path, name, size, thumb) {
   if (!path) return;
   setRecents(withRecentAtFront(recentList(), { path, name, size, thumb }, Date.now()));
   store.flush();
@@ -72,7 +72,7 @@ async function thumbFromFile(path, info) {
 }
 
 /** Makes the missing thumbnail of `entry` from its file, in a document of its own. */
-export async function loadRecentThumb(entry) {
+async function loadRecentThumb(entry) {
   if (entry.thumb) return;
   try {
     const info = await pdfFileInfo(entry.path);
@@ -92,8 +92,7 @@ export async function loadRecentThumb(entry) {
 // Held until the launch document is on screen: a background thumbnail would
 // take the spare PDF.js worker that document is waiting for.
 const thumbQueue = createThumbQueue(loadRecentThumb, { held: true });
-export const queueRecentThumb = thumbQueue.queue;
-export const drainThumbQueue = thumbQueue.drain;
+const queueRecentThumb = thumbQueue.queue;
 /** Lets the background thumbnails begin. */
 export const startBackgroundThumbs = thumbQueue.release;
 

@@ -81,7 +81,7 @@ export function gutterBands(seam, compositeBitmapWidth) {
 }
 
 /** Factor of one Ctrl+wheel step. */
-export const WHEEL_ZOOM_STEP = 1.1;
+const WHEEL_ZOOM_STEP = 1.1;
 
 /** The zoom after one Ctrl+wheel step: in when the wheel turns away (deltaY < 0), else out. */
 export const wheelZoom = (zoom, deltaY) => clampZoom(deltaY < 0 ? zoom * WHEEL_ZOOM_STEP : zoom / WHEEL_ZOOM_STEP);

@@ -2,7 +2,7 @@
 // pictures on it, found from PDF.js's record of where it painted images. Pure.
 
 /** Images covering at least this share of the page make it a scan, inverted whole like text. */
-export const SCAN_SHARE = 0.8;
+const SCAN_SHARE = 0.8;
 
 const cross = (a, b) => a.x * b.y - a.y * b.x;
 

@@ -10,13 +10,13 @@ import { IMAGE_LIMIT_MARGIN, imageLimitFor } from '../document/image-limit.js';
 import { createKeptPages } from './kept-pages.js';
 
 /** The most the kept images of the pages drawn last may take, as estimated by `imageBytesFor`. */
-export const KEPT_IMAGE_BYTES = 32 * 1024 * 1024;
+const KEPT_IMAGE_BYTES = 32 * 1024 * 1024;
 
 /**
  * The bytes a page drawn at `viewport` may hold in decoded images: one
  * image over the whole page, decoded up to the image limit.
  */
-export const imageBytesFor = ({ width, height }) => 4 * width * height * IMAGE_LIMIT_MARGIN ** 2;
+const imageBytesFor = ({ width, height }) => 4 * width * height * IMAGE_LIMIT_MARGIN ** 2;
 
 // Per page with images kept: the image limit in force when the first
 // drawing since its last clean-up began. The limit only grows, so no image

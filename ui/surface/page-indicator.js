@@ -5,7 +5,7 @@ import { hasDocument, pageCount, reader } from '../base/reader.js';
 import { viewPages } from './spread.js';
 import { labelOf, labelsDiffer, rangeText } from '../document/page-labels.js';
 
-export const INDICATOR_HIDE_MS = 2500;
+const INDICATOR_HIDE_MS = 2500;
 
 let indicatorTimer = null;
 

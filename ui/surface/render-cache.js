@@ -3,10 +3,10 @@
 // pictures that leave it are handed to `onEvict`.
 
 /** Most entries the cache holds, pages, spreads and zone sections together. */
-export const CACHE_LIMIT = 7;
+const CACHE_LIMIT = 7;
 
 /** Two scales closer than this count as the same. */
-export const SCALE_TOLERANCE = 1e-6;
+const SCALE_TOLERANCE = 1e-6;
 
 /** Key of the composed spread whose left page is `first`, such as "s4". */
 export const spreadKey = (first) => `s${first}`;

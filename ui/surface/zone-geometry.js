@@ -2,7 +2,7 @@
 // at which a third of the page fills the reading area. Pure.
 import { FIT_MARGIN } from './layout.js';
 
-export const ZONES = ['top', 'middle', 'bottom'];
+const ZONES = ['top', 'middle', 'bottom'];
 
 /** The third of the page at height fraction f (0 top, 1 bottom). */
 export function pageClickZone(f) {

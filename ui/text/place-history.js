@@ -3,10 +3,10 @@
 // A place is a page and the stage's scroll there: `{ page, top, left }` in
 // pixels (0 and 0 while the page fits the window).
 
-export const HISTORY_LIMIT = 50;
+const HISTORY_LIMIT = 50;
 
 /** Whether `a` and `b` show the same: one page at the same scroll. */
-export const samePlace = (a, b) => a.page === b.page && a.top === b.top && a.left === b.left;
+const samePlace = (a, b) => a.page === b.page && a.top === b.top && a.left === b.left;
 
 export function createPlaceHistory(limit = HISTORY_LIMIT) {
   const back = [];

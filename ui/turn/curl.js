@@ -12,7 +12,7 @@ import { curlProgress, drawCurlFrame, NIGHT_ROLL_STOPS, rollRadius, ROLL_STOPS }
  * A new picture with the same bitmap size, display size and content as
  * `source`; with `mirrored`, its content flipped left to right.
  */
-export function clonePageCanvas(source, { mirrored = false } = {}) {
+function clonePageCanvas(source, { mirrored = false } = {}) {
   const copy = document.createElement('canvas');
   copy.width = source.width;
   copy.height = source.height;

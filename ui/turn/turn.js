@@ -23,7 +23,7 @@ function takePending() {
 }
 
 /** Ends a turn: the turn lock opens, the neighbours render ahead, the waiting turn starts. */
-export function finishTurn() {
+function finishTurn() {
   turnState.animating = false;
   prerenderNeighbors();
   takePending();

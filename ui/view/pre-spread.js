@@ -4,9 +4,9 @@
 import { drawSample, pixelInk } from '../document/page-sample.js';
 
 /** Least width-to-height ratio of a page that can be a scanned spread. */
-export const PRE_SPREAD_MIN_RATIO = 1.22;
+const PRE_SPREAD_MIN_RATIO = 1.22;
 /** Least ratio of a page that can count as strong evidence. */
-export const PRE_SPREAD_STRONG_RATIO = 1.38;
+const PRE_SPREAD_STRONG_RATIO = 1.38;
 
 const SAMPLE_MIN_WIDTH = 180;
 const SAMPLE_MAX_WIDTH = 320;
@@ -70,7 +70,7 @@ export function spreadMeasures(ink) {
 }
 
 /** The verdict on one page: { preSpread, strong }. */
-export function judgePage(ratio, { gutterContrast, symDiff }) {
+function judgePage(ratio, { gutterContrast, symDiff }) {
   return {
     strong: ratio >= PRE_SPREAD_STRONG_RATIO && gutterContrast >= 0.025 && symDiff < 0.4,
     preSpread: ratio >= PRE_SPREAD_MIN_RATIO && gutterContrast >= 0.018 && symDiff < 0.45,
@@ -84,7 +84,7 @@ export const analyzePixels = (rgba, width, height, ratio) =>
 const NEITHER = { preSpread: false, strong: false };
 
 /** Examines one page (a library page object); draws it only when it is wide enough. */
-export async function analyzePagePreSpread(page) {
+async function analyzePagePreSpread(page) {
   const { width, height } = page.getViewport({ scale: 1 });
   const ratio = width / height;
   if (ratio < PRE_SPREAD_MIN_RATIO) return NEITHER;

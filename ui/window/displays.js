@@ -3,7 +3,7 @@
 // desktop: { position: {x, y}, size: {width, height}, workArea?: {position, size} }.
 
 /** How far inside a display's work area the window's top-left corner is put. */
-export const ANCHOR_INSET = 20;
+const ANCHOR_INSET = 20;
 
 /** A display's identity: "x,y,width,height" of its position and size. */
 export const monitorKey = ({ position, size }) => [position.x, position.y, size.width, size.height].join(',');
@@ -32,7 +32,7 @@ export function pickSecondaryMonitor(list, primary) {
 }
 
 /** A window position in physical pixels: the shell applies no display scaling to it. */
-export const makePhysicalPosition = (x, y) => ({ unit: 'physical', x, y });
+const makePhysicalPosition = (x, y) => ({ unit: 'physical', x, y });
 
 /** Where the window's top-left corner goes on `monitor`: just inside its work area. */
 export function monitorAnchorPhysical(monitor) {

@@ -14,7 +14,7 @@ import { sleep } from '../base/sleep.js';
 const UNMAXIMIZE_SETTLE_MS = 80;
 
 /** The displays, the primary and the one holding the window, asked together; either of the last two may be null. */
-export async function fetchMonitors() {
+async function fetchMonitors() {
   const [list, primary, current] = await Promise.all([listDisplays(), primaryDisplay(), currentDisplay()]);
   return { list: list ?? [], primary: primary ?? null, current: current ?? null };
 }
@@ -23,7 +23,7 @@ export async function fetchMonitors() {
  * Puts the window maximised on `target`, out of full screen; false when there
  * is no target. Each step waits for the shell; a failure ends the move there.
  */
-export async function moveWindowToMonitor(target) {
+async function moveWindowToMonitor(target) {
   if (!target) return false;
   if (await isFullscreen()) await setFullscreen(false);
   if (await isMaximized()) {

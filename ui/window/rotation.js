@@ -20,7 +20,7 @@ const ROTATE_LABEL = { 0: 'portrait', 90: 'portraitRight', 270: 'portraitLeft' }
 const TURN_WORDS = { 90: { side: 'sideRight', way: 'wayCCW' }, 270: { side: 'sideLeft', way: 'wayCW' } };
 
 /** Asks the shell for full screen on or off; a refusal or failure is ignored. */
-export async function setFullscreen(on) {
+async function setFullscreen(on) {
   try {
     await askFullscreen(on);
   } catch {
@@ -56,7 +56,7 @@ function rotationMessage(rotation) {
  * Turns the interface to `rotation` (0, 90, 270): full screen while turned,
  * the current view fitted to the turned frame (a single page), and a toast.
  */
-export async function setRotation(rotation) {
+async function setRotation(rotation) {
   endZoneZoom();
   setSurfaceRotation(rotation);
   document.body.classList.toggle('rot90', rotation === 90);

@@ -52,7 +52,7 @@ export function clearZoneLayoutFor({ by }) {
 }
 
 /** The area a section fills: the stage's inner size less the fit margins. */
-export function partStageSize() {
+function partStageSize() {
   const stage = el('stage');
   return availableArea(stage.offsetWidth, stage.offsetHeight);
 }
@@ -86,7 +86,7 @@ export function shownBand(page, n) {
  * The section picture of `zone` of page n at the size the reading area gives
  * it, from the cache or drawn now; null when the generation changed meanwhile.
  */
-export function renderPartSection(n, zone) {
+function renderPartSection(n, zone) {
   return useDocument(reader.pdfDoc, async (doc) => {
     const page = await doc.getPage(n);
     const layout = sectionLayoutOf(page, n);
@@ -129,7 +129,7 @@ async function showWholePage() {
  * Brings the screen in line with `reader.partZoom`. While a section renders, the
  * screen keeps what it shows (the whole page, or the previous zone's band).
  */
-export async function applyPartZoomView() {
+async function applyPartZoomView() {
   if (!reader.partZoom) {
     await showWholePage();
     return;
