@@ -9,12 +9,12 @@ import globals from 'globals';
 import importX from 'eslint-plugin-import-x';
 
 // The modules PDF.js's worker runs, matched by file name wherever they lie
-// under ui/ (now: ui/open/pdf-worker.js, the worker's entry, and the
+// under ui/ (now: ui/document/pdf-worker.js, the worker's entry, and the
 // native-jpeg.js and file-memory.js it imports): worker globals, no document
 // or window. A module the worker's entry comes to import goes here too.
 const WORKER_ONLY = ['ui/**/*-worker.js', 'ui/**/native-jpeg.js', 'ui/**/file-memory.js'];
-// What both the worker and the page import (now ui/open/image-limit.js and
-// ui/text/stream-iteration.js): only the globals the two have in common.
+// What both the worker and the page import (now ui/document/image-limit.js and
+// ui/document/stream-iteration.js): only the globals the two have in common.
 const WORKER_AND_PAGE = ['ui/**/image-limit.js', 'ui/**/stream-iteration.js'];
 // Classic (non-module) scripts run in the page: the early worker start in
 // ui/index.html's head, and the host's bridge injected at document start.
@@ -23,7 +23,7 @@ const PAGE_SCRIPTS = ['ui/**/worker-start.js', 'host/shell/bridge.js'];
 // The interface's modules that nothing imports: the page's module script
 // elements and the worker's entry. (Tests and benchmarks are run by Node as
 // they are, and are not checked for unused exports.)
-const ENTRY_POINTS = ['ui/app.js', 'ui/**/launch-start.js', 'ui/**/*-worker.js'];
+const ENTRY_POINTS = ['ui/app/main.js', 'ui/**/launch-start.js', 'ui/**/*-worker.js'];
 
 const sharedGlobals = Object.fromEntries(Object.entries(globals.browser).filter(([name]) => name in globals.worker));
 

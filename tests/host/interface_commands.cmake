@@ -5,13 +5,13 @@
 
 cmake_minimum_required(VERSION 3.22)
 
-# The interface lists its commands once, as `export const COMMANDS = Object.freeze({...})`.
+# The interface lists its commands once, as `const COMMANDS = Object.freeze({...})`.
 file(GLOB_RECURSE scripts "${UI_DIR}/*.js" "${UI_DIR}/*.mjs")
 list(FILTER scripts EXCLUDE REGEX "/vendor/")
 set(listing "")
 foreach(script IN LISTS scripts)
   file(READ "${script}" text)
-  string(FIND "${text}" "export const COMMANDS = Object.freeze({" start)
+  string(FIND "${text}" "const COMMANDS = Object.freeze({" start)
   if(NOT start EQUAL -1)
     if(listing)
       message(FATAL_ERROR "COMMANDS is exported twice: ${listing} and ${script}")

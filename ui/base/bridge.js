@@ -26,7 +26,6 @@ const COMMANDS = Object.freeze({
   takeLaunchPdf: 'take_launch_pdf',
   pdfFileInfo: 'pdf_file_info',
   readPdfRanges: 'read_pdf_ranges',
-  readPdfBytes: 'read_pdf_bytes',
   dialogOpen: 'dialog_open',
   setFullscreen: 'window_set_fullscreen',
   isFullscreen: 'window_is_fullscreen',
@@ -50,7 +49,6 @@ export const loadData = () => invoke(C.loadData);
 // The store's text goes to the host in pieces of this many bytes: WebKit
 // copies a request's body on the host's main loop, and a body of a few MiB
 // held it for tens of milliseconds.
-// eslint-disable-next-line import-x/no-unused-modules -- a page script of tests/e2e/host.test.js imports it
 export const SAVE_PIECE_BYTES = 256 * 1024;
 
 /**

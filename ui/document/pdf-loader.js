@@ -19,7 +19,6 @@ const MAX_IMAGE_PIXELS = 70_000_000;
 // decoders' JavaScript fallbacks are imported there.
 const vendorUrl = (folder) => new URL(`../vendor/pdfjs/${folder}/`, import.meta.url).href;
 
-// eslint-disable-next-line import-x/no-unused-modules -- the page scripts of tests/e2e/jpeg.test.js import it
 export const PDF_OPTIONS = Object.freeze({
   cMapUrl: vendorUrl('cmaps'),
   cMapPacked: true,

@@ -14,7 +14,6 @@ import {
 import { captureThumbFromDoc } from './thumbs.js';
 
 const recentList = () => (Array.isArray(store.data.recents) ? store.data.recents : []);
-const entryOf = (path) => recentList().find((entry) => entry?.path === path);
 
 /** Puts a document at the front of the list and writes the store at once. */
 function addRecent(path, name, size, thumb) {

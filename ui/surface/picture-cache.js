@@ -12,11 +12,9 @@ export const renderGeneration = () => generation;
 // Pictures that must keep their bitmap although they are off screen.
 const pinned = new Set();
 
-/**
- * A picture leaving the cache gives its bitmap memory back at once, unless it
- * is on screen or pinned: a cleared canvas cannot be drawn again.
- */
-export function releasePicture(picture) {
+// A picture leaving the cache gives its bitmap memory back at once, unless it
+// is on screen or pinned: a cleared canvas cannot be drawn again.
+function releasePicture(picture) {
   if (picture.isConnected || pinned.has(picture)) return;
   picture.width = 0;
   picture.height = 0;

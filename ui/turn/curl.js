@@ -3,7 +3,6 @@
 // It draws only from copies made at its start: a cached picture never goes
 // back into the host, since some engines lose a canvas's content once it was
 // taken out of the page and drawn from.
-import { el } from '../base/dom.js';
 import { addLayer, mountView } from '../surface/page-surface.js';
 import { nightPages } from '../surface/night-page.js';
 import { curlProgress, drawCurlFrame, NIGHT_ROLL_STOPS, rollRadius, ROLL_STOPS } from './curl-frame.js';
