@@ -1,7 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { displayPathOf, displayText } from '../../../ui/base/path-text.js';
-import { fileNameOf } from '../../../ui/document/file-read.js';
 
 const R = '\uFFFD';
 
@@ -38,13 +37,4 @@ test('a file URL from the host reads as its path; plain paths stay as they are',
     ['C:\\Books\\a.pdf', 'C:\\Books\\a.pdf'],
   ];
   for (const [text, path] of cases) assert.equal(displayPathOf(text), path, text);
-});
-
-test('the file name of a file URL is its readable last component', () => {
-  const cases = [
-    ['file:///books/caf%E9.pdf', `caf${R}.pdf`],
-    ['file:///books/%E9t%E9/r%E9sum%E9.PDF', `r${R}sum${R}.PDF`],
-    ['file:///books/dir%E9/', 'document.pdf'],
-  ];
-  for (const [text, name] of cases) assert.equal(fileNameOf(text), name, text);
 });

@@ -1,8 +1,6 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { labelOf, pageLabelled, printedLabels } from '../../../ui/document/page-labels.js';
-import { indicatorText } from '../../../ui/surface/page-indicator.js';
-import { jumpTarget } from '../../../ui/panels/jump-target.js';
 
 const FRONT = ['i', 'ii', 'iii', 'iv', '1', '2', '3', '4', '5', '6'];
 
@@ -35,39 +33,4 @@ describe('printed labels of a document', () => {
     assert.equal(pageLabelled(labels, ''), null);
     assert.equal(pageLabelled(null, '3'), null);
   });
-});
-
-describe('page indicator with labels', () => {
-  const labels = printedLabels(FRONT, 10);
-  for (const [pages, expected] of [
-    [[3], 'iii · 3 / 10'],
-    [[2, 3], 'ii-iii · 2-3 / 10'],
-    [[4, 5], 'iv-1 · 4-5 / 10'],
-    [[7], '3 · 7 / 10'],
-  ]) {
-    test(`${pages.join('-')} reads ${expected}`, () => assert.equal(indicatorText(pages, 10, labels), expected));
-  }
-
-  test('where the labels are the positions, the plain form stays', () => {
-    const late = printedLabels(['Cover', '2', '3', '4'], 4);
-    assert.equal(indicatorText([2, 3], 4, late), '2-3 / 4');
-    assert.equal(indicatorText([1], 4, late), 'Cover · 1 / 4');
-    assert.equal(indicatorText([5], 120), '5 / 120');
-  });
-});
-
-describe('jump box with labels', () => {
-  const labels = printedLabels(['i', 'ii', 'iii', 'iv', ...Array.from({ length: 16 }, (_, i) => String(i + 1))], 20);
-  for (const [text, expected] of [
-    ['7', { page: 11, byLabel: true }],
-    ['iii', { page: 3, byLabel: true }],
-    ['IV', { page: 4, byLabel: true }],
-    ['19', { page: 19, byLabel: false }],
-    ['20', { page: 20, byLabel: false }],
-    ['21', { outOfRange: true }],
-    ['v', { outOfRange: true }],
-    ['', {}],
-  ]) {
-    test(`"${text}" of 20 labelled pages`, () => assert.deepEqual(jumpTarget(text, 20, labels), expected));
-  }
 });

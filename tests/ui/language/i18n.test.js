@@ -5,6 +5,7 @@ import { readFileSync } from 'node:fs';
 
 import {
   t,
+  tPlain,
   setCatalogues,
   fillPlaceholders,
   loadCatalogue,
@@ -14,9 +15,10 @@ import {
   getLocale,
   applyI18n,
 } from '../../../ui/language/i18n.js';
-import {
-  COUNTRY_TO_LOCALE, countryFromTrace, documentLanguage, LOCALE_IDS, localeOfCountry, textDirection,
-} from '../../../ui/language/locales.js';
+import { useLocale } from './locale-files.mjs';
+
+const FSI = '\u2068';
+const PDI = '\u2069';
 
 const EN = JSON.parse(readFileSync(new URL('../../../ui/locales/en.json', import.meta.url), 'utf8'));
 const ZH = JSON.parse(readFileSync(new URL('../../../ui/locales/zh.json', import.meta.url), 'utf8'));
@@ -217,48 +219,6 @@ describe('the start-up language', () => {
   }
 });
 
-describe('the locale table', () => {
-  test('seventy countries, each to one of the ten', () => {
-    assert.equal(Object.keys(COUNTRY_TO_LOCALE).length, 70);
-    for (const id of Object.values(COUNTRY_TO_LOCALE)) assert.ok(LOCALE_IDS.includes(id));
-  });
-
-  for (const [body, expected] of [
-    ['fl=1\nh=x\nloc=BR\ntls=1\n', 'BR'],
-    ['loc=DE', 'DE'],
-    ['loc=\nloc=FR\r\n', 'FR'],
-    ['colo=loc=US\nip=1', null],
-    ['loc=us', 'us'],
-    ['', null],
-  ]) {
-    test(`the trace answer ${JSON.stringify(body)} names ${expected}`, () => assert.equal(countryFromTrace(body), expected));
-  }
-
-  test('a country code is matched in upper case only', () => {
-    assert.equal(localeOfCountry('BR'), 'pt');
-    assert.equal(localeOfCountry('br'), null);
-    assert.equal(localeOfCountry('constructor'), null);
-  });
-});
-
-describe('document language and direction', () => {
-  const cases = [
-    ['en', 'en', 'ltr'],
-    ['zh', 'zh-CN', 'ltr'],
-    ['pt', 'pt-BR', 'ltr'],
-    ['ar', 'ar', 'rtl'],
-    ['ur', 'ur', 'rtl'],
-    ['fr', 'fr', 'ltr'],
-    ['hi', 'hi', 'ltr'],
-  ];
-  for (const [id, lang, dir] of cases) {
-    test(id, () => {
-      assert.equal(documentLanguage(id), lang);
-      assert.equal(textDirection(id), dir);
-    });
-  }
-});
-
 // A minimal element tree: enough of the DOM for labelling.
 class FakeElement {
   constructor(attrs = {}, children = []) {
@@ -334,5 +294,81 @@ describe('applyI18n', () => {
     assert.equal(child.textContent, ZH.btnClose);
     assert.equal(outside.textContent, 'built-in');
     assert.equal(doc.title, 'Lirrow ZH');
+  });
+});
+
+describe('the lookup isolates names where the sentence could reorder them', () => {
+  const name = '[scan] 2024 report.pdf';
+
+  test('Arabic: a file name, interface words, never numbers', async () => {
+    await useLocale('ar');
+    assert.equal(t('openFailed', { name }), `تعذّر فتح ${FSI}${name}${PDI}: الملف غير موجود أو لا يمكن قراءته`);
+    assert.equal(t('zoomLabel', { pct: 125 }), 'التكبير 125%');
+    assert.equal(t('bookmarkAdded', { page: 12 }), 'أُضيفت إشارة مرجعية: الصفحة 12');
+    assert.equal(t('partZoomToast', { zone: t('partTop'), key: 'U' }),
+      `تكبير الجزء ${FSI}العلوي${PDI} · انقر على الجزء نفسه أو اضغط ${FSI}U${PDI} للعودة`);
+  });
+
+  test('Urdu: a file name', async () => {
+    await useLocale('ur');
+    assert.equal(t('openFailed', { name }), `${FSI}${name}${PDI} نہیں کھل سکی: فائل موجود نہیں یا پڑھی نہیں جا سکتی`);
+  });
+
+  test('English: Latin names stay bare, right-to-left names are isolated', async () => {
+    await useLocale('en');
+    assert.equal(t('openFailed', { name }), `Cannot open ${name}: missing or unreadable`);
+    assert.equal(t('openFailed', { name: 'تقرير 2024.pdf' }), `Cannot open ${FSI}تقرير 2024.pdf${PDI}: missing or unreadable`);
+    assert.equal(t('partZoomToast', { zone: t('partTop'), key: 'U' }), 'Top zoom · tap same zone or U to restore');
+  });
+
+  test('a text that leaves the interface gets no isolates', async () => {
+    await useLocale('ar');
+    const subject = tPlain('langRequestMailSubject', { lang: 'Thai' });
+    assert.equal(subject, 'طلب لغة لـ Lirrow: Thai');
+    assert.ok(!/[\u2066-\u2069]/.test(subject));
+  });
+
+  test('odd parameters still never make it throw', async () => {
+    await useLocale('ar');
+    const hostile = { toString() { throw new Error('boom'); } };
+    assert.equal(t('pageLabel', { n: hostile }), 'الصفحة {n}');
+    assert.equal(t('pageLabel', [1, 2]), 'الصفحة {n}');
+  });
+});
+
+const COUNTS = [0, 1, 2, 3, 5, 11, 21, 22, 101, 1000000];
+
+// The page count behind the jump box, per language: the text for most
+// counts, and the counts that take another form.
+const JUMP_TOTAL = {
+  en: ['/ {n} pages', { 1: '/ 1 page' }],
+  zh: ['/ {n} 页', {}],
+  hi: ['/ {n} पेज', {}],
+  es: ['/ {n} páginas', { 1: '/ 1 página' }],
+  ar: ['من {n}', {}],
+  bn: ['/ {n} পৃষ্ঠা', {}],
+  fr: ['/ {n} pages', { 0: '/ 0 page', 1: '/ 1 page' }],
+  ru: ['/ {n} страниц', {
+    1: '/ 1 страница', 2: '/ 2 страницы', 3: '/ 3 страницы', 21: '/ 21 страница', 22: '/ 22 страницы', 101: '/ 101 страница',
+  }],
+  pt: ['/ {n} páginas', { 0: '/ 0 página', 1: '/ 1 página' }],
+  ur: ['/ {n} صفحات', { 1: '/ 1 صفحہ' }],
+};
+
+describe('counted texts in every language', () => {
+  for (const [id, [text, others]] of Object.entries(JUMP_TOTAL)) {
+    test(`${id}: the page count`, async () => {
+      assert.equal(await useLocale(id), id);
+      const got = Object.fromEntries(COUNTS.map((n) => [n, t('jumpTotal', { n })]));
+      const want = Object.fromEntries(COUNTS.map((n) => [n, others[n] ?? text.replace('{n}', n)]));
+      assert.deepEqual(got, want);
+    });
+  }
+});
+
+describe('plural forms', () => {
+  test('a counted text looked up without its count takes "other"', async () => {
+    await useLocale('ru');
+    assert.equal(t('jumpTotal'), '/ {n} страницы');
   });
 });

@@ -11,6 +11,9 @@ import {
   MAX_PICTURE_PIXELS,
   pictureSize,
   spreadSize,
+  wheelZoom,
+  ZOOM_MAX,
+  ZOOM_MIN,
 } from '../../../ui/surface/layout.js';
 
 const A4 = { pageWidth: 595, pageHeight: 842 };
@@ -138,5 +141,24 @@ describe('spread composition', () => {
     assert.equal(left.shadeAt, 900);
     assert.equal(right.x, 900);
     close(right.width, 1852 * 0.012, 9);
+  });
+});
+
+describe('Ctrl+wheel zoom steps', () => {
+  const steps = (deltas, from = 1) => deltas.reduce(wheelZoom, from);
+  const close = (actual, expected) => assert.ok(Math.abs(actual - expected) < 1e-9, `${actual} is not ${expected}`);
+
+  test('one step up, two steps up, one step down', () => {
+    close(steps([-1]), 1.1);
+    close(steps([-1, -1]), 1.21);
+    close(steps([1]), 1 / 1.1);
+    assert.deepEqual([steps([-1]), steps([-1, -1]), steps([1])].map((z) => Math.round(z * 100)), [110, 121, 91]);
+  });
+
+  test('a step with no vertical movement zooms out', () => close(steps([0]), 1 / 1.1));
+
+  test('steps stop at the limits', () => {
+    assert.equal(steps(Array(8).fill(1)), ZOOM_MIN);
+    assert.equal(steps(Array(30).fill(-1)), ZOOM_MAX);
   });
 });
