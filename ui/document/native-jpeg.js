@@ -13,6 +13,8 @@
 // (image-limit.js). PDF.js sizes the image it sends to the page by the
 // image's own width and height, and draws the bitmap by those (its steps of
 // halving a large image included): a smaller bitmap goes out with its own.
+// (Two of PDF.js's paths would otherwise draw it wrongly by the image's size:
+// transfer functions, and one image repeated at several places.)
 import { decodeSize, IMAGE_LIMIT_MESSAGE } from './image-limit.js';
 
 const ICC_TAG = [...'ICC_PROFILE\0'].map((c) => c.charCodeAt(0));

@@ -1,5 +1,5 @@
 // Runs ahead of the rest of the interface (its own script element, before
-// app.js, with few imports): takes the launch path and starts reading and
+// app/main.js, with few imports): takes the launch path and starts reading and
 // parsing its document at once, and keeps later launches until the interface
 // listens for them. Loading it also starts PDF.js's first worker.
 import { listen, takeLaunchPdf } from '../base/bridge.js';
