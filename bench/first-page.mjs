@@ -3,16 +3,16 @@
 // in the same shell; then the web process's memory while paging through
 // 100 pages. README.md says how the two are made comparable.
 // Run: node bench/first-page.mjs [--runs N]   (after scripts/build.sh)
-import { mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { setTimeout as sleep } from "node:timers/promises";
-import { basename, join } from "node:path";
-import { parseArgs } from "node:util";
-import { PDFDocument } from "pdf-lib";
-import { ROOT, startReader, waitFor } from "../tests/e2e/harness.mjs";
-import { makeFixtures } from "../tests/fixtures/make-fixtures.mjs";
-import { makeScanPdf } from "../tests/fixtures/scan.mjs";
-import { captureProgramWindow, darkPixels, watchScreen } from "../tests/e2e/screen.mjs";
+import { mkdtemp, readFile, rm, stat, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { basename, join } from 'node:path';
+import { parseArgs } from 'node:util';
+import { PDFDocument } from 'pdf-lib';
+import { ROOT, startReader, waitFor } from '../tests/e2e/harness.mjs';
+import { makeFixtures } from '../tests/fixtures/make-fixtures.mjs';
+import { makeScanPdf } from '../tests/fixtures/scan.mjs';
+import { captureProgramWindow, darkPixels, watchScreen } from '../tests/e2e/screen.mjs';
 import {
   busyness,
   catToNull,
@@ -29,27 +29,30 @@ import {
   table,
   treeCpuMs,
   webProcessPids,
-} from "./lib.mjs";
+} from './lib.mjs';
 
 // --runs N: fewer runs for a quick look (default 5). --base PATH: another build
 // of the program (e.g. a copy of build/lirrow before a change), timed in the
 // same turns as a third kind of run.
 // --only NAME (text.pdf, scan-40.pdf, scan-150.pdf): that file alone, and no paging.
 const OPTIONS = parseArgs({
-  options: { runs: { type: "string", default: "5" }, base: { type: "string" }, only: { type: "string" } },
+  options: { runs: { type: 'string', default: '5' }, base: { type: 'string' }, only: { type: 'string' } },
 }).values;
 const RUNS = Number(OPTIONS.runs);
-const KINDS = OPTIONS.base ? ["lirrow", "yardstick", "base"] : ["lirrow", "yardstick"];
+const KINDS = OPTIONS.base ? ['lirrow', 'yardstick', 'base'] : ['lirrow', 'yardstick'];
 // Scans of about 40 and 150 MiB: pages of 1.46 MiB each (A4 at 300 dpi).
-const SCANS = [["scan-40.pdf", 27], ["scan-150.pdf", 102]];
+const SCANS = [
+  ['scan-40.pdf', 27],
+  ['scan-150.pdf', 102],
+];
 // Lirrow / yard-stick on screen: as fast as the bare page on text, a quarter of
 // its time on the large scan, which the yard-stick reads whole.
-const RATIO_TARGETS = { "text.pdf": 1.0, "scan-150.pdf": 0.25 };
+const RATIO_TARGETS = { 'text.pdf': 1.0, 'scan-150.pdf': 0.25 };
 const PAGED_PAGES = 100;
 const BOOK_ROUNDS = 6; // text.pdf and images.pdf pages, six times over: 120 pages
 const PAGE_PAUSE_MS = 100; // between page turns, like a held arrow key
 const REST_MS = 10 * 1000; // after the last turn, before the memory is read again
-const TITLES = { lirrow: "Lirrow", yardstick: "First-page yard-stick", base: "Lirrow" };
+const TITLES = { lirrow: 'Lirrow', yardstick: 'First-page yard-stick', base: 'Lirrow' };
 const FIRST_PAGE_TIMEOUT_MS = 60 * 1000;
 const SCREEN_SETTLE_MS = 1500;
 const SCRIPT_TIMEOUT_MS = 5 * 60 * 1000;
@@ -59,9 +62,9 @@ const YARDSTICK_START = {
   // GLib serves these resources from the files instead: the yard-stick takes the
   // interface's place, and its module comes from bench/yardstick/.
   G_RESOURCE_OVERLAYS: [
-    `/com/quenby/app/ui/index.html=${join(ROOT, "bench/yardstick/index.html")}`,
-    `/com/quenby/app/ui/bench/yardstick=${join(ROOT, "bench/yardstick")}`,
-  ].join(":"),
+    `/com/quenby/app/ui/index.html=${join(ROOT, 'bench/yardstick/index.html')}`,
+    `/com/quenby/app/ui/bench/yardstick=${join(ROOT, 'bench/yardstick')}`,
+  ].join(':'),
 };
 
 // ---- in the page -------------------------------------------------------------
@@ -113,8 +116,8 @@ async function firstPageRun(kind, path) {
   let screen;
   const reader = await startReader({
     args: [path],
-    env: kind === "yardstick" ? YARDSTICK_START : {},
-    ...(kind === "base" && { binary: OPTIONS.base }),
+    env: kind === 'yardstick' ? YARDSTICK_START : {},
+    ...(kind === 'base' && { binary: OPTIONS.base }),
     beforeLaunch: async (env) => {
       screen = await watchScreen(env);
     },
@@ -130,14 +133,17 @@ async function firstPageRun(kind, path) {
     // Let the screen settle on the page (a busy machine may take longer to
     // show it), then find when it first showed it.
     await sleep(SCREEN_SETTLE_MS);
-    await waitFor(async () => darkPixels(await captureProgramWindow(reader.env), result.rect) > 0,
-      { timeout: FIRST_PAGE_TIMEOUT_MS, interval: 250, message: `the ${kind} page's ink on the screen` });
+    await waitFor(async () => darkPixels(await captureProgramWindow(reader.env), result.rect) > 0, {
+      timeout: FIRST_PAGE_TIMEOUT_MS,
+      interval: 250,
+      message: `the ${kind} page's ink on the screen`,
+    });
     const shown = await screen.pageShownAt(result.rect);
     if (shown.finalInk === 0) throw new Error(`the ${kind} page has no ink on the screen`);
-    const webRss = webProcessPids(hostPid).reduce((sum, pid) => sum + (statusBytes(pid, "VmRSS") ?? 0), 0);
+    const webRss = webProcessPids(hostPid).reduce((sum, pid) => sum + (statusBytes(pid, 'VmRSS') ?? 0), 0);
     return {
       webRss,
-      treeRss: webRss + (statusBytes(hostPid, "VmRSS") ?? 0),
+      treeRss: webRss + (statusBytes(hostPid, 'VmRSS') ?? 0),
       ...result,
       cpuToPage,
       startToNavigation: result.timeOrigin - processStart,
@@ -163,7 +169,7 @@ async function measureFile(path) {
 /** A book of 20 × BOOK_ROUNDS pages: text.pdf's and images.pdf's pages in turn. */
 async function makeBook(fixtures, path) {
   const sources = await Promise.all(
-    ["text.pdf", "images.pdf"].map(async (name) => PDFDocument.load(await readFile(join(fixtures, name)))),
+    ['text.pdf', 'images.pdf'].map(async (name) => PDFDocument.load(await readFile(join(fixtures, name)))),
   );
   const book = await PDFDocument.create();
   for (let round = 0; round < BOOK_ROUNDS; round++) {
@@ -182,8 +188,8 @@ async function measurePaging(path) {
     await reader.run(FIRST_PAGE, { timeout: FIRST_PAGE_TIMEOUT_MS });
     const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
     const webPids = webProcessPids(hostPid);
-    const hostAtFirstPage = statusBytes(hostPid, "VmRSS");
-    const webAtFirstPage = new Map(webPids.map((pid) => [pid, statusBytes(pid, "VmRSS")]));
+    const hostAtFirstPage = statusBytes(hostPid, 'VmRSS');
+    const webAtFirstPage = new Map(webPids.map((pid) => [pid, statusBytes(pid, 'VmRSS')]));
     const hwmReset = webPids.map(resetHighWaterMark).every(Boolean);
     const sampler = sampleRss([hostPid, ...webPids]);
     const start = performance.now();
@@ -194,18 +200,23 @@ async function measurePaging(path) {
     // reader rests (open/file-refresh.js), and the old worker ends 5 s later.
     await sleep(REST_MS);
     const refreshes = await reader.run("return performance.getEntriesByName('document-refreshed').length;");
-    const webAfterRest = new Map(webPids.map((pid) => [pid, statusBytes(pid, "VmRSS")]));
+    const webAfterRest = new Map(webPids.map((pid) => [pid, statusBytes(pid, 'VmRSS')]));
     return {
       indicator,
       refreshes,
       seconds,
       hwmReset,
-      host: { pid: hostPid, atFirstPage: hostAtFirstPage, peak: peaks.get(hostPid), hwm: statusBytes(hostPid, "VmHWM") },
+      host: {
+        pid: hostPid,
+        atFirstPage: hostAtFirstPage,
+        peak: peaks.get(hostPid),
+        hwm: statusBytes(hostPid, 'VmHWM'),
+      },
       web: webPids.map((pid) => ({
         pid,
         atFirstPage: webAtFirstPage.get(pid),
         peak: peaks.get(pid),
-        hwm: statusBytes(pid, "VmHWM"),
+        hwm: statusBytes(pid, 'VmHWM'),
         afterRest: webAfterRest.get(pid),
       })),
     };
@@ -224,10 +235,22 @@ const startToScreen = (run) => run.startToScreen;
 const pair = (runs, value) => [runs.lirrow, runs.yardstick].map((list) => medianOf(list, value));
 
 function printFirstPage(results) {
-  const rows = [[
-    "file", "size", "on screen L / Y", "ratio", "target",
-    "paint mark L / Y", "ratio", "CPU to page L / Y", "start→window L / Y", "start→nav L / Y", "web process RSS L / Y", "host + web RSS L / Y",
-  ]];
+  const rows = [
+    [
+      'file',
+      'size',
+      'on screen L / Y',
+      'ratio',
+      'target',
+      'paint mark L / Y',
+      'ratio',
+      'CPU to page L / Y',
+      'start→window L / Y',
+      'start→nav L / Y',
+      'web process RSS L / Y',
+      'host + web RSS L / Y',
+    ],
+  ];
   for (const { name, size, runs } of results) {
     const [lirrowScreen, yardstickScreen] = pair(runs, startToScreen);
     const [lirrowPaint, yardstickPaint] = pair(runs, startToPaint);
@@ -237,51 +260,86 @@ function printFirstPage(results) {
       mib(size),
       `${ms(lirrowScreen)} / ${ms(yardstickScreen)}`,
       `${ratio.toFixed(2)}×`,
-      name in RATIO_TARGETS ? `≤ ${RATIO_TARGETS[name]}×: ${ratio <= RATIO_TARGETS[name] ? "met" : "MISSED"}` : "—",
+      name in RATIO_TARGETS ? `≤ ${RATIO_TARGETS[name]}×: ${ratio <= RATIO_TARGETS[name] ? 'met' : 'MISSED'}` : '—',
       `${ms(lirrowPaint)} / ${ms(yardstickPaint)}`,
       `${(lirrowPaint / yardstickPaint).toFixed(2)}×`,
-      pair(runs, (run) => run.cpuToPage).map(ms).join(" / "),
-      pair(runs, (run) => run.startToMapped).map(ms).join(" / "),
-      pair(runs, (run) => run.startToNavigation).map(ms).join(" / "),
-      pair(runs, (run) => run.webRss).map(mib).join(" / "),
-      pair(runs, (run) => run.treeRss).map(mib).join(" / "),
+      pair(runs, (run) => run.cpuToPage)
+        .map(ms)
+        .join(' / '),
+      pair(runs, (run) => run.startToMapped)
+        .map(ms)
+        .join(' / '),
+      pair(runs, (run) => run.startToNavigation)
+        .map(ms)
+        .join(' / '),
+      pair(runs, (run) => run.webRss)
+        .map(mib)
+        .join(' / '),
+      pair(runs, (run) => run.treeRss)
+        .map(mib)
+        .join(' / '),
     ]);
   }
   console.log(table(rows));
   console.log(`Medians of ${RUNS} runs in ms from the process start (/proc, good to about ±20 ms), each a fresh`);
-  console.log("program with its own data folder and the file as its launch argument. L = Lirrow, Y = the yard-stick.");
+  console.log('program with its own data folder and the file as its launch argument. L = Lirrow, Y = the yard-stick.');
   console.log("on screen: the first moment from which the X display showed the page's ink in the program's window");
-  console.log("(build/tests/screen-watch, read on every damage report); the target is judged on it.");
+  console.log('(build/tests/screen-watch, read on every damage report); the target is judged on it.');
   console.log("paint mark: the page's own first-page mark, the frame in which the page put page 1 up.");
-  console.log("CPU to page: CPU time (user + system) of the host and its WebKit processes at the paint mark.");
+  console.log('CPU to page: CPU time (user + system) of the host and its WebKit processes at the paint mark.');
   console.log("start→window: the window mapped; start→nav: the page's navigation start. RSS: with page 1 on screen,");
-  console.log("1.5 s after it showed (the web process, and it with the host; the network process is left out).");
-  console.log("");
-  const runRows = [["file", "Lirrow runs (on screen / paint ms)", "yard-stick runs (on screen / paint ms)"]];
+  console.log('1.5 s after it showed (the web process, and it with the host; the network process is left out).');
+  console.log('');
+  const runRows = [['file', 'Lirrow runs (on screen / paint ms)', 'yard-stick runs (on screen / paint ms)']];
   for (const { name, runs } of results) {
     runRows.push([
       name,
       ...[runs.lirrow, runs.yardstick].map((list) =>
-        list.map((run) => `${ms(startToScreen(run))}/${ms(startToPaint(run))}`).join(" ")),
+        list.map((run) => `${ms(startToScreen(run))}/${ms(startToPaint(run))}`).join(' '),
+      ),
     ]);
   }
   console.log(table(runRows));
-  const stepRows = [["file", "build", "modules loaded", "interface ready", "document parsed", "page painted"]];
+  const stepRows = [['file', 'build', 'modules loaded', 'interface ready', 'document parsed', 'page painted']];
   for (const { name, runs } of results) {
     for (const kind of KINDS) {
       const at = (step) => ms(medianOf(runs[kind], (run) => run.steps[step] ?? NaN));
-      stepRows.push([name, kind, at("modules-loaded"), at("interface-ready"), at("document-parsed"), ms(medianOf(runs[kind], (run) => run.ms))]);
+      stepRows.push([
+        name,
+        kind,
+        at('modules-loaded'),
+        at('interface-ready'),
+        at('document-parsed'),
+        ms(medianOf(runs[kind], (run) => run.ms)),
+      ]);
     }
   }
-  console.log("Steps, ms from the navigation start (medians):");
+  console.log('Steps, ms from the navigation start (medians):');
   console.log(table(stepRows));
   if (OPTIONS.base) printAgainstBase(results);
-  const others = Math.max(...results.flatMap(({ runs }) => Object.values(runs).flat().map((run) => run.otherReaders)));
+  const others = Math.max(
+    ...results.flatMap(({ runs }) =>
+      Object.values(runs)
+        .flat()
+        .map((run) => run.otherReaders),
+    ),
+  );
   console.log(`Most other readers running on this machine during a run: ${others}.`);
 }
 
 function printAgainstBase(results) {
-  const rows = [["file", "on screen L / base", "ratio", "paint mark L / base", "CPU to page L / base", "ratio", "start→window L / base", "host + web RSS L / base"]];
+  const rows = [
+    [
+      'file',
+      'on screen L / base',
+      'ratio',
+      'paint mark L / base',
+      'CPU to page L / base',
+      'ratio',
+      'start→window L / base',
+      'host + web RSS L / base',
+    ],
+  ];
   for (const { name, runs } of results) {
     const both = (value) => [runs.lirrow, runs.base].map((list) => medianOf(list, value));
     const [screen, baseScreen] = both(startToScreen);
@@ -289,11 +347,17 @@ function printAgainstBase(results) {
       name,
       `${ms(screen)} / ${ms(baseScreen)}`,
       `${(screen / baseScreen).toFixed(2)}×`,
-      both(startToPaint).map(ms).join(" / "),
-      both((run) => run.cpuToPage).map(ms).join(" / "),
+      both(startToPaint).map(ms).join(' / '),
+      both((run) => run.cpuToPage)
+        .map(ms)
+        .join(' / '),
       `${(medianOf(runs.lirrow, (run) => run.cpuToPage) / medianOf(runs.base, (run) => run.cpuToPage)).toFixed(2)}×`,
-      both((run) => run.startToMapped).map(ms).join(" / "),
-      both((run) => run.treeRss).map(mib).join(" / "),
+      both((run) => run.startToMapped)
+        .map(ms)
+        .join(' / '),
+      both((run) => run.treeRss)
+        .map(mib)
+        .join(' / '),
     ]);
   }
   console.log(`This build (L) against ${OPTIONS.base} (base), medians in ms from the process start:`);
@@ -301,12 +365,35 @@ function printAgainstBase(results) {
 }
 
 function printPaging(paging, what) {
-  const rows = [["process", "RSS at page 1", "peak RSS while paging", "growth at the peak", "VmHWM after", `RSS ${REST_MS / 1000} s after the last turn`]];
+  const rows = [
+    [
+      'process',
+      'RSS at page 1',
+      'peak RSS while paging',
+      'growth at the peak',
+      'VmHWM after',
+      `RSS ${REST_MS / 1000} s after the last turn`,
+    ],
+  ];
   for (const web of paging.web) {
-    rows.push([`web process ${web.pid}`, mib(web.atFirstPage), mib(web.peak), mib(web.peak - web.atFirstPage), mib(web.hwm), mib(web.afterRest)]);
+    rows.push([
+      `web process ${web.pid}`,
+      mib(web.atFirstPage),
+      mib(web.peak),
+      mib(web.peak - web.atFirstPage),
+      mib(web.hwm),
+      mib(web.afterRest),
+    ]);
   }
   const { host } = paging;
-  rows.push([`host ${host.pid} (information)`, mib(host.atFirstPage), mib(host.peak), mib(host.peak - host.atFirstPage), `${mib(host.hwm)} (since start)`, "—"]);
+  rows.push([
+    `host ${host.pid} (information)`,
+    mib(host.atFirstPage),
+    mib(host.peak),
+    mib(host.peak - host.atFirstPage),
+    `${mib(host.hwm)} (since start)`,
+    '—',
+  ]);
   console.log(table(rows));
   console.log(
     `Paged 1 → ${PAGED_PAGES} of ${what} through the jump box, ` +
@@ -315,15 +402,15 @@ function printPaging(paging, what) {
   );
   console.log(
     `RSS sampled every ${SAMPLE_MS} ms; the web process's VmHWM was ` +
-      `${paging.hwmReset ? "reset at page 1" : "not reset (refused): it is the peak since start"}.`,
+      `${paging.hwmReset ? 'reset at page 1' : 'not reset (refused): it is the peak since start'}.`,
   );
-  if (paging.web.length === 0) console.log("NOTE: no WebKitWebProcess child of the host was found.");
+  if (paging.web.length === 0) console.log('NOTE: no WebKitWebProcess child of the host was found.');
 }
 
 // ---- run ---------------------------------------------------------------------
 
 async function main() {
-  const folder = await mkdtemp(join(tmpdir(), "lirrow-bench-"));
+  const folder = await mkdtemp(join(tmpdir(), 'lirrow-bench-'));
   try {
     const fixtures = await makeFixtures();
     const scans = [];
@@ -333,9 +420,11 @@ async function main() {
       await makeScanPdf(path, pages);
       scans.push(path);
     }
-    const book = join(folder, "book.pdf");
+    const book = join(folder, 'book.pdf');
     const bookPages = await makeBook(fixtures, book);
-    const files = [join(fixtures, "text.pdf"), ...scans].filter((path) => !OPTIONS.only || basename(path) === OPTIONS.only);
+    const files = [join(fixtures, 'text.pdf'), ...scans].filter(
+      (path) => !OPTIONS.only || basename(path) === OPTIONS.only,
+    );
     for (const path of [...files, book]) await catToNull(path); // into the page cache
 
     console.log(`before: ${busyness()}`);
@@ -352,17 +441,17 @@ async function main() {
     const pagings = [];
     if (!OPTIONS.only) {
       pagings.push([await measurePaging(book), `a ${bookPages}-page book (text.pdf and images.pdf pages in turn)`]);
-      const bigScan = scans.find((path) => basename(path) === "scan-150.pdf");
+      const bigScan = scans.find((path) => basename(path) === 'scan-150.pdf');
       pagings.push([await measurePaging(bigScan), `the ${SCANS.at(-1)[1]}-page 150 MiB scan`]);
     }
 
-    console.log("");
+    console.log('');
     printFirstPage(results);
     for (const [paging, what] of pagings) {
-      console.log("");
+      console.log('');
       printPaging(paging, what);
     }
-    console.log("");
+    console.log('');
     console.log(`after: ${busyness()}`);
   } finally {
     await rm(folder, { recursive: true, force: true });

@@ -3,24 +3,14 @@
 // full chunk length on a small file. Prints how long command replies take
 // meanwhile and what the host's and the web process's memory does.
 // Run: node bench/held-streams.mjs
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
-import { startReader } from "../tests/e2e/harness.mjs";
-import { makeFixtures } from "../tests/fixtures/make-fixtures.mjs";
-import { makeLargePdf } from "../tests/fixtures/large.mjs";
-import {
-  busyness,
-  findHostPid,
-  median,
-  MiB,
-  mib,
-  otherReaders,
-  sampleRss,
-  table,
-  webProcessPids,
-} from "./lib.mjs";
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startReader } from '../tests/e2e/harness.mjs';
+import { makeFixtures } from '../tests/fixtures/make-fixtures.mjs';
+import { makeLargePdf } from '../tests/fixtures/large.mjs';
+import { busyness, findHostPid, median, MiB, mib, otherReaders, sampleRss, table, webProcessPids } from './lib.mjs';
 
 const HELD_FETCHES = 100;
 const FETCHED_FILE_BYTES = 60 * MiB;
@@ -75,25 +65,33 @@ async function measure(reader, pids, body, args) {
     mib(peaks.get(pid)),
     mib(after(pid)),
   ]);
-  return { result, memory: table([["process", "RSS before", "peak", "2 s after"], ...rows]) };
+  return { result, memory: table([['process', 'RSS before', 'peak', '2 s after'], ...rows]) };
 }
 
 function printReplies(replies) {
   const sorted = [...replies].sort((a, b) => a - b);
   const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  console.log(table([
-    ["pdf_file_size replies", "count", "median ms", "p95 ms", "max ms", "first ms"],
-    ["while the fetches are held", replies.length, at(0.5).toFixed(0), at(0.95).toFixed(0),
-      sorted.at(-1).toFixed(0), replies[0].toFixed(0)],
-  ]));
+  console.log(
+    table([
+      ['pdf_file_size replies', 'count', 'median ms', 'p95 ms', 'max ms', 'first ms'],
+      [
+        'while the fetches are held',
+        replies.length,
+        at(0.5).toFixed(0),
+        at(0.95).toFixed(0),
+        sorted.at(-1).toFixed(0),
+        replies[0].toFixed(0),
+      ],
+    ]),
+  );
 }
 
-const dir = await mkdtemp(join(tmpdir(), "lirrow-held-"));
+const dir = await mkdtemp(join(tmpdir(), 'lirrow-held-'));
 const reader = await startReader();
 try {
-  const fetched = join(dir, "fetched.pdf");
+  const fetched = join(dir, 'fetched.pdf');
   makeLargePdf(fetched, FETCHED_FILE_BYTES);
-  const small = join(await makeFixtures(), "text.pdf");
+  const small = join(await makeFixtures(), 'text.pdf');
   await reader.showBlankPage();
   await reader.driver.manage().setTimeouts({ script: SCRIPT_TIMEOUT_MS });
   const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
@@ -102,14 +100,19 @@ try {
 
   console.log(`\n== ${HELD_FETCHES} fetches of a ${mib(FETCHED_FILE_BYTES)} PDF's file URL, bodies never read`);
   const fetches = await measure(reader, pids, HOLD_FETCHES, {
-    path: fetched, fetches: HELD_FETCHES, probeMs: PROBE_MS, gapMs: PROBE_GAP_MS,
+    path: fetched,
+    fetches: HELD_FETCHES,
+    probeMs: PROBE_MS,
+    gapMs: PROBE_GAP_MS,
   });
   console.log(`statuses: ${JSON.stringify(fetches.result.statuses)}`);
   printReplies(fetches.result.replies);
   console.log(fetches.memory);
-  await reader.run("window.__held = null;");
+  await reader.run('window.__held = null;');
 
-  console.log(`\n== ${HELD_CHUNKS} read_pdf_chunk replies of up to ${mib(CHUNK_LEN)} on a small file, asked at once and all kept`);
+  console.log(
+    `\n== ${HELD_CHUNKS} read_pdf_chunk replies of up to ${mib(CHUNK_LEN)} on a small file, asked at once and all kept`,
+  );
   const chunks = await measure(reader, pids, HOLD_CHUNKS, { path: small, count: HELD_CHUNKS, len: CHUNK_LEN });
   console.log(`bytes the page holds: ${chunks.result}`);
   console.log(chunks.memory);

@@ -1,18 +1,18 @@
 // What the benchmarks share: finding the program's processes in /proc,
 // sampling their memory, and printing the results.
-import { spawn } from "node:child_process";
-import { closeSync, openSync, readFileSync, writeFileSync } from "node:fs";
-import { cpus, loadavg } from "node:os";
+import { spawn } from 'node:child_process';
+import { closeSync, openSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
 
 export const MiB = 1024 * 1024;
 
 // ---- processes -------------------------------------------------------------
 
-export { findHostPid, statusBytes, webProcessPids } from "../tests/e2e/processes.mjs";
-import { allPids, parentOf, procArgs, readProc, statusBytes } from "../tests/e2e/processes.mjs";
+export { findHostPid, statusBytes, webProcessPids } from '../tests/e2e/processes.mjs';
+import { allPids, parentOf, procArgs, readProc, statusBytes } from '../tests/e2e/processes.mjs';
 
 export const otherReaders = (hostPid) =>
-  allPids().filter((pid) => pid !== hostPid && procArgs(pid)[0]?.endsWith("build/lirrow")).length;
+  allPids().filter((pid) => pid !== hostPid && procArgs(pid)[0]?.endsWith('build/lirrow')).length;
 
 // Clock ticks per second of /proc times (USER_HZ; 100 on every Linux port Node runs on).
 const CLOCK_TICKS = 100;
@@ -23,21 +23,21 @@ const CLOCK_TICKS = 100;
  * 10 ms: the result is good to about ±20 ms.
  */
 export function processStartMs(pid) {
-  const stat = readProc(pid, "stat")?.toString("latin1");
+  const stat = readProc(pid, 'stat')?.toString('latin1');
   if (!stat) throw new Error(`process ${pid} is gone`);
   // "pid (name) state ppid …": starttime is field 22, the 20th after the name.
-  const startTicks = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[19]);
+  const startTicks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
   const now = Date.now();
-  const uptimeMs = Number(readFileSync("/proc/uptime", "latin1").split(" ")[0]) * 1000;
+  const uptimeMs = Number(readFileSync('/proc/uptime', 'latin1').split(' ')[0]) * 1000;
   return now - uptimeMs + (startTicks * 1000) / CLOCK_TICKS;
 }
 
 /** CPU time (user and system) `pid` has used so far, in ms; 0 once it is gone. */
 export function cpuMs(pid) {
-  const stat = readProc(pid, "stat")?.toString("latin1");
+  const stat = readProc(pid, 'stat')?.toString('latin1');
   if (!stat) return 0;
   // utime and stime are fields 14 and 15, the 12th and 13th after the name.
-  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
   return ((Number(fields[11]) + Number(fields[12])) * 1000) / CLOCK_TICKS;
 }
 
@@ -56,7 +56,7 @@ export function sampleRss(pids) {
   const values = new Map(pids.map((pid) => [pid, []]));
   const take = () => {
     for (const pid of pids) {
-      const rss = statusBytes(pid, "VmRSS");
+      const rss = statusBytes(pid, 'VmRSS');
       if (rss === null) continue;
       values.get(pid).push(rss);
       peaks.set(pid, Math.max(peaks.get(pid), rss));
@@ -76,7 +76,7 @@ export function sampleRss(pids) {
 /** Resets the peak-RSS mark (VmHWM) of `pid` to its current RSS; false if the kernel refuses. */
 export function resetHighWaterMark(pid) {
   try {
-    writeFileSync(`/proc/${pid}/clear_refs`, "5");
+    writeFileSync(`/proc/${pid}/clear_refs`, '5');
     return true;
   } catch {
     return false;
@@ -87,13 +87,13 @@ export function resetHighWaterMark(pid) {
 
 /** Seconds `cat path > /dev/null` takes, process start included; also warms the page cache. */
 export function catToNull(path) {
-  const devNull = openSync("/dev/null", "w");
+  const devNull = openSync('/dev/null', 'w');
   const start = performance.now();
-  const child = spawn("cat", [path], { stdio: ["ignore", devNull, "inherit"] });
+  const child = spawn('cat', [path], { stdio: ['ignore', devNull, 'inherit'] });
   closeSync(devNull);
   return new Promise((done, fail) => {
-    child.on("error", fail);
-    child.on("exit", (code) =>
+    child.on('error', fail);
+    child.on('exit', (code) =>
       code === 0 ? done((performance.now() - start) / 1000) : fail(new Error(`cat exited with ${code}`)),
     );
   });
@@ -104,14 +104,21 @@ export function catToNull(path) {
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 export const mib = (bytes) => `${(bytes / MiB).toFixed(1)} MiB`;
 export const busyness = () =>
-  `load average ${loadavg().map((v) => v.toFixed(2)).join(" ")} on ${cpus().length} CPUs`;
+  `load average ${loadavg()
+    .map((v) => v.toFixed(2))
+    .join(' ')} on ${cpus().length} CPUs`;
 
 /** Rows of cells as aligned columns, the first row being the heading. */
 export function table(rows) {
   const widths = rows[0].map((_, column) => Math.max(...rows.map((row) => String(row[column]).length)));
   return rows
-    .map((row) => row.map((cell, column) => String(cell).padEnd(widths[column])).join("  ").trimEnd())
-    .join("\n");
+    .map((row) =>
+      row
+        .map((cell, column) => String(cell).padEnd(widths[column]))
+        .join('  ')
+        .trimEnd(),
+    )
+    .join('\n');
 }
 
 // ---- in the page -------------------------------------------------------------

@@ -6,12 +6,12 @@
 // work the gap also holds waits for a processor, the busy time does not.
 // Run: node bench/main-loop-stall.mjs [binary]   (after scripts/build.sh; another
 // build of the program may be named, to compare two)
-import { spawn } from "node:child_process";
-import { mkdir, mkdtemp, rm, stat, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { dirname, join } from "node:path";
-import { startReader } from "../tests/e2e/harness.mjs";
-import { MiB, table } from "./lib.mjs";
+import { spawn } from 'node:child_process';
+import { mkdir, mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { startReader } from '../tests/e2e/harness.mjs';
+import { MiB, table } from './lib.mjs';
 
 const TARGET_MS = 20;
 const SAVES = 5;
@@ -57,15 +57,15 @@ async function saves(reader, rounds) {
 
 // Another program holding the folder's lock for `ms`, as a second instance writing does.
 function holdLock(folder, ms) {
-  const child = spawn("flock", ["-x", folder, "sleep", String(ms / 1000)], { stdio: "ignore" });
+  const child = spawn('flock', ['-x', folder, 'sleep', String(ms / 1000)], { stdio: 'ignore' });
   return new Promise((resolve) => setTimeout(() => resolve(child), 200));
 }
 
 const binary = process.argv[2];
-const home = await mkdtemp(join(tmpdir(), "lirrow-bench-stall-"));
-await mkdir(join(home, "data/com.quenby.app"), { recursive: true });
-await writeFile(join(home, "data/com.quenby.app/data.json"), grownStore(STORE_BYTES));
-const reader = await startReader({ home, env: { LIRROW_MAIN_LOOP_PROBE: "1" }, ...(binary ? { binary } : {}) });
+const home = await mkdtemp(join(tmpdir(), 'lirrow-bench-stall-'));
+await mkdir(join(home, 'data/com.quenby.app'), { recursive: true });
+await writeFile(join(home, 'data/com.quenby.app/data.json'), grownStore(STORE_BYTES));
+const reader = await startReader({ home, env: { LIRROW_MAIN_LOOP_PROBE: '1' }, ...(binary ? { binary } : {}) });
 try {
   await reader.run(FIRST_SAVE);
   const { size: bytes } = await stat(reader.storePath);
@@ -74,19 +74,33 @@ try {
   const plain = await saves(reader, SAVES);
   const holder = await holdLock(dirname(reader.storePath), LOCK_HELD_MS);
   const locked = await saves(reader, 1);
-  await new Promise((resolve) => holder.on("exit", resolve));
+  await new Promise((resolve) => holder.on('exit', resolve));
   // A build from before the probe kept CPU time gives the gap alone.
-  const worst = (results, key) => Math.max(...results.map((r) => (typeof r.stall === "number" ? (key === "gap" ? r.stall : NaN) : r.stall[key])));
-  const judged = (results) => ["gap", "busy"].filter((key) => !Number.isNaN(worst(results, key)))
-    .map((key) => `${key} ${worst(results, key) < TARGET_MS ? "met" : "MISSED"}`).join(", ");
-  const ms = (value) => (Number.isNaN(value) ? "-" : value.toFixed(1));
+  const worst = (results, key) =>
+    Math.max(...results.map((r) => (typeof r.stall === 'number' ? (key === 'gap' ? r.stall : NaN) : r.stall[key])));
+  const judged = (results) =>
+    ['gap', 'busy']
+      .filter((key) => !Number.isNaN(worst(results, key)))
+      .map((key) => `${key} ${worst(results, key) < TARGET_MS ? 'met' : 'MISSED'}`)
+      .join(', ');
+  const ms = (value) => (Number.isNaN(value) ? '-' : value.toFixed(1));
   const rows = [
-    ["case", "worst main-loop gap (ms)", "worst main-thread busy (ms)", "save took (ms)", `target < ${TARGET_MS} ms`],
-    [`nothing to do (worst of ${SAVES})`, ms(worst(idle, "gap")), ms(worst(idle, "busy")), "-", ""],
-    [`save of a ${(bytes / MiB).toFixed(1)} MiB store (worst of ${SAVES})`, ms(worst(plain, "gap")),
-      ms(worst(plain, "busy")), Math.max(...plain.map((r) => r.ms)).toFixed(0), judged(plain)],
-    [`save while another program holds the lock (${LOCK_HELD_MS} ms)`, ms(worst(locked, "gap")),
-      ms(worst(locked, "busy")), locked[0].ms.toFixed(0), judged(locked)],
+    ['case', 'worst main-loop gap (ms)', 'worst main-thread busy (ms)', 'save took (ms)', `target < ${TARGET_MS} ms`],
+    [`nothing to do (worst of ${SAVES})`, ms(worst(idle, 'gap')), ms(worst(idle, 'busy')), '-', ''],
+    [
+      `save of a ${(bytes / MiB).toFixed(1)} MiB store (worst of ${SAVES})`,
+      ms(worst(plain, 'gap')),
+      ms(worst(plain, 'busy')),
+      Math.max(...plain.map((r) => r.ms)).toFixed(0),
+      judged(plain),
+    ],
+    [
+      `save while another program holds the lock (${LOCK_HELD_MS} ms)`,
+      ms(worst(locked, 'gap')),
+      ms(worst(locked, 'busy')),
+      locked[0].ms.toFixed(0),
+      judged(locked),
+    ],
   ];
   console.log(table(rows));
 } finally {

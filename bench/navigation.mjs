@@ -5,18 +5,18 @@
 // animation, for the slide and the curl; the mean and
 // worst time to draw one curl frame at the window's size; and the time to
 // detect a scanned spread in a 20-page scan.
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
-import { startReader } from "../tests/e2e/harness.mjs";
-import { JUMP_IN_PAGE, median } from "./lib.mjs";
-import { makeFixtures, scannedSpreadsPdf } from "../tests/fixtures/make-fixtures.mjs";
-import { makeScanPdf } from "../tests/fixtures/scan.mjs";
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startReader } from '../tests/e2e/harness.mjs';
+import { JUMP_IN_PAGE, median } from './lib.mjs';
+import { makeFixtures, scannedSpreadsPdf } from '../tests/fixtures/make-fixtures.mjs';
+import { makeScanPdf } from '../tests/fixtures/scan.mjs';
 
-const turnsArg = process.argv.indexOf("--turns");
+const turnsArg = process.argv.indexOf('--turns');
 const TURNS = turnsArg > 0 ? Number(process.argv[turnsArg + 1]) : 10;
-const binaryArg = process.argv.indexOf("--binary");
+const binaryArg = process.argv.indexOf('--binary');
 const BINARY_OPTION = binaryArg > 0 ? { binary: process.argv[binaryArg + 1] } : {};
 const CURL_FRAMES = 200;
 const SCAN_PAGES = 20;
@@ -27,8 +27,10 @@ const stats = (values) => ({
   worst: Math.max(...values),
 });
 const ms = (v) => `${v.toFixed(1)} ms`;
-const line = (label, { mean, median, worst }, goal = "") =>
-  console.log(`${label.padEnd(44)} mean ${ms(mean).padStart(9)}  median ${ms(median).padStart(9)}  worst ${ms(worst).padStart(9)}  ${goal}`);
+const line = (label, { mean, median, worst }, goal = '') =>
+  console.log(
+    `${label.padEnd(44)} mean ${ms(mean).padStart(9)}  median ${ms(median).padStart(9)}  worst ${ms(worst).padStart(9)}  ${goal}`,
+  );
 
 // One turn forward, pressed as a key event on the window; resolves with the
 // time from the press to the first display frame after the turn's first
@@ -68,7 +70,8 @@ const TURN_FRAMES = `
 async function settle(reader) {
   for (;;) {
     const busy = await reader.run(
-      "return document.querySelectorAll('#pageHost .page-layer').length !== 1 || !!document.querySelector('#pageHost .curl-layer');");
+      "return document.querySelectorAll('#pageHost .page-layer').length !== 1 || !!document.querySelector('#pageHost .curl-layer');",
+    );
     if (!busy) break;
     await sleep(50);
   }
@@ -94,7 +97,7 @@ async function timeTurns(reader, style, label = style) {
     const times = [];
     for (let i = 0; i < TURNS; i++) {
       await settle(reader);
-      const key = i % 2 === 0 ? "ArrowRight" : "ArrowLeft";
+      const key = i % 2 === 0 ? 'ArrowRight' : 'ArrowLeft';
       times.push(await reader.run(PRESS_TO_FRAME, { key, cached }));
     }
     results[cached] = stats(times);
@@ -102,15 +105,17 @@ async function timeTurns(reader, style, label = style) {
   const animations = [];
   for (let i = 0; i < TURNS; i++) {
     await settle(reader);
-    animations.push(await reader.run(TURN_FRAMES, { key: i % 2 === 0 ? "ArrowRight" : "ArrowLeft" }));
+    animations.push(await reader.run(TURN_FRAMES, { key: i % 2 === 0 ? 'ArrowRight' : 'ArrowLeft' }));
   }
   await settle(reader);
-  line(`${label}: key press → first frame, cached`, results[true], "(goal ≤ 16 ms)");
+  line(`${label}: key press → first frame, cached`, results[true], '(goal ≤ 16 ms)');
   line(`${label}: key press → first frame, not cached`, results[false]);
   const rates = animations.map((a) => a.fps);
   const waits = stats(animations.map((a) => a.longest));
-  console.log(`${`${label}: a cached turn's animation`.padEnd(44)} ${stats(rates).median.toFixed(0)} frames/s median, `
-    + `${Math.min(...rates).toFixed(0)} lowest; longest wait for a frame: median ${ms(waits.median)}, worst ${ms(waits.worst)}`);
+  console.log(
+    `${`${label}: a cached turn's animation`.padEnd(44)} ${stats(rates).median.toFixed(0)} frames/s median, ` +
+      `${Math.min(...rates).toFixed(0)} lowest; longest wait for a frame: median ${ms(waits.median)}, worst ${ms(waits.worst)}`,
+  );
 }
 
 const CURL_FRAME_TIMES = `
@@ -146,32 +151,41 @@ const DETECT_TIME = `
   return { ms: performance.now() - t0, verdict };`;
 
 const fixtures = await makeFixtures();
-const dir = await mkdtemp(join(tmpdir(), "lirrow-bench-nav-"));
+const dir = await mkdtemp(join(tmpdir(), 'lirrow-bench-nav-'));
 try {
-  const scan = join(dir, "scan-20.pdf");
+  const scan = join(dir, 'scan-20.pdf');
   await writeFile(scan, await scannedSpreadsPdf(SCAN_PAGES));
-  const bigScan = join(dir, "scan-150.pdf");
+  const bigScan = join(dir, 'scan-150.pdf');
   await makeScanPdf(bigScan, 102);
-  const reader = await startReader({ args: [join(fixtures, "text.pdf")], ...BINARY_OPTION });
+  const reader = await startReader({ args: [join(fixtures, 'text.pdf')], ...BINARY_OPTION });
   try {
-    await reader.driver.wait(() => reader.run("return document.getElementById('pageIndicator').textContent === '1 / 12';"), 15000);
-    const size = await reader.run("return [innerWidth, innerHeight, devicePixelRatio];");
+    await reader.driver.wait(
+      () => reader.run("return document.getElementById('pageIndicator').textContent === '1 / 12';"),
+      15000,
+    );
+    const size = await reader.run('return [innerWidth, innerHeight, devicePixelRatio];');
     console.log(`window ${size[0]} × ${size[1]} at device pixel ratio ${size[2]}; ${TURNS} turns each`);
-    await timeTurns(reader, "slide");
-    await timeTurns(reader, "curl");
+    await timeTurns(reader, 'slide');
+    await timeTurns(reader, 'curl');
 
     const curl = await reader.run(CURL_FRAME_TIMES, { frames: CURL_FRAMES });
-    line(`one curl frame (${curl.size.join(" × ")} bitmap), ${CURL_FRAMES} frames`, stats(curl.times), "(goal < 8 ms)");
+    line(`one curl frame (${curl.size.join(' × ')} bitmap), ${CURL_FRAMES} frames`, stats(curl.times), '(goal < 8 ms)');
 
     await reader.launchAgain([bigScan]);
-    await reader.driver.wait(() => reader.run("return document.getElementById('docTitle').textContent === 'scan-150.pdf';"), 30000);
-    await timeTurns(reader, "slide", "150 MiB scan, slide");
+    await reader.driver.wait(
+      () => reader.run("return document.getElementById('docTitle').textContent === 'scan-150.pdf';"),
+      30000,
+    );
+    await timeTurns(reader, 'slide', '150 MiB scan, slide');
     const far = [];
     for (const page of [40, 80, 20, 100, 60]) far.push(await reader.run(FAR_PAGE_TIME, { page }));
-    line("150 MiB scan: a far page shown (5 pages)", stats(far), "(goal < 300 ms)");
+    line('150 MiB scan: a far page shown (5 pages)', stats(far), '(goal < 300 ms)');
 
     await reader.launchAgain([scan]);
-    await reader.driver.wait(() => reader.run("return document.getElementById('docTitle').textContent === 'scan-20.pdf';"), 15000);
+    await reader.driver.wait(
+      () => reader.run("return document.getElementById('docTitle').textContent === 'scan-20.pdf';"),
+      15000,
+    );
     await sleep(2000);
     const runs = [];
     let verdict;

@@ -1,12 +1,12 @@
 // How fast the page gets a large PDF's bytes from the host, next to a plain
 // `cat` of the same cached file, and what the host's memory does meanwhile.
 // Run: node bench/read-throughput.mjs
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
-import { startReader } from "../tests/e2e/harness.mjs";
-import { makeLargePdf } from "../tests/fixtures/large.mjs";
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startReader } from '../tests/e2e/harness.mjs';
+import { makeLargePdf } from '../tests/fixtures/large.mjs';
 import {
   busyness,
   catToNull,
@@ -21,7 +21,7 @@ import {
   statusBytes,
   table,
   webProcessPids,
-} from "./lib.mjs";
+} from './lib.mjs';
 
 const FILE_BYTES = 256 * MiB;
 const CHUNK_BYTES = 16 * MiB;
@@ -93,7 +93,7 @@ const CHUNKED = `${SUMMARY}
 
 async function readInPage(reader, body, path, size, direct = false) {
   const result = await reader.run(body, { path, size, chunk: CHUNK_BYTES, direct });
-  if (result.length !== size || result.head !== "%PDF-" || result.tail !== "%%EOF\n") {
+  if (result.length !== size || result.head !== '%PDF-' || result.tail !== '%%EOF\n') {
     throw new Error(`the page got the wrong bytes: ${JSON.stringify(result)}`);
   }
   return result.ms / 1000;
@@ -103,50 +103,50 @@ async function readInPage(reader, body, path, size, direct = false) {
 
 function printThroughput(size, times, direct) {
   const floor = median(times.floor);
-  const rows = [["path", "median s", "MiB/s", "× floor", `target ≤ ${FLOOR_RATIO_TARGET}× floor`, "runs (s)"]];
+  const rows = [['path', 'median s', 'MiB/s', '× floor', `target ≤ ${FLOOR_RATIO_TARGET}× floor`, 'runs (s)']];
   for (const [name, label] of [
-    ["fetch", "(a) fetch(fileUrl).arrayBuffer()"],
-    ["chunked", `(b) read_pdf_chunk × ${CHUNK_BYTES / MiB} MiB${direct ? " (direct POST, see NOTE)" : ""}`],
-    ["floor", "(c) cat file > /dev/null"],
+    ['fetch', '(a) fetch(fileUrl).arrayBuffer()'],
+    ['chunked', `(b) read_pdf_chunk × ${CHUNK_BYTES / MiB} MiB${direct ? ' (direct POST, see NOTE)' : ''}`],
+    ['floor', '(c) cat file > /dev/null'],
   ]) {
     const seconds = median(times[name]);
     const ratio = seconds / floor;
-    const verdict = name === "floor" ? "-" : ratio <= FLOOR_RATIO_TARGET ? "met" : "MISSED";
+    const verdict = name === 'floor' ? '-' : ratio <= FLOOR_RATIO_TARGET ? 'met' : 'MISSED';
     rows.push([
       label,
       seconds.toFixed(3),
       (size / MiB / seconds).toFixed(0),
       ratio.toFixed(2),
       verdict,
-      times[name].map((s) => s.toFixed(3)).join(" "),
+      times[name].map((s) => s.toFixed(3)).join(' '),
     ]);
   }
   console.log(table(rows));
-  console.log("(a) and (b) are timed inside the page with performance.now(): no WebDriver overhead.");
-  console.log("(c) is timed from Node around spawning cat, process start included.");
+  console.log('(a) and (b) are timed inside the page with performance.now(): no WebDriver overhead.');
+  console.log('(c) is timed from Node around spawning cat, process start included.');
 }
 
 function printMemory(memory) {
   const limit = memory.hostIdle + HOST_GROWTH_TARGET;
-  const rows = [["process", "RSS", "note"]];
-  rows.push(["host idle before the reads", mib(memory.hostIdle), "median of 1 s of samples"]);
+  const rows = [['process', 'RSS', 'note']];
+  rows.push(['host idle before the reads', mib(memory.hostIdle), 'median of 1 s of samples']);
   rows.push([
-    "host peak during (b)",
+    'host peak during (b)',
     mib(memory.hostPeakChunked),
     `+${mib(memory.hostPeakChunked - memory.hostIdle)}; target < idle + ${mib(HOST_GROWTH_TARGET)} ` +
-      `= ${mib(limit)}: ${memory.hostPeakChunked < limit ? "met" : "MISSED"}`,
+      `= ${mib(limit)}: ${memory.hostPeakChunked < limit ? 'met' : 'MISSED'}`,
   ]);
   rows.push([
-    "host VmHWM after (b)",
+    'host VmHWM after (b)',
     mib(memory.hostHwm),
-    memory.hwmReset ? "peak mark reset just before (b)" : "peak since start (reset refused)",
+    memory.hwmReset ? 'peak mark reset just before (b)' : 'peak since start (reset refused)',
   ]);
-  rows.push(["host peak during (a)", mib(memory.hostPeakFetch), "for information"]);
+  rows.push(['host peak during (a)', mib(memory.hostPeakFetch), 'for information']);
   for (const [pid, peak] of memory.webPeakChunked) {
-    rows.push([`web process ${pid} peak during (b)`, mib(peak), "for information"]);
+    rows.push([`web process ${pid} peak during (b)`, mib(peak), 'for information']);
   }
   for (const [pid, peak] of memory.webPeakFetch) {
-    rows.push([`web process ${pid} peak during (a)`, mib(peak), "for information"]);
+    rows.push([`web process ${pid} peak during (a)`, mib(peak), 'for information']);
   }
   console.log(table(rows));
   console.log(`RSS sampled from /proc/<pid>/status every ${SAMPLE_MS} ms.`);
@@ -157,13 +157,13 @@ function printMemory(memory) {
 async function measure(reader, path, size) {
   const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
   const webPids = webProcessPids(hostPid);
-  console.log(`host pid ${hostPid}, web process pid(s) ${webPids.join(", ") || "none found"}`);
+  console.log(`host pid ${hostPid}, web process pid(s) ${webPids.join(', ') || 'none found'}`);
   console.log(`other readers running on this machine: ${otherReaders(hostPid)}; ${busyness()}`);
   await reader.driver.manage().setTimeouts({ script: SCRIPT_TIMEOUT_MS });
   const invokeFault = await reader.run(PROBE_INVOKE, { path });
   if (invokeFault) {
     console.log(`NOTE: window.__shell.invoke("read_pdf_chunk") gives no bytes here (${invokeFault});`);
-    console.log("      (b) posts the same request to lirrow://app/.ipc/read_pdf_chunk itself.");
+    console.log('      (b) posts the same request to lirrow://app/.ipc/read_pdf_chunk itself.');
   }
 
   await sleep(1000);
@@ -178,7 +178,7 @@ async function measure(reader, path, size) {
   const duringChunked = sampleRss([hostPid, ...webPids]);
   for (let i = 0; i < RUNS; i++) times.chunked.push(await readInPage(reader, CHUNKED, path, size, !!invokeFault));
   const chunkedPeaks = duringChunked.stop().peaks;
-  const hostHwm = statusBytes(hostPid, "VmHWM");
+  const hostHwm = statusBytes(hostPid, 'VmHWM');
 
   const duringFetch = sampleRss([hostPid, ...webPids]);
   for (let i = 0; i < RUNS; i++) times.fetch.push(await readInPage(reader, FETCH_WHOLE, path, size));
@@ -203,20 +203,20 @@ async function measure(reader, path, size) {
 }
 
 async function main() {
-  const folder = await mkdtemp(join(tmpdir(), "lirrow-bench-"));
+  const folder = await mkdtemp(join(tmpdir(), 'lirrow-bench-'));
   let reader;
   try {
-    const path = join(folder, "large.pdf");
+    const path = join(folder, 'large.pdf');
     const size = makeLargePdf(path, FILE_BYTES);
     await catToNull(path); // warms the page cache
     console.log(`file: ${mib(size)} (${size} bytes), page cache warmed; ${RUNS} runs each, median`);
     reader = await startReader();
     const { times, direct, memory } = await measure(reader, path, size);
-    console.log("");
+    console.log('');
     printThroughput(size, times, direct);
-    console.log("");
+    console.log('');
     printMemory(memory);
-    console.log("");
+    console.log('');
     console.log(`after the runs: ${busyness()}`);
   } finally {
     await reader?.quit();

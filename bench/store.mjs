@@ -3,14 +3,20 @@
 // JPEG thumbnails) and for a 50 MB one; and how long the host's main loop is
 // kept from answering another command meanwhile.
 // Run: node bench/store.mjs   (after scripts/build.sh)
-import { startReader } from "../tests/e2e/harness.mjs";
-import { busyness, median, MiB, table } from "./lib.mjs";
+import { startReader } from '../tests/e2e/harness.mjs';
+import { busyness, median, MiB, table } from './lib.mjs';
 
 const TARGET_MS = 100;
 // The target is for the realistic store; the 50 MiB one is for information.
 const CASES = [
-  { name: "realistic: 500 progress, 50 recents with thumbnails", progress: 500, recents: 50, runs: 15, judged: true },
-  { name: "50 MiB: the realistic store grown by progress entries", progress: 500, recents: 50, growTo: 50 * MiB, runs: 3 },
+  { name: 'realistic: 500 progress, 50 recents with thumbnails', progress: 500, recents: 50, runs: 15, judged: true },
+  {
+    name: '50 MiB: the realistic store grown by progress entries',
+    progress: 500,
+    recents: 50,
+    growTo: 50 * MiB,
+    runs: 3,
+  },
 ];
 const SCRIPT_TIMEOUT_MS = 10 * 60 * 1000;
 
@@ -110,17 +116,17 @@ const TIMED_STORE = `
 
 // Label, field of a run, and whether the target applies.
 const MEASURES = [
-  ["save_data round trip", "saveMs", true],
-  ["load_data round trip", "loadMs", true],
-  ["page store.flush() (stringify + save)", "flushMs", true],
-  ["page store.init() (load + parse)", "initMs", true],
-  ["host busy: a command sent during save_data", "saveProbeMs", false],
-  ["host busy: a command sent during load_data", "loadProbeMs", false],
-  ["a command on an idle host", "idleProbe", false],
+  ['save_data round trip', 'saveMs', true],
+  ['load_data round trip', 'loadMs', true],
+  ['page store.flush() (stringify + save)', 'flushMs', true],
+  ['page store.init() (load + parse)', 'initMs', true],
+  ['host busy: a command sent during save_data', 'saveProbeMs', false],
+  ['host busy: a command sent during load_data', 'loadProbeMs', false],
+  ['a command on an idle host', 'idleProbe', false],
 ];
 
 const ms = (values) => median(values).toFixed(1);
-const verdict = (values) => (median(values) < TARGET_MS ? "met" : "MISSED");
+const verdict = (values) => (median(values) < TARGET_MS ? 'met' : 'MISSED');
 
 async function measure(reader, c) {
   const built = await reader.run(BUILD, c);
@@ -135,13 +141,18 @@ async function measure(reader, c) {
     runs.push({ ...(await reader.run(TIMED_COMMANDS)), ...(await reader.run(TIMED_STORE, built)) });
   }
   const column = (key) => runs.map((r) => r[key]);
-  const rows = [["measure", "median ms", `target < ${TARGET_MS} ms`, "runs (ms)"]];
+  const rows = [['measure', 'median ms', `target < ${TARGET_MS} ms`, 'runs (ms)']];
   for (const [label, key, judged] of MEASURES) {
     const values = column(key);
-    rows.push([label, ms(values), judged && c.judged ? verdict(values) : "-", values.map((v) => v.toFixed(0)).join(" ")]);
+    rows.push([
+      label,
+      ms(values),
+      judged && c.judged ? verdict(values) : '-',
+      values.map((v) => v.toFixed(0)).join(' '),
+    ]);
   }
   console.log(table(rows));
-  console.log("");
+  console.log('');
 }
 
 async function main() {
@@ -155,8 +166,10 @@ async function main() {
     // It runs no interface: it loads the published test surface alone.
     await reader.run('await import("./app/test-surface.js");');
     for (const c of CASES) await measure(reader, c);
-    console.log("Timed in the page with performance.now(). The file is on " +
-      "the test's temporary data folder; each save is flushed to disk.");
+    console.log(
+      'Timed in the page with performance.now(). The file is on ' +
+        "the test's temporary data folder; each save is flushed to disk.",
+    );
     console.log(`after the runs: ${busyness()}`);
   } finally {
     await reader.quit();

@@ -9,27 +9,29 @@
 // on page 1 and after a cached turn (it is
 // built after the frame that shows the page), and key → first frame of a
 // cached turn with the text layer in place.
-import { execFile } from "node:child_process";
-import { mkdtemp, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { promisify } from "node:util";
-import { setTimeout as sleep } from "node:timers/promises";
-import { PDFDocument, StandardFonts } from "pdf-lib";
-import { startReader } from "../tests/e2e/harness.mjs";
-import { JUMP_IN_PAGE, MiB, findHostPid, median, statusBytes, webProcessPids } from "./lib.mjs";
+import { execFile } from 'node:child_process';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { PDFDocument, StandardFonts } from 'pdf-lib';
+import { startReader } from '../tests/e2e/harness.mjs';
+import { JUMP_IN_PAGE, MiB, findHostPid, median, statusBytes, webProcessPids } from './lib.mjs';
 
 const exec = promisify(execFile);
-const runsArg = process.argv.indexOf("--runs");
+const runsArg = process.argv.indexOf('--runs');
 const RUNS = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 3;
 const PAGES = 1000;
 const LINES = 44;
-const WORD = "zephyrine";
+const WORD = 'zephyrine';
 // The rare word's pages: the first within the next 20 pages of page 5, where the search starts.
 const WORD_PAGES = [17, 240, 511, 777, 998];
 
-const WORDS = ("the reader turns a page and finds the line where the story waits for the light of a calm "
-  + "evening while every chapter opens another door to a quiet room full of books and letters").split(" ");
+const WORDS = (
+  'the reader turns a page and finds the line where the story waits for the light of a calm ' +
+  'evening while every chapter opens another door to a quiet room full of books and letters'
+).split(' ');
 
 async function makeBook(path) {
   const doc = await PDFDocument.create();
@@ -42,7 +44,7 @@ async function makeBook(path) {
     for (let l = 0; l < LINES; l++) {
       const words = Array.from({ length: 12 }, () => WORDS[Math.floor(next() * WORDS.length)]);
       if (l === 20 && WORD_PAGES.includes(n)) words[5] = WORD;
-      page.drawText(words.join(" "), { x: 60, y: 770 - l * 16, size: 11, font });
+      page.drawText(words.join(' '), { x: 60, y: 770 - l * 16, size: 11, font });
     }
   }
   await writeFile(path, await doc.save());
@@ -55,7 +57,7 @@ async function floor(path) {
   let count;
   for (let i = 0; i < RUNS; i++) {
     const t0 = performance.now();
-    const { stdout } = await exec("sh", ["-c", `pdftotext '${path}' - | grep -c -i '${WORD}'`]);
+    const { stdout } = await exec('sh', ['-c', `pdftotext '${path}' - | grep -c -i '${WORD}'`]);
     times.push(performance.now() - t0);
     count = Number(stdout.trim());
   }
@@ -116,21 +118,31 @@ const LAYER_TIME = `
 async function openAnew(reader, path) {
   await reader.run("window.__shownBefore = document.querySelector('#pageHost canvas.page-layer.base');");
   await reader.launchAgain([path]);
-  await reader.driver.wait(() => reader.run(
-    "const shown = document.querySelector('#pageHost canvas.page-layer.base'); return !!shown && shown !== window.__shownBefore;"), 30000);
+  await reader.driver.wait(
+    () =>
+      reader.run(
+        "const shown = document.querySelector('#pageHost canvas.page-layer.base'); return !!shown && shown !== window.__shownBefore;",
+      ),
+    30000,
+  );
 }
 
 async function settle(reader) {
-  await reader.driver.wait(() => reader.run(
-    "return document.querySelectorAll('#pageHost .page-layer').length === 1 && !!document.querySelector('#pageHost .page-text');"), 10000);
+  await reader.driver.wait(
+    () =>
+      reader.run(
+        "return document.querySelectorAll('#pageHost .page-layer').length === 1 && !!document.querySelector('#pageHost .page-text');",
+      ),
+    10000,
+  );
   await sleep(400);
 }
 
-const webRss = (hostPid) => webProcessPids(hostPid).reduce((sum, pid) => sum + (statusBytes(pid, "VmRSS") ?? 0), 0);
+const webRss = (hostPid) => webProcessPids(hostPid).reduce((sum, pid) => sum + (statusBytes(pid, 'VmRSS') ?? 0), 0);
 
-const dir = await mkdtemp(join(tmpdir(), "lirrow-bench-text-"));
+const dir = await mkdtemp(join(tmpdir(), 'lirrow-bench-text-'));
 try {
-  const book = join(dir, "book-1000.pdf");
+  const book = join(dir, 'book-1000.pdf');
   await makeBook(book);
   const reference = await floor(book);
   console.log(`${PAGES}-page book; "${WORD}" on ${WORD_PAGES.length} pages; ${RUNS} runs each`);
@@ -138,7 +150,10 @@ try {
 
   const reader = await startReader({ args: [book] });
   try {
-    await reader.driver.wait(() => reader.run("return document.getElementById('pageIndicator').textContent === '1 / 1000';"), 30000);
+    await reader.driver.wait(
+      () => reader.run("return document.getElementById('pageIndicator').textContent === '1 / 1000';"),
+      30000,
+    );
     await settle(reader);
     const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
     const firstLayer = await reader.run(`
@@ -156,21 +171,29 @@ try {
     const settled = webRss(hostPid);
     // The first search extracts the book's text; later ones find it kept.
     const fresh = finds[0];
-    console.log(`find, fresh text, typed as the field opens: first match on screen ${ms(fresh.first)} (${fresh.page}), full count ${ms(fresh.full)} ("${fresh.status}")`);
-    console.log(`   full count / floor: ${(fresh.full / reference.ms).toFixed(2)}× (target ≤ 3×); first match target ≤ 300 ms`);
+    console.log(
+      `find, fresh text, typed as the field opens: first match on screen ${ms(fresh.first)} (${fresh.page}), full count ${ms(fresh.full)} ("${fresh.status}")`,
+    );
+    console.log(
+      `   full count / floor: ${(fresh.full / reference.ms).toFixed(2)}× (target ≤ 3×); first match target ≤ 300 ms`,
+    );
     const again = finds.slice(1);
     if (again.length) {
-      console.log(`find, text kept (median of ${again.length}): first match ${ms(median(again.map((f) => f.first)))}, full count ${ms(median(again.map((f) => f.full)))}`);
+      console.log(
+        `find, text kept (median of ${again.length}): first match ${ms(median(again.map((f) => f.first)))}, full count ${ms(median(again.map((f) => f.full)))}`,
+      );
     }
-    console.log(`web process RSS: ${(before / MiB).toFixed(0)} MiB before, ${(after / MiB).toFixed(0)} MiB after searching the whole book `
-      + `(+${((after - before) / MiB).toFixed(0)} MiB), ${(settled / MiB).toFixed(0)} MiB 5 s later (+${((settled - before) / MiB).toFixed(0)} MiB; target ≤ 100)`);
+    console.log(
+      `web process RSS: ${(before / MiB).toFixed(0)} MiB before, ${(after / MiB).toFixed(0)} MiB after searching the whole book ` +
+        `(+${((after - before) / MiB).toFixed(0)} MiB), ${(settled / MiB).toFixed(0)} MiB 5 s later (+${((settled - before) / MiB).toFixed(0)} MiB; target ≤ 100)`,
+    );
 
     await reader.run(`${JUMP_IN_PAGE} document.getElementById('btnFindClose').click(); await jumpInPage(1);`);
     await settle(reader);
     const turns = [];
     for (let i = 0; i < 10; i++) {
       await settle(reader);
-      turns.push(await reader.run(LAYER_TIME, { key: i % 2 === 0 ? "ArrowRight" : "ArrowLeft" }));
+      turns.push(await reader.run(LAYER_TIME, { key: i % 2 === 0 ? 'ArrowRight' : 'ArrowLeft' }));
     }
     console.log(`page 1: first-page mark at ${ms(firstLayer)} after navigation start`);
 
@@ -181,13 +204,17 @@ try {
         await openAnew(reader, book);
         await settle(reader);
         const found = await reader.run(FIND, { word: WORD, from: 5, atOpen, firstOnly: true });
-        firsts[atOpen ? "atOpen" : "afterOpen"].push(found.first);
+        firsts[atOpen ? 'atOpen' : 'afterOpen'].push(found.first);
       }
     }
-    console.log(`find, fresh text (median of ${RUNS}, the book opened anew): first match on screen `
-      + `${ms(median(firsts.atOpen))} typed as the field opens, ${ms(median(firsts.afterOpen))} typed a second after (target ≤ 300 ms)`);
-    console.log(`cached turn: key → first frame ${ms(median(turns.map((t) => t.frame)))} (median of 10), `
-      + `text layer on the page ${ms(median(turns.map((t) => t.layer)))} after the key (built once the turn has ended)`);
+    console.log(
+      `find, fresh text (median of ${RUNS}, the book opened anew): first match on screen ` +
+        `${ms(median(firsts.atOpen))} typed as the field opens, ${ms(median(firsts.afterOpen))} typed a second after (target ≤ 300 ms)`,
+    );
+    console.log(
+      `cached turn: key → first frame ${ms(median(turns.map((t) => t.frame)))} (median of 10), ` +
+        `text layer on the page ${ms(median(turns.map((t) => t.layer)))} after the key (built once the turn has ended)`,
+    );
   } finally {
     await reader.quit();
   }

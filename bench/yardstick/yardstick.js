@@ -33,7 +33,7 @@ async function readBytes(path) {
     return new Uint8Array(await response.arrayBuffer());
   }
   const bytes = new Uint8Array(size);
-  for (let offset = 0; offset < size; ) {
+  for (let offset = 0; offset < size;) {
     const len = Math.min(CHUNK, size - offset);
     const chunk = new Uint8Array(await shell.invoke('read_pdf_chunk', { path, offset, len }));
     if (chunk.byteLength === 0) throw new Error(`empty read at ${offset}`);

@@ -1,17 +1,17 @@
 // The interface runs under a content policy: a script slipped into the page
 // (through a bug in parsing a document, say) cannot run inline code or eval,
 // while everything the reader itself needs still loads.
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { startReader } from "./harness.mjs";
-import { fixture, waitForView } from "./reader-helpers.mjs";
-import { waitForInkOnScreen } from "./screen.mjs";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { startReader } from './harness.mjs';
+import { fixture, waitForView } from './reader-helpers.mjs';
+import { waitForInkOnScreen } from './screen.mjs';
 
-test("inline scripts and eval are refused; documents needing fonts, character maps and WebAssembly still show", async () => {
-  const reader = await startReader({ args: [fixture("jpx.pdf")] });
+test('inline scripts and eval are refused; documents needing fonts, character maps and WebAssembly still show', async () => {
+  const reader = await startReader({ args: [fixture('jpx.pdf')] });
   try {
     // The JPEG 2000 picture is decoded by PDF.js's WebAssembly decoder.
-    await waitForView(reader, "jpx.pdf", "1 / 1");
+    await waitForView(reader, 'jpx.pdf', '1 / 1');
     const discInk = await reader.run(`
       const canvas = document.querySelector('#pageHost canvas.page-layer.base');
       const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
@@ -20,7 +20,7 @@ test("inline scripts and eval are refused; documents needing fonts, character ma
       return dark / (canvas.width * canvas.height);`);
     // The disc covers about 16 % of the page (half the picture, which covers a third).
     assert.ok(discInk > 0.13 && discInk < 0.19, `the JPEG 2000 disc is drawn (${discInk})`);
-    await waitForInkOnScreen(reader, "#pageHost canvas.page-layer.base", { min: 5000 });
+    await waitForInkOnScreen(reader, '#pageHost canvas.page-layer.base', { min: 5000 });
 
     const refused = await reader.run(`
       const violations = [];
@@ -48,13 +48,16 @@ test("inline scripts and eval are refused; documents needing fonts, character ma
     assert.deepEqual(refused, {
       inline: false,
       handler: false,
-      evalOutcome: "EvalError",
-      functionOutcome: "EvalError",
+      evalOutcome: 'EvalError',
+      functionOutcome: 'EvalError',
       reported: true,
     });
 
     // Standard fonts and packed character maps load from the program's own origin.
-    for (const [name, count] of [["text.pdf", 12], ["cjk.pdf", 1]]) {
+    for (const [name, count] of [
+      ['text.pdf', 12],
+      ['cjk.pdf', 1],
+    ]) {
       assert.equal(await reader.launchAgain([fixture(name)]), 0);
       await waitForView(reader, name, `1 / ${count}`);
     }

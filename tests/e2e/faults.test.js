@@ -1,17 +1,17 @@
 // Faults the host must survive while it keeps answering the page: a file
 // swapped for a FIFO while the page reads it, a FIFO where the earlier
 // release's store should be, and a page that holds many file-URL streams.
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { closeSync, constants, openSync } from "node:fs";
-import { mkdir, mkdtemp, readFile, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { once } from "node:events";
-import { join } from "node:path";
-import { startReader, waitFor } from "./harness.mjs";
-import { makeTestFiles } from "./files.mjs";
-import { makeSparseFile } from "../fixtures/large.mjs";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { closeSync, constants, openSync } from 'node:fs';
+import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { once } from 'node:events';
+import { join } from 'node:path';
+import { startReader, waitFor } from './harness.mjs';
+import { makeTestFiles } from './files.mjs';
+import { makeSparseFile } from '../fixtures/large.mjs';
 
 // The host runs this many file-URL streams at once.
 const MAX_FILE_STREAMS = 1;
@@ -37,7 +37,7 @@ function startSwapper(regular, fifo, targets, staged) {
         try { fs.rmSync(staged, { force: true }); fs.linkSync(toFifo ? fifo : regular, staged); fs.renameSync(staged, target); } catch {}
       }
     }`;
-  return spawn(process.execPath, ["-e", code, regular, fifo, staged, ...targets], { stdio: "ignore" });
+  return spawn(process.execPath, ['-e', code, regular, fifo, staged, ...targets], { stdio: 'ignore' });
 }
 
 // Opens and closes writers of the FIFO, which releases a reader blocked in open().
@@ -67,12 +67,12 @@ function fifoWatchdog(fifo, ms) {
 }
 
 async function mkfifo(path) {
-  const child = spawn("mkfifo", [path], { stdio: "ignore" });
-  const [code] = await once(child, "exit");
+  const child = spawn('mkfifo', [path], { stdio: 'ignore' });
+  const [code] = await once(child, 'exit');
   assert.equal(code, 0, `mkfifo ${path}`);
 }
 
-test("faults the host survives", async (t) => {
+test('faults the host survives', async (t) => {
   const files = await makeTestFiles();
   const reader = await startReader();
   t.after(async () => {
@@ -81,19 +81,21 @@ test("faults the host survives", async (t) => {
   });
   await reader.showBlankPage();
 
-  await t.test("a path swapped between a PDF and a FIFO while the page reads it leaves the host answering", async () => {
-    const fifo = join(files.dir, "fifo");
-    await mkfifo(fifo);
-    const content = await readFile(files.text);
-    // One path passes the PDF test by its name, the other by its signature, which is read.
-    const targets = [join(files.dir, "swapped.pdf"), join(files.dir, "swapped")];
-    const swapper = startSwapper(files.text, fifo, targets, join(files.dir, "staged"));
-    const timing = { stuckMs: 5000, runMs: 6000 };
-    const watchdog = fifoWatchdog(fifo, timing.runMs + 3 * timing.stuckMs);
-    let tally;
-    try {
-      tally = await reader.run(
-        `${PAGE_DEADLINE}
+  await t.test(
+    'a path swapped between a PDF and a FIFO while the page reads it leaves the host answering',
+    async () => {
+      const fifo = join(files.dir, 'fifo');
+      await mkfifo(fifo);
+      const content = await readFile(files.text);
+      // One path passes the PDF test by its name, the other by its signature, which is read.
+      const targets = [join(files.dir, 'swapped.pdf'), join(files.dir, 'swapped')];
+      const swapper = startSwapper(files.text, fifo, targets, join(files.dir, 'staged'));
+      const timing = { stuckMs: 5000, runMs: 6000 };
+      const watchdog = fifoWatchdog(fifo, timing.runMs + 3 * timing.stuckMs);
+      let tally;
+      try {
+        tally = await reader.run(
+          `${PAGE_DEADLINE}
          const tally = { read: 0, refused: 0, stuck: 0, wrong: [] };
          const note = (outcome, good) => {
            if (outcome === "stuck") tally.stuck += 1;
@@ -115,28 +117,29 @@ test("faults the host survives", async (t) => {
            }
          }
          return tally;`,
-        {
-          ...timing,
-          targets,
-          size: content.length,
-          head: Array.from(content.subarray(0, 64)).join(","),
-        },
-      );
-    } finally {
-      swapper.kill();
-      await once(swapper, "exit");
-      watchdog.stop();
-    }
-    t.diagnostic(`answers while swapping: ${JSON.stringify(tally)}`);
-    assert.equal(watchdog.fired, false, "the host waited in open() for a writer of the FIFO");
-    assert.equal(tally.stuck, 0, "a call was left unanswered");
-    assert.deepEqual(tally.wrong, []);
-    assert.ok(tally.read > 0 && tally.refused > 0, "the swap should let some reads through and refuse others");
-    assert.deepEqual(await reader.invoke("pdf_file_size", { path: files.text }), { value: content.length });
-  });
+          {
+            ...timing,
+            targets,
+            size: content.length,
+            head: Array.from(content.subarray(0, 64)).join(','),
+          },
+        );
+      } finally {
+        swapper.kill();
+        await once(swapper, 'exit');
+        watchdog.stop();
+      }
+      t.diagnostic(`answers while swapping: ${JSON.stringify(tally)}`);
+      assert.equal(watchdog.fired, false, 'the host waited in open() for a writer of the FIFO');
+      assert.equal(tally.stuck, 0, 'a call was left unanswered');
+      assert.deepEqual(tally.wrong, []);
+      assert.ok(tally.read > 0 && tally.refused > 0, 'the swap should let some reads through and refuse others');
+      assert.deepEqual(await reader.invoke('pdf_file_size', { path: files.text }), { value: content.length });
+    },
+  );
 
-  await t.test("file streams past the bound are refused with 503, and commands are answered meanwhile", async () => {
-    const big = join(files.dir, "held.pdf");
+  await t.test('file streams past the bound are refused with 503, and commands are answered meanwhile', async () => {
+    const big = join(files.dir, 'held.pdf');
     makeSparseFile(big, HELD_FILE_BYTES);
     const outcome = await reader.run(
       `const held = new AbortController();
@@ -150,23 +153,26 @@ test("faults the host survives", async (t) => {
        return { statuses, reply };`,
       { path: big, count: HELD_STREAMS },
     );
-    const refused = Array(HELD_STREAMS - MAX_FILE_STREAMS).fill("503 too many file streams");
+    const refused = Array(HELD_STREAMS - MAX_FILE_STREAMS).fill('503 too many file streams');
     assert.deepEqual(outcome.statuses.toSorted(), [...Array(MAX_FILE_STREAMS).fill(200), ...refused]);
     assert.equal(outcome.reply, HELD_FILE_BYTES);
     // The bound is on streams running at once: once the held one is let go,
     // the file URL serves again.
-    await reader.run("window.__held.abort();");
+    await reader.run('window.__held.abort();');
     await waitFor(
-      () => reader.run("return fetch(window.__shell.fileUrl(args.path)).then((r) => r.status === 200);", { path: files.text }),
-      { timeout: 30000, message: "the file URL did not serve again" },
+      () =>
+        reader.run('return fetch(window.__shell.fileUrl(args.path)).then((r) => r.status === 200);', {
+          path: files.text,
+        }),
+      { timeout: 30000, message: 'the file URL did not serve again' },
     );
   });
 });
 
 test("a FIFO at the earlier release's store path does not hold up the start", async (t) => {
-  const appData = await mkdtemp(join(tmpdir(), "lirrow-appdata-"));
-  const legacy = join(appData, "Quenby", "data.json");
-  await mkdir(join(appData, "Quenby"));
+  const appData = await mkdtemp(join(tmpdir(), 'lirrow-appdata-'));
+  const legacy = join(appData, 'Quenby', 'data.json');
+  await mkdir(join(appData, 'Quenby'));
   await mkfifo(legacy);
   // Should the program wait for a writer after all, the watchdog lets it go
   // on, so that the test ends and says so.
@@ -177,8 +183,8 @@ test("a FIFO at the earlier release's store path does not hold up the start", as
   });
   const reader = await startReader({ env: { APPDATA: appData } });
   try {
-    assert.deepEqual(await reader.invoke("take_launch_pdf"), { value: null });
-    assert.equal(watchdog.fired, false, "the start waited in open() for a writer of the FIFO");
+    assert.deepEqual(await reader.invoke('take_launch_pdf'), { value: null });
+    assert.equal(watchdog.fired, false, 'the start waited in open() for a writer of the FIFO');
   } finally {
     await reader.quit();
   }

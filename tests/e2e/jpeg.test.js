@@ -1,16 +1,16 @@
 // JPEG images are decoded by the web view's native decoder in PDF.js's worker
 // (ui/open/native-jpeg.js): they must look as PDF.js's own decoder draws them,
 // for every kind of JPEG, and the native decoder must really be the one used.
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { mkdtemp, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { startReader } from "./harness.mjs";
-import { fixture, waitForView } from "./reader-helpers.mjs";
-import { captureProgramWindow, waitForInkOnScreen } from "./screen.mjs";
-import { JPEG_KINDS } from "../fixtures/make-fixtures.mjs";
-import { makeScanPdf } from "../fixtures/scan.mjs";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startReader } from './harness.mjs';
+import { fixture, waitForView } from './reader-helpers.mjs';
+import { captureProgramWindow, waitForInkOnScreen } from './screen.mjs';
+import { JPEG_KINDS } from '../fixtures/make-fixtures.mjs';
+import { makeScanPdf } from '../fixtures/scan.mjs';
 
 // Opens `path` in PDF.js twice, with the reader's options and worker: with the
 // native decoder and with it refused (PDF.js then decodes in JavaScript).
@@ -72,14 +72,14 @@ const TIME_BOTH_WAYS = `${OPEN_BOTH_WAYS}
   return { native: Math.min(...times.native), own: Math.min(...times.own) };`;
 
 test("every kind of JPEG looks the same through the native decoder as through PDF.js's own", async () => {
-  const reader = await startReader({ args: [fixture("jpegs.pdf")] });
+  const reader = await startReader({ args: [fixture('jpegs.pdf')] });
   try {
-    await waitForView(reader, "jpegs.pdf", `1 / ${JPEG_KINDS.length}`);
+    await waitForView(reader, 'jpegs.pdf', `1 / ${JPEG_KINDS.length}`);
     // The first picture, natively decoded, on the X display.
-    await waitForInkOnScreen(reader, "#pageHost canvas.page-layer.base", { min: 5000, timeout: 10000 });
-    await captureProgramWindow(reader.env, { save: "/tmp/lirrow-jpegs.png" });
+    await waitForInkOnScreen(reader, '#pageHost canvas.page-layer.base', { min: 5000, timeout: 10000 });
+    await captureProgramWindow(reader.env, { save: '/tmp/lirrow-jpegs.png' });
     await reader.driver.manage().setTimeouts({ script: 120000 });
-    const pages = await reader.run(COMPARE_PAGES, { path: fixture("jpegs.pdf") });
+    const pages = await reader.run(COMPARE_PAGES, { path: fixture('jpegs.pdf') });
     assert.equal(pages.length, JPEG_KINDS.length);
     pages.forEach(({ meanDiff, cast }, i) => {
       const kind = JPEG_KINDS[i][0];
@@ -95,12 +95,12 @@ test("every kind of JPEG looks the same through the native decoder as through PD
 
 // Runs `work(reader, path)` with a one-page 300 dpi scan open in the reader.
 async function withOnePageScan(work) {
-  const dir = await mkdtemp(join(tmpdir(), "lirrow-jpeg-"));
-  const scan = join(dir, "scan.pdf");
+  const dir = await mkdtemp(join(tmpdir(), 'lirrow-jpeg-'));
+  const scan = join(dir, 'scan.pdf');
   await makeScanPdf(scan, 1);
   const reader = await startReader({ args: [scan] });
   try {
-    await waitForView(reader, "scan.pdf", "1 / 1");
+    await waitForView(reader, 'scan.pdf', '1 / 1');
     await reader.driver.manage().setTimeouts({ script: 120000 });
     await work(reader, scan);
   } finally {

@@ -1,7 +1,7 @@
 // The program's processes as /proc shows them: the host of one test run and
 // its web processes.
-import { readdirSync, readFileSync } from "node:fs";
-import { setTimeout as sleep } from "node:timers/promises";
+import { readdirSync, readFileSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
 
 export function readProc(pid, file) {
   try {
@@ -11,23 +11,33 @@ export function readProc(pid, file) {
   }
 }
 
-export const procArgs = (pid) => (readProc(pid, "cmdline")?.toString("utf8") ?? "").split("\0").filter(Boolean);
-export const allPids = () => readdirSync("/proc").filter((name) => /^\d+$/.test(name)).map(Number);
+export const procArgs = (pid) => (readProc(pid, 'cmdline')?.toString('utf8') ?? '').split('\0').filter(Boolean);
+export const allPids = () =>
+  readdirSync('/proc')
+    .filter((name) => /^\d+$/.test(name))
+    .map(Number);
 
 /** A `kB` field of /proc/<pid>/status in bytes, or null once the process is gone. */
 export function statusBytes(pid, field) {
-  const match = readProc(pid, "status")?.toString("latin1").match(new RegExp(`^${field}:\\s*(\\d+) kB`, "m"));
+  const match = readProc(pid, 'status')
+    ?.toString('latin1')
+    .match(new RegExp(`^${field}:\\s*(\\d+) kB`, 'm'));
   return match ? Number(match[1]) * 1024 : null;
 }
 
-export const parentOf = (pid) => Number(readProc(pid, "status")?.toString("latin1").match(/^PPid:\s*(\d+)/m)?.[1]);
+export const parentOf = (pid) =>
+  Number(
+    readProc(pid, 'status')
+      ?.toString('latin1')
+      .match(/^PPid:\s*(\d+)/m)?.[1],
+  );
 
 // The harness gives every run its own XDG_DATA_HOME, so that tells our host
 // apart from readers other people run at the same time.
 function isOurHost(pid, dataHome) {
   const args = procArgs(pid);
-  if (!args[0]?.includes("build/lirrow") || !args.includes("--automation")) return false;
-  const environ = readProc(pid, "environ")?.toString("utf8").split("\0") ?? [];
+  if (!args[0]?.includes('build/lirrow') || !args.includes('--automation')) return false;
+  const environ = readProc(pid, 'environ')?.toString('utf8').split('\0') ?? [];
   return environ.includes(`XDG_DATA_HOME=${dataHome}`);
 }
 
@@ -36,12 +46,11 @@ export async function findHostPid(dataHome) {
   for (let i = 0; i < 50; i++) {
     const found = allPids().filter((pid) => isOurHost(pid, dataHome));
     if (found.length === 1) return found[0];
-    if (found.length > 1) throw new Error(`more than one host process: ${found.join(", ")}`);
+    if (found.length > 1) throw new Error(`more than one host process: ${found.join(', ')}`);
     await sleep(100);
   }
-  throw new Error("the host process was not found in /proc");
+  throw new Error('the host process was not found in /proc');
 }
 
 export const webProcessPids = (hostPid) =>
-  allPids().filter((pid) => parentOf(pid) === hostPid && procArgs(pid)[0]?.endsWith("WebKitWebProcess"));
-
+  allPids().filter((pid) => parentOf(pid) === hostPid && procArgs(pid)[0]?.endsWith('WebKitWebProcess'));

@@ -1,24 +1,24 @@
 // Looks at the reader as a user sees it: the picture on screen, the top bar,
 // the toasts; and drives it as a user does, down to a real file drag.
-import { spawn, execFile } from "node:child_process";
-import { once } from "node:events";
-import { statSync } from "node:fs";
-import { mkdtemp, readFile, rm } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { promisify } from "node:util";
-import { setTimeout as sleep } from "node:timers/promises";
-import { ROOT, startReader, waitFor } from "./harness.mjs";
+import { spawn, execFile } from 'node:child_process';
+import { once } from 'node:events';
+import { statSync } from 'node:fs';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { ROOT, startReader, waitFor } from './harness.mjs';
 
-export const FIXTURES = join(ROOT, "tests/fixtures/out");
+export const FIXTURES = join(ROOT, 'tests/fixtures/out');
 export const fixture = (name) => join(FIXTURES, name);
 
 /** The store's key of a document: its file name, "|", its size in bytes. */
-export const keyOf = (path) => `${path.split("/").pop()}|${statSync(path).size}`;
+export const keyOf = (path) => `${path.split('/').pop()}|${statSync(path).size}`;
 
 /** Runs `work(dir)` with a fresh temporary folder, removed afterwards. */
 export async function withTempDir(work) {
-  const dir = await mkdtemp(join(tmpdir(), "lirrow-test-"));
+  const dir = await mkdtemp(join(tmpdir(), 'lirrow-test-'));
   try {
     return await work(dir);
   } finally {
@@ -37,7 +37,7 @@ export async function withReader(options, work) {
 }
 
 /** Polls `check()` until it returns a truthy value, or fails after `ms`. */
-export const eventually = (check, ms = 10000, what = "condition") =>
+export const eventually = (check, ms = 10000, what = 'condition') =>
   waitFor(check, { timeout: ms, interval: 100, message: `timed out waiting for ${what}` });
 
 /** What the reader shows now. */
@@ -66,10 +66,14 @@ export function view(reader) {
 
 /** Waits until the reader shows `title` at `indicator` (e.g. "1 / 12"). */
 export function waitForView(reader, title, indicator, ms = 15000) {
-  return eventually(async () => {
-    const v = await view(reader);
-    return v.title === title && v.indicator === indicator && v.bitmap ? v : null;
-  }, ms, `${title} at ${indicator}`);
+  return eventually(
+    async () => {
+      const v = await view(reader);
+      return v.title === title && v.indicator === indicator && v.bitmap ? v : null;
+    },
+    ms,
+    `${title} at ${indicator}`,
+  );
 }
 
 /** Records every toast text from now on into window.__toasts. */
@@ -81,7 +85,7 @@ export function recordToasts(reader) {
       .observe(toast, { childList: true, characterData: true, subtree: true });`);
 }
 
-export const toasts = (reader) => reader.run("return window.__toasts;");
+export const toasts = (reader) => reader.run('return window.__toasts;');
 
 export function waitForToast(reader, text, ms = 15000) {
   return eventually(async () => (await toasts(reader)).includes(text), ms, `toast "${text}"`);
@@ -104,25 +108,36 @@ export async function dragFilesOnto(reader, paths, during = async () => {}) {
   // The source quits when its drag ends; one still running afterwards never
   // started its drag (the press can miss under load), so the drag is tried again.
   for (let attempt = 1; ; attempt++) {
-    if (await dragOnce(reader.env, paths, during) || attempt === 3) return;
+    if ((await dragOnce(reader.env, paths, during)) || attempt === 3) return;
   }
 }
 
 async function dragOnce(env, paths, during) {
   const uris = paths.map((path) => new URL(`file://${path}`).href);
-  const source = spawn(join(ROOT, "build/tests/drag-source"), ["20", "20", ...uris], { env, stdio: ["ignore", "pipe", "inherit"] });
-  const exited = once(source, "exit").then(() => true);
-  await once(source.stdout, "data");
+  const source = spawn(join(ROOT, 'build/tests/drag-source'), ['20', '20', ...uris], {
+    env,
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const exited = once(source, 'exit').then(() => true);
+  await once(source.stdout, 'data');
   await sleep(100);
-  const xdotool = (...args) => promisify(execFile)("xdotool", args, { env });
-  await xdotool("mousemove", "100", "100");
-  await xdotool("mousedown", "1");
-  for (const [x, y] of [[110, 110], [130, 130], [200, 200], [400, 300], [700, 450], [780, 500], [800, 500]]) {
-    await xdotool("mousemove", String(x), String(y));
+  const xdotool = (...args) => promisify(execFile)('xdotool', args, { env });
+  await xdotool('mousemove', '100', '100');
+  await xdotool('mousedown', '1');
+  for (const [x, y] of [
+    [110, 110],
+    [130, 130],
+    [200, 200],
+    [400, 300],
+    [700, 450],
+    [780, 500],
+    [800, 500],
+  ]) {
+    await xdotool('mousemove', String(x), String(y));
     await sleep(80);
   }
   await during();
-  await xdotool("mouseup", "1");
+  await xdotool('mouseup', '1');
   const ended = await Promise.race([exited, sleep(3000).then(() => false)]);
   source.kill();
   return ended;
@@ -133,19 +148,21 @@ const run = (command, args, env) => promisify(execFile)(command, args, { env }).
 /** Waits for the native open dialog, then types `path` into it (or presses Escape for null). */
 export async function answerOpenDialog(reader, path) {
   const windows = await eventually(
-    () => run("xdotool", ["search", "--name", "^Open PDF$"], reader.env).catch(() => ""),
-    10000, "the open dialog");
-  const dialog = windows.trim().split("\n")[0];
-  await run("xdotool", ["windowfocus", "--sync", dialog], reader.env);
+    () => run('xdotool', ['search', '--name', '^Open PDF$'], reader.env).catch(() => ''),
+    10000,
+    'the open dialog',
+  );
+  const dialog = windows.trim().split('\n')[0];
+  await run('xdotool', ['windowfocus', '--sync', dialog], reader.env);
   if (path === null) {
-    await run("xdotool", ["key", "Escape"], reader.env);
+    await run('xdotool', ['key', 'Escape'], reader.env);
     return;
   }
-  await run("xdotool", ["key", "ctrl+l"], reader.env);
+  await run('xdotool', ['key', 'ctrl+l'], reader.env);
   await sleep(200);
-  await run("xdotool", ["type", "--delay", "5", path], reader.env);
+  await run('xdotool', ['type', '--delay', '5', path], reader.env);
   await sleep(200);
-  await run("xdotool", ["key", "Return"], reader.env);
+  await run('xdotool', ['key', 'Return'], reader.env);
 }
 
 /** Waits until the page indicator reads `text` (e.g. "2-3 / 7"). */
@@ -154,19 +171,27 @@ export const waitForIndicator = (reader, text, ms = 8000) =>
 
 /** Waits until no turn runs: one page layer, no curl overlay, no slide under way. */
 export const waitForSettledTurn = (reader) =>
-  eventually(() => reader.run(`
+  eventually(
+    () =>
+      reader.run(`
     const host = document.getElementById('pageHost');
     return host.querySelectorAll('.page-layer').length === 1 && !host.querySelector('.curl-layer, .turn-active');`),
-  5000, "the turn to settle");
+    5000,
+    'the turn to settle',
+  );
 
 /** Waits until the store file, parsed, satisfies `check(store)`; resolves with the store. */
-export const waitForStoreFile = (reader, check, what = "the store file") =>
-  eventually(async () => {
-    let data;
-    try {
-      data = JSON.parse(await readFile(reader.storePath, "utf8"));
-    } catch {
-      return null; // not written yet, or being replaced
-    }
-    return check(data) ? data : null;
-  }, 5000, what);
+export const waitForStoreFile = (reader, check, what = 'the store file') =>
+  eventually(
+    async () => {
+      let data;
+      try {
+        data = JSON.parse(await readFile(reader.storePath, 'utf8'));
+      } catch {
+        return null; // not written yet, or being replaced
+      }
+      return check(data) ? data : null;
+    },
+    5000,
+    what,
+  );

@@ -3,26 +3,26 @@
 // and later launches still open their documents. WebDriver's session ends
 // with the page, so from the kill on the test sees only the screen and the
 // store file, as a user would.
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { readFile } from "node:fs/promises";
-import { startReader, waitFor } from "./harness.mjs";
-import { fixture, keyOf, waitForView } from "./reader-helpers.mjs";
-import { findHostPid, webProcessPids } from "./processes.mjs";
-import { captureProgramWindow, darkPixels, elementRect, inkPixels } from "./screen.mjs";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { startReader, waitFor } from './harness.mjs';
+import { fixture, keyOf, waitForView } from './reader-helpers.mjs';
+import { findHostPid, webProcessPids } from './processes.mjs';
+import { captureProgramWindow, darkPixels, elementRect, inkPixels } from './screen.mjs';
 
 async function storedProgress(reader, path) {
   try {
-    return JSON.parse(await readFile(reader.storePath, "utf8")).progress?.[keyOf(path)];
+    return JSON.parse(await readFile(reader.storePath, 'utf8')).progress?.[keyOf(path)];
   } catch {
     return undefined;
   }
 }
 
-test("a killed web process brings the interface back, and a later launch opens its PDF", async () => {
-  const reader = await startReader({ args: [fixture("text.pdf")] });
+test('a killed web process brings the interface back, and a later launch opens its PDF', async () => {
+  const reader = await startReader({ args: [fixture('text.pdf')] });
   try {
-    await waitForView(reader, "text.pdf", "1 / 12");
+    await waitForView(reader, 'text.pdf', '1 / 12');
     // Where the recovery toast, the start title and an A4 page will show,
     // measured on this page (then put back as it was).
     const { toast, title } = await reader.run(`
@@ -40,33 +40,37 @@ test("a killed web process brings the interface back, and a later launch opens i
       start.classList.add('closed');
       toast.textContent = before;
       return measured;`);
-    const page = await elementRect(reader, "#pageHost canvas.page-layer.base");
-    assert.ok(toast.w > 100 && title.w > 100, "the measured places are on screen");
+    const page = await elementRect(reader, '#pageHost canvas.page-layer.base');
+    assert.ok(toast.w > 100 && title.w > 100, 'the measured places are on screen');
     const host = await findHostPid(reader.env.XDG_DATA_HOME);
     const [web, ...others] = webProcessPids(host);
-    assert.ok(web, "the web process is running");
+    assert.ok(web, 'the web process is running');
     assert.deepEqual(others, []);
 
-    process.kill(web, "SIGKILL");
+    process.kill(web, 'SIGKILL');
     await waitFor(
       async () => {
         const picture = await captureProgramWindow(reader.env);
         // The start screen is back and the toast says what happened.
         return inkPixels(picture, title) > 200 && inkPixels(picture, toast) > 300;
       },
-      { timeout: 15000, interval: 100, message: "the interface and its recovery toast did not come back" },
+      { timeout: 15000, interval: 100, message: 'the interface and its recovery toast did not come back' },
     );
     const [fresh] = webProcessPids(host);
-    assert.ok(fresh && fresh !== web, "a new web process runs the interface");
+    assert.ok(fresh && fresh !== web, 'a new web process runs the interface');
 
-    const outline = fixture("outline.pdf");
+    const outline = fixture('outline.pdf');
     assert.equal(await storedProgress(reader, outline), undefined);
     assert.equal(await reader.launchAgain([outline]), 0);
     await waitFor(async () => (await storedProgress(reader, outline))?.page === 1, {
-      timeout: 15000, interval: 100, message: "the later launch's document was not opened",
+      timeout: 15000,
+      interval: 100,
+      message: "the later launch's document was not opened",
     });
     await waitFor(async () => darkPixels(await captureProgramWindow(reader.env), page) > 1000, {
-      timeout: 10000, interval: 100, message: "its page did not reach the screen",
+      timeout: 10000,
+      interval: 100,
+      message: 'its page did not reach the screen',
     });
   } finally {
     await reader.quit();

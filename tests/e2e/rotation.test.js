@@ -2,25 +2,33 @@
 // driven by real key presses and clicks on the X display. The virtual display
 // has one screen and no window manager: a stand-in (state-manager) answers the
 // full-screen and maximise requests as a manager would.
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { startReader } from "./harness.mjs";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { startReader } from './harness.mjs';
 import {
-  eventually, fixture, recordToasts, view, waitForIndicator, waitForSettledTurn, waitForStoreFile, waitForToast, waitForView,
-} from "./reader-helpers.mjs";
-import { captureProgramWindow, elementRect, inkPixels } from "./screen.mjs";
-import { clickAtFraction, pressKeys } from "./input.mjs";
-import { programWindows, startStateManager, windowGeometry } from "./x11.mjs";
+  eventually,
+  fixture,
+  recordToasts,
+  view,
+  waitForIndicator,
+  waitForSettledTurn,
+  waitForStoreFile,
+  waitForToast,
+  waitForView,
+} from './reader-helpers.mjs';
+import { captureProgramWindow, elementRect, inkPixels } from './screen.mjs';
+import { clickAtFraction, pressKeys } from './input.mjs';
+import { programWindows, startStateManager, windowGeometry } from './x11.mjs';
 
 const SCREEN = [1600, 1000];
 const WINDOW = { width: 1100, height: 800 };
-const CAPTURES = "/work/captures";
+const CAPTURES = '/work/captures';
 
-const TOAST_90 = "Portrait · top toward right · stand laptop counter-clockwise · R to cycle";
-const TOAST_270 = "Portrait · top toward left · stand laptop clockwise · R to cycle";
-const TOAST_UPRIGHT = "Back to normal orientation";
-const NO_SECONDARY = "No secondary display detected";
-const MOVED_PRIMARY = "Moved to primary display";
+const TOAST_90 = 'Portrait · top toward right · stand laptop counter-clockwise · R to cycle';
+const TOAST_270 = 'Portrait · top toward left · stand laptop clockwise · R to cycle';
+const TOAST_UPRIGHT = 'Back to normal orientation';
+const NO_SECONDARY = 'No secondary display detected';
+const MOVED_PRIMARY = 'Moved to primary display';
 
 /** The rotation as the page holds it, the window's states as the host reports them, and the buttons. */
 async function windowState(reader) {
@@ -40,10 +48,16 @@ async function windowState(reader) {
 
 /** Waits until the window state matches every field of `expected`. */
 function waitForWindowState(reader, expected, what) {
-  return eventually(async () => {
-    const state = await windowState(reader);
-    return Object.entries(expected).every(([key, value]) => JSON.stringify(state[key]) === JSON.stringify(value)) ? state : null;
-  }, 10000, what);
+  return eventually(
+    async () => {
+      const state = await windowState(reader);
+      return Object.entries(expected).every(([key, value]) => JSON.stringify(state[key]) === JSON.stringify(value))
+        ? state
+        : null;
+    },
+    10000,
+    what,
+  );
 }
 
 async function programGeometry(reader) {
@@ -52,10 +66,14 @@ async function programGeometry(reader) {
 }
 
 function waitForGeometry(reader, { width, height }, what) {
-  return eventually(async () => {
-    const geometry = await programGeometry(reader);
-    return geometry.width === width && geometry.height === height ? geometry : null;
-  }, 10000, what);
+  return eventually(
+    async () => {
+      const geometry = await programGeometry(reader);
+      return geometry.width === width && geometry.height === height ? geometry : null;
+    },
+    10000,
+    what,
+  );
 }
 
 /**
@@ -86,13 +104,13 @@ function paperBox(picture, minRun = 200) {
 function sheetThird(box, side) {
   const inset = { x: box.x + box.w * 0.05, y: box.y + box.h * 0.05, w: box.w * 0.9, h: box.h * 0.9 };
   const third = { w: inset.w / 3, h: inset.h / 3 };
-  if (side === "left") return { ...inset, w: third.w };
-  if (side === "right") return { ...inset, x: inset.x + inset.w - third.w, w: third.w };
-  if (side === "top") return { ...inset, h: third.h };
+  if (side === 'left') return { ...inset, w: third.w };
+  if (side === 'right') return { ...inset, x: inset.x + inset.w - third.w, w: third.w };
+  if (side === 'top') return { ...inset, h: third.h };
   return { ...inset, y: inset.y + inset.h - third.h, h: third.h };
 }
 
-const OPPOSITE = { left: "right", right: "left", top: "bottom", bottom: "top" };
+const OPPOSITE = { left: 'right', right: 'left', top: 'bottom', bottom: 'top' };
 
 /**
  * Waits until the screen shows the page as a sheet of `width` × `height` screen
@@ -102,15 +120,19 @@ const OPPOSITE = { left: "right", right: "left", top: "bottom", bottom: "top" };
 async function waitForSheet(reader, { width, height, foot, save }) {
   let last;
   try {
-    return await eventually(async () => {
-      const picture = await captureProgramWindow(reader.env);
-      const box = paperBox(picture);
-      const footInk = inkPixels(picture, sheetThird(box, foot));
-      const headInk = inkPixels(picture, sheetThird(box, OPPOSITE[foot]));
-      last = { box, footInk, headInk };
-      const near = (a, b) => Math.abs(a - b) <= b * 0.03;
-      return near(box.w, width) && near(box.h, height) && footInk > headInk * 1.3 ? picture : null;
-    }, 10000, `a ${width} × ${height} sheet with its foot toward the ${foot}`);
+    return await eventually(
+      async () => {
+        const picture = await captureProgramWindow(reader.env);
+        const box = paperBox(picture);
+        const footInk = inkPixels(picture, sheetThird(box, foot));
+        const headInk = inkPixels(picture, sheetThird(box, OPPOSITE[foot]));
+        last = { box, footInk, headInk };
+        const near = (a, b) => Math.abs(a - b) <= b * 0.03;
+        return near(box.w, width) && near(box.h, height) && footInk > headInk * 1.3 ? picture : null;
+      },
+      10000,
+      `a ${width} × ${height} sheet with its foot toward the ${foot}`,
+    );
   } catch (error) {
     error.message += ` (last: ${JSON.stringify(last)})`;
     throw error;
@@ -134,140 +156,194 @@ async function startWithManager(args = []) {
     await reader.quit();
     throw error;
   }
-  return { reader, stop: async () => { manager.stop(); await reader.quit(); } };
+  return {
+    reader,
+    stop: async () => {
+      manager.stop();
+      await reader.quit();
+    },
+  };
 }
 
-test("R turns by 90, 270 and back with full screen on, on, off; the screen shows the page turned", async () => {
-  const { reader, stop } = await startWithManager([fixture("text.pdf")]);
+test('R turns by 90, 270 and back with full screen on, on, off; the screen shows the page turned', async () => {
+  const { reader, stop } = await startWithManager([fixture('text.pdf')]);
   try {
-    await waitForView(reader, "text.pdf", "1 / 12");
+    await waitForView(reader, 'text.pdf', '1 / 12');
     await recordToasts(reader);
     const upright = fittedA4(WINDOW.width, WINDOW.height);
-    await waitForSheet(reader, { ...upright, foot: "bottom" });
+    await waitForSheet(reader, { ...upright, foot: 'bottom' });
 
     // Turned, the window fills the screen and the A4 page, fitted into the
     // turned frame (1000 wide, 1600 tall), lies on its side on the screen: by
     // 90 its head toward the right, by 270 toward the left. The top bar runs
     // along the window's right (90) or left (270) edge.
     const turned = fittedA4(SCREEN[1], SCREEN[0]);
-    await pressKeys(reader, ["r"]);
+    await pressKeys(reader, ['r']);
     await waitForToast(reader, TOAST_90);
-    await waitForWindowState(reader, { classes: ["rot90"], fullscreen: true, rotateLabel: "Portrait →" }, "turned by 90");
-    await waitForGeometry(reader, { width: SCREEN[0], height: SCREEN[1] }, "the window filling the screen");
-    const bar90 = await elementRect(reader, "#btnOpen");
+    await waitForWindowState(
+      reader,
+      { classes: ['rot90'], fullscreen: true, rotateLabel: 'Portrait →' },
+      'turned by 90',
+    );
+    await waitForGeometry(reader, { width: SCREEN[0], height: SCREEN[1] }, 'the window filling the screen');
+    const bar90 = await elementRect(reader, '#btnOpen');
     assert.ok(bar90.x > SCREEN[0] * 0.9, `the top bar's Open button at the right edge (${JSON.stringify(bar90)})`);
-    await waitForSheet(reader, { width: turned.height, height: turned.width, foot: "left", save: `${CAPTURES}/rot90.png` });
+    await waitForSheet(reader, {
+      width: turned.height,
+      height: turned.width,
+      foot: 'left',
+      save: `${CAPTURES}/rot90.png`,
+    });
 
-    await pressKeys(reader, ["r"]);
+    await pressKeys(reader, ['r']);
     await waitForToast(reader, TOAST_270);
-    await waitForWindowState(reader, { classes: ["rot270"], fullscreen: true, rotateLabel: "Portrait ←" }, "turned by 270");
-    const bar270 = await elementRect(reader, "#btnOpen");
-    assert.ok(bar270.x + bar270.w < SCREEN[0] * 0.1, `the top bar's Open button at the left edge (${JSON.stringify(bar270)})`);
-    await waitForSheet(reader, { width: turned.height, height: turned.width, foot: "right", save: `${CAPTURES}/rot270.png` });
+    await waitForWindowState(
+      reader,
+      { classes: ['rot270'], fullscreen: true, rotateLabel: 'Portrait ←' },
+      'turned by 270',
+    );
+    const bar270 = await elementRect(reader, '#btnOpen');
+    assert.ok(
+      bar270.x + bar270.w < SCREEN[0] * 0.1,
+      `the top bar's Open button at the left edge (${JSON.stringify(bar270)})`,
+    );
+    await waitForSheet(reader, {
+      width: turned.height,
+      height: turned.width,
+      foot: 'right',
+      save: `${CAPTURES}/rot270.png`,
+    });
 
-    await pressKeys(reader, ["r"]);
+    await pressKeys(reader, ['r']);
     await waitForToast(reader, TOAST_UPRIGHT);
-    await waitForWindowState(reader, { classes: [], fullscreen: false, rotateLabel: "Portrait" }, "upright again");
-    await waitForGeometry(reader, WINDOW, "the window back at its size");
-    await waitForSheet(reader, { ...upright, foot: "bottom" });
-    assert.equal((await view(reader)).indicator, "1 / 12");
+    await waitForWindowState(reader, { classes: [], fullscreen: false, rotateLabel: 'Portrait' }, 'upright again');
+    await waitForGeometry(reader, WINDOW, 'the window back at its size');
+    await waitForSheet(reader, { ...upright, foot: 'bottom' });
+    assert.equal((await view(reader)).indicator, '1 / 12');
   } finally {
     await stop();
   }
 });
 
-test("without a document: R turns the start screen; F11 leaves the rotation alone; the display commands with one display", async () => {
+test('without a document: R turns the start screen; F11 leaves the rotation alone; the display commands with one display', async () => {
   const { reader, stop } = await startWithManager();
   try {
     await recordToasts(reader);
-    await waitForWindowState(reader, { classes: [], fullscreen: false, rotateLabel: "Portrait", monitorHidden: true }, "the start");
+    await waitForWindowState(
+      reader,
+      { classes: [], fullscreen: false, rotateLabel: 'Portrait', monitorHidden: true },
+      'the start',
+    );
 
-    await pressKeys(reader, ["r"]);
+    await pressKeys(reader, ['r']);
     await waitForToast(reader, TOAST_90);
-    await waitForWindowState(reader, { classes: ["rot90"], fullscreen: true }, "the start screen turned");
+    await waitForWindowState(reader, { classes: ['rot90'], fullscreen: true }, 'the start screen turned');
     // The start screen's Open button, its text now running down the screen, where the page lays it out.
-    const button = await elementRect(reader, "#btnStartOpen");
+    const button = await elementRect(reader, '#btnStartOpen');
     assert.ok(button.h > button.w, `the start screen's Open button stands upright (${JSON.stringify(button)})`);
-    await eventually(async () => inkPixels(await captureProgramWindow(reader.env), button) > 100, 10000,
-      "the turned start screen's Open button on the screen");
+    await eventually(
+      async () => inkPixels(await captureProgramWindow(reader.env), button) > 100,
+      10000,
+      "the turned start screen's Open button on the screen",
+    );
 
-    await pressKeys(reader, ["F11"]);
-    await waitForWindowState(reader, { classes: ["rot90"], fullscreen: false }, "F11 while turned: out of full screen, still turned");
-    await waitForGeometry(reader, WINDOW, "the window back at its size, still turned");
-    await pressKeys(reader, ["F11"]);
-    await waitForWindowState(reader, { classes: ["rot90"], fullscreen: true }, "F11 again: full screen, still turned");
+    await pressKeys(reader, ['F11']);
+    await waitForWindowState(
+      reader,
+      { classes: ['rot90'], fullscreen: false },
+      'F11 while turned: out of full screen, still turned',
+    );
+    await waitForGeometry(reader, WINDOW, 'the window back at its size, still turned');
+    await pressKeys(reader, ['F11']);
+    await waitForWindowState(reader, { classes: ['rot90'], fullscreen: true }, 'F11 again: full screen, still turned');
 
-    await pressKeys(reader, ["r", "r"], { delay: 40 });
+    await pressKeys(reader, ['r', 'r'], { delay: 40 });
     await waitForToast(reader, TOAST_UPRIGHT);
-    await waitForWindowState(reader, { classes: [], fullscreen: false, rotateLabel: "Portrait" }, "upright after two quick presses");
-    await pressKeys(reader, ["F11"]);
-    await waitForWindowState(reader, { classes: [], fullscreen: true }, "F11 upright: full screen without turning");
+    await waitForWindowState(
+      reader,
+      { classes: [], fullscreen: false, rotateLabel: 'Portrait' },
+      'upright after two quick presses',
+    );
+    await pressKeys(reader, ['F11']);
+    await waitForWindowState(reader, { classes: [], fullscreen: true }, 'F11 upright: full screen without turning');
 
     // One display: no secondary display to go to, and the button stays hidden.
-    await pressKeys(reader, ["ctrl+2"]);
+    await pressKeys(reader, ['ctrl+2']);
     await waitForToast(reader, NO_SECONDARY);
     await reader.run("window.__toasts.length = 0; document.getElementById('btnMonitor').click();");
     await waitForToast(reader, NO_SECONDARY);
     assert.equal((await windowState(reader)).monitorHidden, true);
 
     // Ctrl+1 leaves full screen and maximises the window on the primary display.
-    await pressKeys(reader, ["ctrl+1"]);
+    await pressKeys(reader, ['ctrl+1']);
     await waitForToast(reader, MOVED_PRIMARY);
-    await waitForWindowState(reader, { classes: [], fullscreen: false, maximized: true, monitorHidden: true }, "maximised on the primary");
-    await waitForGeometry(reader, { width: SCREEN[0], height: SCREEN[1] }, "the maximised window filling the screen");
+    await waitForWindowState(
+      reader,
+      { classes: [], fullscreen: false, maximized: true, monitorHidden: true },
+      'maximised on the primary',
+    );
+    await waitForGeometry(reader, { width: SCREEN[0], height: SCREEN[1] }, 'the maximised window filling the screen');
   } finally {
     await stop();
   }
 });
 
 test("turned by 90: zone zoom ends, the window's top tenth turns back and its bottom tenth forward; spread view pauses while turned", async () => {
-  const reader = await startReader({ args: [fixture("seven.pdf")] });
+  const reader = await startReader({ args: [fixture('seven.pdf')] });
   try {
-    await waitForView(reader, "seven.pdf", "1 / 7");
+    await waitForView(reader, 'seven.pdf', '1 / 7');
     await recordToasts(reader);
-    await pressKeys(reader, ["Right", "Right"]);
-    await waitForIndicator(reader, "3 / 7");
+    await pressKeys(reader, ['Right', 'Right']);
+    await waitForIndicator(reader, '3 / 7');
     await waitForSettledTurn(reader);
 
     // Zone zoom ends with the turn: the whole page shows, turned.
-    await pressKeys(reader, ["u"]);
-    await eventually(() => reader.run("return !!document.querySelector('#pageHost .part-zoom-wrap');"), 10000, "zone zoom on");
-    await pressKeys(reader, ["r"]);
+    await pressKeys(reader, ['u']);
+    await eventually(
+      () => reader.run("return !!document.querySelector('#pageHost .part-zoom-wrap');"),
+      10000,
+      'zone zoom on',
+    );
+    await pressKeys(reader, ['r']);
     await waitForToast(reader, TOAST_90);
-    await waitForWindowState(reader, { classes: ["rot90"] }, "turned by 90");
-    await eventually(() => reader.run("return !document.querySelector('#pageHost .part-zoom-wrap');"), 10000, "zone zoom ended");
+    await waitForWindowState(reader, { classes: ['rot90'] }, 'turned by 90');
+    await eventually(
+      () => reader.run("return !document.querySelector('#pageHost .part-zoom-wrap');"),
+      10000,
+      'zone zoom ended',
+    );
     const whole = await view(reader);
     assert.ok(whole.display[0] < whole.display[1], `the whole page in the turned frame (${whole.display})`);
     await clickAtFraction(reader, 0.5, 0.05);
-    await waitForIndicator(reader, "2 / 7");
+    await waitForIndicator(reader, '2 / 7');
     await waitForSettledTurn(reader);
     await clickAtFraction(reader, 0.5, 0.95);
-    await waitForIndicator(reader, "3 / 7");
+    await waitForIndicator(reader, '3 / 7');
     await waitForSettledTurn(reader);
     // The window's left and right edges are the turned page's top and bottom: no turn.
     await clickAtFraction(reader, 0.05, 0.5);
     await clickAtFraction(reader, 0.95, 0.5);
     await waitForSettledTurn(reader);
-    assert.equal((await view(reader)).indicator, "3 / 7");
-    await pressKeys(reader, ["r", "r"], { delay: 40 });
+    assert.equal((await view(reader)).indicator, '3 / 7');
+    await pressKeys(reader, ['r', 'r'], { delay: 40 });
     await waitForToast(reader, TOAST_UPRIGHT);
-    await waitForWindowState(reader, { classes: [] }, "upright");
+    await waitForWindowState(reader, { classes: [] }, 'upright');
 
     // The spread setting on: pairs upright, one page turned, pairs again upright.
-    await pressKeys(reader, ["d"]);
-    await waitForIndicator(reader, "2-3 / 7");
-    await waitForStoreFile(reader, (store) => store.settings?.spread === true, "the spread setting stored");
-    await pressKeys(reader, ["r"]);
-    await waitForWindowState(reader, { classes: ["rot90"], spreadLabel: "Single" }, "turned, single page");
-    await waitForIndicator(reader, "2 / 7");
+    await pressKeys(reader, ['d']);
+    await waitForIndicator(reader, '2-3 / 7');
+    await waitForStoreFile(reader, (store) => store.settings?.spread === true, 'the spread setting stored');
+    await pressKeys(reader, ['r']);
+    await waitForWindowState(reader, { classes: ['rot90'], spreadLabel: 'Single' }, 'turned, single page');
+    await waitForIndicator(reader, '2 / 7');
     const turned = await view(reader);
     assert.ok(turned.display[0] < turned.display[1], `one portrait page in the turned frame (${turned.display})`);
-    await pressKeys(reader, ["d"]);
-    await waitForToast(reader, "Spread mode is unavailable in portrait (portrait is for enlarging a single page)");
-    await pressKeys(reader, ["r", "r"], { delay: 40 });
-    await waitForWindowState(reader, { classes: [], spreadLabel: "Spread" }, "upright, the spread again");
-    await waitForIndicator(reader, "2-3 / 7");
-    await waitForStoreFile(reader, (store) => store.settings?.spread === true, "the spread setting unchanged");
+    await pressKeys(reader, ['d']);
+    await waitForToast(reader, 'Spread mode is unavailable in portrait (portrait is for enlarging a single page)');
+    await pressKeys(reader, ['r', 'r'], { delay: 40 });
+    await waitForWindowState(reader, { classes: [], spreadLabel: 'Spread' }, 'upright, the spread again');
+    await waitForIndicator(reader, '2-3 / 7');
+    await waitForStoreFile(reader, (store) => store.settings?.spread === true, 'the spread setting unchanged');
   } finally {
     await reader.quit();
   }

@@ -2,11 +2,11 @@
 // WebKit's own snapshots (WebDriver screenshots, canvas reads) come from the
 // page and can show a full page while the window on screen stays blank, so
 // every visible feature is checked on these captures at least once.
-import { execFile, spawn } from "node:child_process";
-import { join } from "node:path";
-import { promisify } from "node:util";
-import { programWindows, WINDOW_CLASS } from "./x11.mjs";
-import { ROOT, waitFor } from "./harness.mjs";
+import { execFile, spawn } from 'node:child_process';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { programWindows, WINDOW_CLASS } from './x11.mjs';
+import { ROOT, waitFor } from './harness.mjs';
 
 const exec = promisify(execFile);
 
@@ -22,22 +22,22 @@ export function parsePpm(buffer) {
     }
     const start = at;
     while (!/\s/.test(String.fromCharCode(buffer[at]))) at++;
-    header.push(buffer.toString("latin1", start, at));
+    header.push(buffer.toString('latin1', start, at));
   }
   const [magic, width, height, max] = header;
-  if (magic !== "P6" || max !== "255") throw new Error(`not an 8-bit binary PPM: ${header.join(" ")}`);
+  if (magic !== 'P6' || max !== '255') throw new Error(`not an 8-bit binary PPM: ${header.join(' ')}`);
   const w = Number(width);
   const h = Number(height);
   const rgb = buffer.subarray(at + 1, at + 1 + w * h * 3);
-  if (rgb.length !== w * h * 3) throw new Error("the PPM data is short");
+  if (rgb.length !== w * h * 3) throw new Error('the PPM data is short');
   return { width: w, height: h, rgb };
 }
 
 /** A picture of one X window as the server shows it. */
 export async function captureWindow(env, windowId) {
-  const { stdout } = await exec("import", ["-silent", "-window", String(windowId), "-depth", "8", "ppm:-"], {
+  const { stdout } = await exec('import', ['-silent', '-window', String(windowId), '-depth', '8', 'ppm:-'], {
     env,
-    encoding: "buffer",
+    encoding: 'buffer',
     maxBuffer: 256 * 1024 * 1024,
   });
   return parsePpm(stdout);
@@ -51,7 +51,7 @@ export async function captureProgramWindow(env, { save } = {}) {
   const [id] = await waitFor(() => programWindows(env).then((ids) => (ids.length ? ids : null)), {
     message: "the program's window did not appear",
   });
-  if (save) await exec("import", ["-silent", "-window", String(id), save], { env });
+  if (save) await exec('import', ['-silent', '-window', String(id), save], { env });
   return captureWindow(env, id);
 }
 
@@ -126,34 +126,37 @@ export async function waitForInkOnScreen(reader, selector, { min = 50, timeout =
  * the dark ink it holds at the call. Times are milliseconds since 1970.
  */
 export async function watchScreen(env) {
-  const child = spawn(join(ROOT, "build/tests/screen-watch"), [WINDOW_CLASS], { env, stdio: ["pipe", "pipe", "inherit"] });
+  const child = spawn(join(ROOT, 'build/tests/screen-watch'), [WINDOW_CLASS], {
+    env,
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
   const lines = [];
   let wake = () => {};
-  let buffered = "";
-  child.stdout.on("data", (chunk) => {
+  let buffered = '';
+  child.stdout.on('data', (chunk) => {
     buffered += chunk;
-    const parts = buffered.split("\n");
+    const parts = buffered.split('\n');
     buffered = parts.pop();
     lines.push(...parts);
     wake();
   });
-  const exited = new Promise((done) => child.on("exit", done));
+  const exited = new Promise((done) => child.on('exit', done));
   const nextLine = async (prefix) => {
     for (;;) {
       const index = lines.findIndex((line) => line.startsWith(prefix));
-      if (index >= 0) return lines.splice(index, 1)[0].split(" ").slice(1).map(Number);
+      if (index >= 0) return lines.splice(index, 1)[0].split(' ').slice(1).map(Number);
       const woken = new Promise((done) => (wake = done));
-      if ((await Promise.race([woken.then(() => "line"), exited.then(() => "exit")])) === "exit" && !lines.length) {
+      if ((await Promise.race([woken.then(() => 'line'), exited.then(() => 'exit')])) === 'exit' && !lines.length) {
         throw new Error(`screen-watch ended without "${prefix}"`);
       }
     }
   };
-  await nextLine("ready");
+  await nextLine('ready');
   return {
     async pageShownAt({ x, y, w, h }) {
-      const [mappedMs] = await nextLine("mapped");
+      const [mappedMs] = await nextLine('mapped');
       child.stdin.end(`${x} ${y} ${w} ${h}\n`);
-      const [pageMs, ink, finalInk] = await nextLine("page");
+      const [pageMs, ink, finalInk] = await nextLine('page');
       return { mappedMs, pageMs, ink, finalInk };
     },
     stop: () => child.kill(),

@@ -1,5 +1,5 @@
 // A stand-in for the country trace service, on this machine.
-import { createServer } from "node:http";
+import { createServer } from 'node:http';
 
 /**
  * Answers every request with `body`, or never when body is null; with
@@ -22,12 +22,14 @@ export async function traceService(body, { trickle = false } = {}) {
         response.end();
       }
     }, 1000);
-    response.on("close", () => clearInterval(timer));
+    response.on('close', () => clearInterval(timer));
   });
-  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
     url: `http://127.0.0.1:${server.address().port}/cdn-cgi/trace`,
-    get requests() { return requests; },
+    get requests() {
+      return requests;
+    },
     close: () => {
       server.closeAllConnections();
       server.close();

@@ -100,7 +100,8 @@ test('every relative import names an existing file', () => {
   const missing = [];
   for (const [file, targets] of importGraph()) {
     for (const target of targets) {
-      if (!target.startsWith(VENDOR) && !existsSync(target)) missing.push(`${relative(UI, file)} -> ${relative(UI, target)}`);
+      if (!target.startsWith(VENDOR) && !existsSync(target))
+        missing.push(`${relative(UI, file)} -> ${relative(UI, target)}`);
     }
   }
   assert.deepEqual(missing, []);
@@ -109,7 +110,10 @@ test('every relative import names an existing file', () => {
 test('every module lives in a folder that has a floor', () => {
   const known = new Set(FLOORS.flat());
   const homeless = modules().filter((file) => !known.has(folderOf(file)));
-  assert.deepEqual(homeless.map((file) => relative(UI, file)), []);
+  assert.deepEqual(
+    homeless.map((file) => relative(UI, file)),
+    [],
+  );
 });
 
 test('no import climbs a floor or crosses to a folder of its own floor', () => {
@@ -136,7 +140,12 @@ test('the floor check names a climb and a crossing, and lets a descent pass', ()
 });
 
 test('the cycle finder sees a circle of three', () => {
-  const graph = new Map([['a', ['b']], ['b', ['c']], ['c', ['a']], ['d', ['a']]]);
+  const graph = new Map([
+    ['a', ['b']],
+    ['b', ['c']],
+    ['c', ['a']],
+    ['d', ['a']],
+  ]);
   assert.deepEqual(findCycle(graph), ['a', 'b', 'c', 'a']);
   graph.set('c', []);
   assert.equal(findCycle(graph), null);

@@ -40,7 +40,6 @@ export function handleReaderNavKey(event) {
   navigate(action);
 }
 
-
 const ESCAPE_STEPS = {
   closeFind,
   closeOverlay: () => setHintOverlay(false),

@@ -58,7 +58,9 @@ export function setupLangSelects(current) {
   } else {
     fillLangSelect(select, current);
   }
-  select.addEventListener('change', () => changeLocale(select.value).catch((error) => console.error('language change failed', error)));
+  select.addEventListener('change', () =>
+    changeLocale(select.value).catch((error) => console.error('language change failed', error)),
+  );
 }
 
 /** Once the first page is on screen (or the start screen is): every name in the selector, and its width kept. */

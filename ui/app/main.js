@@ -99,11 +99,19 @@ function registerListeners() {
   el('stage').addEventListener('click', onStageClick);
   el('btnZoomReset').addEventListener('click', () => setZoom(1).catch((error) => console.error('zoom failed', error)));
   el('btnTurnStyle').addEventListener('click', toggleTurnStyle);
-  el('btnSpread').addEventListener('click', () => toggleSpread().catch((error) => console.error('spread toggle failed', error)));
-  el('btnDirection').addEventListener('click', () => toggleDirection().catch((error) => console.error('direction toggle failed', error)));
-  el('btnCrop').addEventListener('click', () => toggleCrop().catch((error) => console.error('crop toggle failed', error)));
+  el('btnSpread').addEventListener('click', () =>
+    toggleSpread().catch((error) => console.error('spread toggle failed', error)),
+  );
+  el('btnDirection').addEventListener('click', () =>
+    toggleDirection().catch((error) => console.error('direction toggle failed', error)),
+  );
+  el('btnCrop').addEventListener('click', () =>
+    toggleCrop().catch((error) => console.error('crop toggle failed', error)),
+  );
   el('btnRotate').addEventListener('click', cycleRotation);
-  el('btnNight').addEventListener('click', () => toggleNight().catch((error) => console.error('night toggle failed', error)));
+  el('btnNight').addEventListener('click', () =>
+    toggleNight().catch((error) => console.error('night toggle failed', error)),
+  );
   el('btnMonitor').addEventListener('click', toggleMonitor);
   el('btnBookmarks').addEventListener('click', toggleBookmarkPanel);
   el('btnBookmarkClose').addEventListener('click', closeBookmarkPanel);

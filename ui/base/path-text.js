@@ -41,7 +41,7 @@ function decodedSequence(bytes, at) {
 /** UTF-8 bytes as text, each byte that is not part of a valid sequence shown as U+FFFD (GLib's rule). */
 export function displayText(bytes) {
   let text = '';
-  for (let at = 0; at < bytes.length; ) {
+  for (let at = 0; at < bytes.length;) {
     const sequence = decodedSequence(bytes, at);
     text += sequence ? sequence.text : '\uFFFD';
     at += sequence ? sequence.length : 1;

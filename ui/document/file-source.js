@@ -12,7 +12,6 @@ const WHOLE_READ_MAX = 1024 * 1024;
 /** The most one host read returns (the host's own cap is larger). */
 const READ_BATCH_MAX = 4 * 1024 * 1024;
 
-
 class HostRangeTransport extends PDFDataRangeTransport {
   #reader;
   /** The bytes handed to PDF.js so far. */
@@ -50,7 +49,12 @@ export async function pdfSourceOf(path, { size, version }, onLost) {
 function readWhole(read, size) {
   if (size === 0) return new Uint8Array(0);
   return new Promise((resolve, reject) => {
-    createRangeReader({ size, readRanges: read, maxBatch: READ_BATCH_MAX, onData: (_, bytes) => resolve(bytes), onFailure: reject })
-      .request(0, size);
+    createRangeReader({
+      size,
+      readRanges: read,
+      maxBatch: READ_BATCH_MAX,
+      onData: (_, bytes) => resolve(bytes),
+      onFailure: reject,
+    }).request(0, size);
   });
 }

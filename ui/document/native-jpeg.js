@@ -21,7 +21,8 @@ const ICC_TAG = [...'ICC_PROFILE\0'].map((c) => c.charCodeAt(0));
 const START_OF_SCAN = 0xda;
 const APP2 = 0xe2;
 // Start-of-frame markers: C0–CF except DHT (C4), JPG (C8) and DAC (CC).
-const isStartOfFrame = (marker) => marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
+const isStartOfFrame = (marker) =>
+  marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
 
 const startsWithTag = (bytes, at) => ICC_TAG.every((byte, i) => bytes[at + i] === byte);
 

@@ -51,7 +51,7 @@ export function rememberPageText(doc, n, items) {
 export function pageTextContent(doc, n) {
   return useDocument(doc, async (live) => {
     const page = await live.getPage(n);
-    const content = recentContents.get(doc)?.get(n) ?? await page.getTextContent(TEXT_OPTIONS);
+    const content = recentContents.get(doc)?.get(n) ?? (await page.getTextContent(TEXT_OPTIONS));
     return { page, content };
   });
 }
@@ -83,7 +83,11 @@ export function pageSearchTextOf(doc, n) {
   const known = mapOf(searchTexts, doc).get(n);
   if (known !== undefined) return Promise.resolve(known);
   const running = mapOf(extracting, doc);
-  if (!running.has(n)) running.set(n, extract(doc, n).finally(() => running.delete(n)));
+  if (!running.has(n))
+    running.set(
+      n,
+      extract(doc, n).finally(() => running.delete(n)),
+    );
   return running.get(n);
 }
 

@@ -88,7 +88,9 @@ function takeWorker() {
 const RANGE_OPTIONS = Object.freeze({ rangeChunkSize: 64 * 1024, disableAutoFetch: true, disableStream: true });
 
 const inputOf = (source) =>
-  source instanceof PDFDataRangeTransport ? { range: source, length: source.length, ...RANGE_OPTIONS } : { data: source };
+  source instanceof PDFDataRangeTransport
+    ? { range: source, length: source.length, ...RANGE_OPTIONS }
+    : { data: source };
 
 // Documents that were opened with a password.
 const protectedDocs = new WeakSet();
@@ -120,14 +122,17 @@ export async function openPdfDocument(source, { signal, onPassword } = {}) {
   if (onPassword) {
     task.onPassword = (updatePassword, reason) => {
       asked = true;
-      onPassword(reason).then((password) => {
-        if (password === null) {
-          cancelled = true;
-          task.destroy();
-        } else {
-          updatePassword(password);
-        }
-      }, (error) => updatePassword(error));
+      onPassword(reason).then(
+        (password) => {
+          if (password === null) {
+            cancelled = true;
+            task.destroy();
+          } else {
+            updatePassword(password);
+          }
+        },
+        (error) => updatePassword(error),
+      );
     };
   }
   try {

@@ -10,7 +10,8 @@
 // Blocks are taken whole; ESLint reads a block's unassigned last code point
 // (U+1AFF, U+20FF) as a letter the next block's first mark combines with.
 /* eslint-disable no-misleading-character-class */
-const DIACRITIC = /[\u0300-\u036f\u0483-\u0489\u0591-\u05c7\u064b-\u065f\u0670\u1ab0-\u1aff\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f]/u;
+const DIACRITIC =
+  /[\u0300-\u036f\u0483-\u0489\u0591-\u05c7\u064b-\u065f\u0670\u1ab0-\u1aff\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f]/u;
 /* eslint-enable no-misleading-character-class */
 const SPACE = /\s/u;
 const HYPHEN = new Set(['-', '\u2010']);
@@ -164,7 +165,9 @@ export function findMatches(text, query, { matchCase = false, wholeWords = false
   const needle = matchCase ? query : foldCase(query);
   const found = positions(haystack, needle);
   if (!wholeWords) return found;
-  return found.filter((at) => wordEdge(needle[0], haystack[at - 1]) && wordEdge(needle[needle.length - 1], haystack[at + needle.length]));
+  return found.filter(
+    (at) => wordEdge(needle[0], haystack[at - 1]) && wordEdge(needle[needle.length - 1], haystack[at + needle.length]),
+  );
 }
 
 const LIGATURE = /[\ufb00-\ufb06]/g;

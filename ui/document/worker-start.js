@@ -2,4 +2,7 @@
 // module is even asked for: starts the first document's PDF.js worker, whose
 // large script is then fetched first and compiled on the other processor
 // while the interface's modules load. pdf-loader.js takes it for the first document.
-globalThis.lirrowEarlyWorker = new Worker(new URL('./pdf-worker.js', document.currentScript.src), { type: 'module', name: 'lirrow' });
+globalThis.lirrowEarlyWorker = new Worker(new URL('./pdf-worker.js', document.currentScript.src), {
+  type: 'module',
+  name: 'lirrow',
+});

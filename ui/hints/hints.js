@@ -42,8 +42,14 @@ export function updateEdgeHints(event) {
 
 // What each side's hint names: in a right-to-left book the left side and ← turn forward.
 const EDGE_HINT_TEXTS = {
-  ltr: [['edgeHintLeft', 'hintPrevTitle', 'hintPrevKeysHtml'], ['edgeHintRight', 'hintNextTitle', 'hintNextKeysHtml']],
-  rtl: [['edgeHintLeft', 'hintNextTitle', 'hintNextKeysRtlHtml'], ['edgeHintRight', 'hintPrevTitle', 'hintPrevKeysRtlHtml']],
+  ltr: [
+    ['edgeHintLeft', 'hintPrevTitle', 'hintPrevKeysHtml'],
+    ['edgeHintRight', 'hintNextTitle', 'hintNextKeysHtml'],
+  ],
+  rtl: [
+    ['edgeHintLeft', 'hintNextTitle', 'hintNextKeysRtlHtml'],
+    ['edgeHintRight', 'hintPrevTitle', 'hintPrevKeysRtlHtml'],
+  ],
 };
 
 /** Labels the edge hints for the open document's reading direction. */

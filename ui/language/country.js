@@ -13,6 +13,9 @@ export function lookupCountry() {
       clearTimeout(timer);
       resolve(code);
     };
-    countryTrace().then((body) => settle(countryFromTrace(body)), () => settle(null));
+    countryTrace().then(
+      (body) => settle(countryFromTrace(body)),
+      () => settle(null),
+    );
   });
 }

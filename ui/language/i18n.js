@@ -9,7 +9,13 @@
 
 import { emit } from '../base/events.js';
 import {
-  documentLanguage, isLocaleId, localeFromLanguages, localeOfCountry, LOCALE_IDS, LOCALE_NAMES, textDirection,
+  documentLanguage,
+  isLocaleId,
+  localeFromLanguages,
+  localeOfCountry,
+  LOCALE_IDS,
+  LOCALE_NAMES,
+  textDirection,
 } from './locales.js';
 import { isolate, needsIsolation } from './bidi.js';
 import { isPluralForms, pluralForm } from './plural.js';
@@ -68,7 +74,8 @@ export function fillPlaceholders(text, params) {
   return out;
 }
 
-const paramEntries = (params) => (params instanceof Map || Array.isArray(params) ? [...params] : Object.entries(params));
+const paramEntries = (params) =>
+  params instanceof Map || Array.isArray(params) ? [...params] : Object.entries(params);
 
 // The count that picks a plural form: the parameter `n`.
 function countOf(params) {
@@ -93,8 +100,8 @@ function isolatedParams(params) {
 
 function lookup(key, params, isolating) {
   const count = countOf(params);
-  const text = textOf(currentCatalogue, key, currentLocale, count)
-    ?? textOf(fallbackCatalogue, key, 'en', count) ?? String(key);
+  const text =
+    textOf(currentCatalogue, key, currentLocale, count) ?? textOf(fallbackCatalogue, key, 'en', count) ?? String(key);
   try {
     return fillPlaceholders(text, isolating && params != null ? isolatedParams(params) : params);
   } catch {

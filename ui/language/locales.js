@@ -23,7 +23,28 @@ const COUNTRIES_OF = {
   en: ['US', 'GB', 'AU', 'CA', 'NZ', 'IE', 'ZA', 'NG', 'PH'],
   zh: ['CN', 'TW', 'HK', 'MO', 'SG'],
   hi: ['IN'],
-  es: ['ES', 'MX', 'AR', 'CO', 'CL', 'PE', 'VE', 'EC', 'GT', 'CU', 'BO', 'DO', 'HN', 'PY', 'SV', 'NI', 'CR', 'PA', 'UY', 'PR'],
+  es: [
+    'ES',
+    'MX',
+    'AR',
+    'CO',
+    'CL',
+    'PE',
+    'VE',
+    'EC',
+    'GT',
+    'CU',
+    'BO',
+    'DO',
+    'HN',
+    'PY',
+    'SV',
+    'NI',
+    'CR',
+    'PA',
+    'UY',
+    'PR',
+  ],
   ar: ['SA', 'AE', 'EG', 'IQ', 'MA', 'DZ', 'JO', 'KW', 'QA', 'BH', 'OM', 'LB', 'SY', 'YE', 'LY', 'TN', 'SD'],
   bn: ['BD'],
   fr: ['FR', 'BE', 'LU', 'MC', 'SN', 'CI', 'CM'],
@@ -72,4 +93,5 @@ export function countryFromTrace(body) {
 }
 
 /** The locale of a country code, or null for a country not in the table. */
-export const localeOfCountry = (code) => (code && Object.hasOwn(COUNTRY_TO_LOCALE, code) ? COUNTRY_TO_LOCALE[code] : null);
+export const localeOfCountry = (code) =>
+  code && Object.hasOwn(COUNTRY_TO_LOCALE, code) ? COUNTRY_TO_LOCALE[code] : null;

@@ -29,7 +29,15 @@ const LARGE_FILE_NOTICE_MS = 6000;
 // How long a followed file's failed read waits for the file to be read again
 // (its change settles in 300 ms, then it is parsed and drawn).
 const FOLLOWED_CHANGE_GRACE_MS = 1500;
-const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnFind', 'btnZoomReset', 'btnBookmarks', 'btnDirection', 'btnCrop'];
+const DOCUMENT_BUTTONS = [
+  'btnOutline',
+  'btnJump',
+  'btnFind',
+  'btnZoomReset',
+  'btnBookmarks',
+  'btnDirection',
+  'btnCrop',
+];
 
 // Documents become current one at a time, in the order their parsing finished,
 // so the fit, the first show and the key always belong to the same document.
@@ -44,7 +52,8 @@ function toastTooLarge(size) {
 
 // PDF.js's words for an encryption it cannot undo (a security handler other
 // than the standard one, an unknown algorithm): no password would help.
-const UNSUPPORTED_ENCRYPTION = /unknown encryption method|unsupported encryption algorithm|unknown crypto method|invalid crypt filter/i;
+const UNSUPPORTED_ENCRYPTION =
+  /unknown encryption method|unsupported encryption algorithm|unknown crypto method|invalid crypt filter/i;
 
 function reportOpenFailure(error) {
   // Declining to give the password leaves everything as it was, without a word.
@@ -322,4 +331,3 @@ async function finishOpenSideEffects(saved, restoredPage) {
     }
   });
 }
-

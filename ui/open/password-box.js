@@ -78,13 +78,22 @@ export function passwordSession(name) {
     async ask(reason) {
       if (!held) {
         const previous = turn;
-        turn = previous.then(() => new Promise((resolve) => { release = resolve; }));
-        held = previous.then(() => { owner = self; });
+        turn = previous.then(
+          () =>
+            new Promise((resolve) => {
+              release = resolve;
+            }),
+        );
+        held = previous.then(() => {
+          owner = self;
+        });
       }
       await held;
       el('passwordPrompt').textContent = t('passwordPrompt', { name });
       reply(null);
-      const typed = new Promise((resolve) => { answer = resolve; });
+      const typed = new Promise((resolve) => {
+        answer = resolve;
+      });
       dispatch({ type: 'ask', reason });
       return typed;
     },

@@ -74,7 +74,13 @@ export function bindBarOverflow() {
   const controls = [...row().children].filter((node) => node.id !== 'barMore');
   const labels = new MutationObserver(fitSoon);
   for (const node of controls) {
-    labels.observe(node, { childList: true, characterData: true, subtree: true, attributes: true, attributeFilter: ['hidden'] });
+    labels.observe(node, {
+      childList: true,
+      characterData: true,
+      subtree: true,
+      attributes: true,
+      attributeFilter: ['hidden'],
+    });
   }
   new ResizeObserver(fitSoon).observe(el('topbar'));
   document.fonts?.addEventListener('loadingdone', fitSoon);
@@ -85,16 +91,24 @@ export function bindBarOverflow() {
     if (event.target.closest('button')) setMoreMenu(false);
   });
   el('moreMenu').addEventListener('change', () => setMoreMenu(false));
-  document.addEventListener('pointerdown', (event) => {
-    if (moreMenuOpen() && !el('barMore').contains(event.target)) setMoreMenu(false);
-  }, true);
+  document.addEventListener(
+    'pointerdown',
+    (event) => {
+      if (moreMenuOpen() && !el('barMore').contains(event.target)) setMoreMenu(false);
+    },
+    true,
+  );
   // Escape closes the open menu first, before anything else it would close.
-  window.addEventListener('keydown', (event) => {
-    if (event.key !== 'Escape' || !moreMenuOpen()) return;
-    event.preventDefault();
-    event.stopImmediatePropagation();
-    setMoreMenu(false);
-    el('btnMore').focus();
-  }, true);
+  window.addEventListener(
+    'keydown',
+    (event) => {
+      if (event.key !== 'Escape' || !moreMenuOpen()) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      setMoreMenu(false);
+      el('btnMore').focus();
+    },
+    true,
+  );
   fitTopbar();
 }

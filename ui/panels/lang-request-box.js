@@ -57,7 +57,9 @@ export function setupLangRequest() {
   el('btnLangRequest').addEventListener('click', openLangRequestBox);
   el('btnLangRequestStart').addEventListener('click', openLangRequestBox);
   el('btnLangRequestClose').addEventListener('click', closeLangRequestBox);
-  el('btnLangRequestSubmit').addEventListener('click', () => sendLangRequest().catch(report('language request failed')));
+  el('btnLangRequestSubmit').addEventListener('click', () =>
+    sendLangRequest().catch(report('language request failed')),
+  );
   // A click on the dimmed backdrop closes the panel; one inside the panel does not.
   el('langRequestBox').addEventListener('click', (event) => {
     if (event.target === el('langRequestBox')) closeLangRequestBox();

@@ -40,8 +40,18 @@ async function copyText(clipboard, text) {
  * language calls `onEmpty` and nothing else. True when handed over.
  */
 export async function submitLangRequest({
-  lang, note, locale, subject, onEmpty, onDone, persist,
-  clipboard = globalThis.navigator?.clipboard, openLink = (url) => { location.href = url; }, now = Date.now,
+  lang,
+  note,
+  locale,
+  subject,
+  onEmpty,
+  onDone,
+  persist,
+  clipboard = globalThis.navigator?.clipboard,
+  openLink = (url) => {
+    location.href = url;
+  },
+  now = Date.now,
 }) {
   const language = String(lang ?? '').trim();
   if (!language) {

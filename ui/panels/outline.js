@@ -28,7 +28,9 @@ function outlineButton(doc, { item, depth }) {
   button.textContent = item.title || t('untitled');
   button.dir = 'auto'; // a title in another script keeps its own direction
   button.style.paddingLeft = `${outlineInset(depth)}px`;
-  button.addEventListener('click', () => goToItem(doc, item).catch((error) => console.error('outline jump failed', error)));
+  button.addEventListener('click', () =>
+    goToItem(doc, item).catch((error) => console.error('outline jump failed', error)),
+  );
   return button;
 }
 

@@ -13,7 +13,7 @@ export function withRecentAtFront(list, { path, name, size, thumb }, now) {
   const entry = { path, name, ts: now };
   const keptSize = size ?? previous?.size;
   // `thumb` false: the entry keeps no picture at all (a protected document).
-  const keptThumb = thumb === false ? null : thumb ?? previous?.thumb;
+  const keptThumb = thumb === false ? null : (thumb ?? previous?.thumb);
   if (keptSize != null) entry.size = keptSize;
   // A failed capture leaves an earlier thumbnail in place.
   if (keptThumb) entry.thumb = keptThumb;
@@ -71,5 +71,15 @@ export function createThumbQueue(load, { log = (...args) => console.warn(...args
     drain();
   }
 
-  return { queue, drain, release, get busy() { return busy; }, get waiting() { return waiting.length; } };
+  return {
+    queue,
+    drain,
+    release,
+    get busy() {
+      return busy;
+    },
+    get waiting() {
+      return waiting.length;
+    },
+  };
 }

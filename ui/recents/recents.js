@@ -9,7 +9,11 @@ import { destroyPdfDocument, isPasswordProtected, openPdfDocument } from '../doc
 import { documentKey, reader } from '../base/reader.js';
 import { editRecent, setRecents, store } from '../store/store.js';
 import {
-  createThumbQueue, RECENT_GRID_LIMIT, tooLargeForBackground, withoutRecent, withRecentAtFront,
+  createThumbQueue,
+  RECENT_GRID_LIMIT,
+  tooLargeForBackground,
+  withoutRecent,
+  withRecentAtFront,
 } from './recent-list.js';
 import { captureThumbFromDoc } from './thumbs.js';
 

@@ -53,7 +53,11 @@ export function mergeBookmarks(base, ours, theirs) {
 function mergeProgressEntry(base, ours, theirs) {
   if (!isPlainObject(ours) || !isPlainObject(theirs)) return laterEntry(base, ours, theirs);
   const hasBookmarks = Array.isArray(own(ours, 'bookmarks')) || Array.isArray(own(theirs, 'bookmarks'));
-  const bookmarks = mergeBookmarks(isPlainObject(base) ? own(base, 'bookmarks') : [], own(ours, 'bookmarks'), own(theirs, 'bookmarks'));
+  const bookmarks = mergeBookmarks(
+    isPlainObject(base) ? own(base, 'bookmarks') : [],
+    own(ours, 'bookmarks'),
+    own(theirs, 'bookmarks'),
+  );
   if (tsOf(theirs) > tsOf(ours)) {
     for (const key of Object.keys(ours)) delete ours[key];
     for (const [key, value] of Object.entries(theirs)) setOwn(ours, key, value);
@@ -85,7 +89,8 @@ function mergeList(base, ours, theirs, { keyOf, resolve, order }) {
   return merged.sort(order);
 }
 
-const recentKey = (entry) => (isPlainObject(entry) && typeof entry.path === 'string' ? `path:${entry.path}` : JSON.stringify(entry));
+const recentKey = (entry) =>
+  isPlainObject(entry) && typeof entry.path === 'string' ? `path:${entry.path}` : JSON.stringify(entry);
 
 const asObject = (v) => (isPlainObject(v) ? v : {});
 const asList = (v) => (Array.isArray(v) ? v : []);
@@ -101,15 +106,21 @@ export function mergeStores(base, ours, theirs, { langRequestCap }) {
     settings: { fits: isPlainObject, merge: (b, o, t) => mergeMembers(asObject(b), o, t, oursWins) },
     recents: {
       fits: Array.isArray,
-      merge: (b, o, t) => mergeList(asList(b), o, t, {
-        keyOf: recentKey, resolve: laterEntry, order: (x, y) => tsOf(y) - tsOf(x),
-      }),
+      merge: (b, o, t) =>
+        mergeList(asList(b), o, t, {
+          keyOf: recentKey,
+          resolve: laterEntry,
+          order: (x, y) => tsOf(y) - tsOf(x),
+        }),
     },
     langRequests: {
       fits: Array.isArray,
-      merge: (b, o, t) => mergeList(asList(b), o, t, {
-        keyOf: (entry) => JSON.stringify(entry), resolve: oursWins, order: (x, y) => tsOf(x) - tsOf(y),
-      }).slice(-langRequestCap),
+      merge: (b, o, t) =>
+        mergeList(asList(b), o, t, {
+          keyOf: (entry) => JSON.stringify(entry),
+          resolve: oursWins,
+          order: (x, y) => tsOf(x) - tsOf(y),
+        }).slice(-langRequestCap),
     },
   };
   return mergeMembers(base, ours, theirs, (b, o, t, key) => {

@@ -10,7 +10,6 @@ const BYTE_ORDER_MARK = '\uFEFF';
 // for a surrogate that is not half of a pair, always in lower case.
 const LONE_SURROGATE_ESCAPE = /(?<!\\)((?:\\\\)*)\\ud[89a-f][0-9a-f]{2}/g;
 
-
 /**
  * The document in a stored text: a byte-order mark first (editors on some
  * systems write one) is skipped. Throws for text that is not JSON or whose

@@ -281,7 +281,9 @@ export function createStore({
 
   /** Writes the store when the page is hidden or unloaded; returns a function that stops it. */
   function bindStoreFlush(target = window, doc = document) {
-    const onPageHide = () => { store.flush(); };
+    const onPageHide = () => {
+      store.flush();
+    };
     const onVisibility = () => {
       if (doc.visibilityState === 'hidden') store.flush();
     };
@@ -294,13 +296,31 @@ export function createStore({
   }
 
   return {
-    store, docState, saveProgress, editDocState, changeSettings, setRecents, editRecent, carryProgress,
-    persistLangRequest, bindStoreFlush, onStoreTrouble,
+    store,
+    docState,
+    saveProgress,
+    editDocState,
+    changeSettings,
+    setRecents,
+    editRecent,
+    carryProgress,
+    persistLangRequest,
+    bindStoreFlush,
+    onStoreTrouble,
   };
 }
 
 const main = createStore();
 export const {
-  store, docState, saveProgress, editDocState, changeSettings, setRecents, editRecent, carryProgress,
-  persistLangRequest, bindStoreFlush, onStoreTrouble,
+  store,
+  docState,
+  saveProgress,
+  editDocState,
+  changeSettings,
+  setRecents,
+  editRecent,
+  carryProgress,
+  persistLangRequest,
+  bindStoreFlush,
+  onStoreTrouble,
 } = main;

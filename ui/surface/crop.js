@@ -121,8 +121,11 @@ export function croppedArea({ width, height }, box) {
 
 /** Whether `value` is a stored crop: two boxes of fractions, each edge before its opposite. */
 export function isCrop(value) {
-  const isBox = (b) => b !== null && typeof b === 'object'
-    && ['left', 'top', 'right', 'bottom'].every((k) => Number.isFinite(b[k]) && b[k] >= 0 && b[k] <= 1)
-    && b.left < b.right && b.top < b.bottom;
+  const isBox = (b) =>
+    b !== null &&
+    typeof b === 'object' &&
+    ['left', 'top', 'right', 'bottom'].every((k) => Number.isFinite(b[k]) && b[k] >= 0 && b[k] <= 1) &&
+    b.left < b.right &&
+    b.top < b.bottom;
   return value !== null && typeof value === 'object' && isBox(value.odd) && isBox(value.even);
 }

@@ -70,13 +70,15 @@ export async function computeBaseScale() {
   // The stage's layout box, scrollbars included: scrollbars that the picture
   // still on screen causes (a larger page before a resize) must not shrink the fit.
   const stage = el('stage');
-  setBaseScale(fitScale({
-    pageWidth: width,
-    pageHeight: height,
-    stageWidth: stage.offsetWidth,
-    stageHeight: stage.offsetHeight,
-    columns: fitColumns(spreadActive(), pageCount()),
-  }));
+  setBaseScale(
+    fitScale({
+      pageWidth: width,
+      pageHeight: height,
+      stageWidth: stage.offsetWidth,
+      stageHeight: stage.offsetHeight,
+      columns: fitColumns(spreadActive(), pageCount()),
+    }),
+  );
 }
 
 /**

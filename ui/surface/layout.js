@@ -64,8 +64,7 @@ export function spreadSize(left, right) {
 }
 
 /** Width in bitmap pixels of each shadow band beside the seam of a composite. */
-export const gutterWidth = (compositeBitmapWidth) =>
-  Math.max(GUTTER_MIN, compositeBitmapWidth * GUTTER_SHARE);
+export const gutterWidth = (compositeBitmapWidth) => Math.max(GUTTER_MIN, compositeBitmapWidth * GUTTER_SHARE);
 
 /**
  * The two shadow bands at the seam (x = `seam`, bitmap pixels): each band spans

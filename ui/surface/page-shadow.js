@@ -13,7 +13,11 @@ export function parseShadows(text) {
   // Commas inside rgba(…) are not list separators.
   for (const part of String(text).split(/,(?![^(]*\))/)) {
     const color = part.match(/(rgba?|hsla?)\([^)]*\)|#[0-9a-f]{3,8}\b|\b[a-z]+\b/i)?.[0];
-    const lengths = part.replace(color ?? '', '').trim().split(/\s+/).filter(Boolean);
+    const lengths = part
+      .replace(color ?? '', '')
+      .trim()
+      .split(/\s+/)
+      .filter(Boolean);
     if (!color || color === 'none' || color === 'inset' || lengths.length < 2 || lengths.length > 4) return [];
     const [x, y, blur = 0, spread = 0] = lengths.map((length) => (length === '0' ? 0 : parseFloat(length)));
     if (![x, y, blur, spread].every(Number.isFinite) || !lengths.every((l) => l === '0' || /px$/.test(l))) return [];
@@ -29,7 +33,8 @@ export function parseShadows(text) {
  * image, whose middle is stretched along the page's edges. All CSS pixels.
  */
 export function shadowGeometry(shadows) {
-  const outset = Math.ceil(Math.max(0, ...shadows.map((s) => s.blur + s.spread + Math.max(Math.abs(s.x), Math.abs(s.y))))) + 1;
+  const outset =
+    Math.ceil(Math.max(0, ...shadows.map((s) => s.blur + s.spread + Math.max(Math.abs(s.x), Math.abs(s.y))))) + 1;
   const inner = Math.ceil(Math.max(0, ...shadows.map((s) => s.blur + Math.max(Math.abs(s.x), Math.abs(s.y))))) + 1;
   return { outset, inner, core: 2 * inner + 2 };
 }

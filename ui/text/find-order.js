@@ -18,7 +18,8 @@ export function stepMatch(counts, current, direction) {
   const pageCount = counts.length;
   const { page, index } = current;
   const within = index + direction;
-  if (counts[page - 1] !== undefined && within >= 0 && within < counts[page - 1]) return { page, index: within, wrapped: false };
+  if (counts[page - 1] !== undefined && within >= 0 && within < counts[page - 1])
+    return { page, index: within, wrapped: false };
   for (let step = 1; step <= pageCount; step += 1) {
     const raw = page + direction * step;
     const next = ((raw - 1 + pageCount * 2) % pageCount) + 1;

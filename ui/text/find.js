@@ -97,7 +97,8 @@ async function search(run) {
   if (!doc || !find.query) return;
   const order = searchOrder(reader.currentPage, pageCount());
   for (const [visited, n] of order.entries()) {
-    for (const ahead of order.slice(visited + 1, visited + 1 + PAGES_AHEAD)) pageSearchTextOf(doc, ahead).catch(() => {});
+    for (const ahead of order.slice(visited + 1, visited + 1 + PAGES_AHEAD))
+      pageSearchTextOf(doc, ahead).catch(() => {});
     if (find.counts[n - 1] === undefined) await countPage(doc, n);
     if (run !== find.run || reader.pdfDoc !== doc) return;
     if (!find.current && find.counts[n - 1] > 0) {

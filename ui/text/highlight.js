@@ -96,5 +96,9 @@ export function highlightShown(matchesOf, length, current) {
       if (div) markSpan(div, strings[item], parts);
     }
   }
-  return layerElements('text').map((region) => region.querySelector('.highlight.selected')).find(Boolean) ?? null;
+  return (
+    layerElements('text')
+      .map((region) => region.querySelector('.highlight.selected'))
+      .find(Boolean) ?? null
+  );
 }

@@ -29,11 +29,13 @@ function follow(doc, target, from) {
     openUrl(target.url).catch((error) => console.warn('link not opened', error));
     return;
   }
-  targetPlace(doc, target, from).then((place) => {
-    if (!place || reader.pdfDoc !== doc) return null;
-    wantPlace(place.page, place.point);
-    return jumpToPage(place.page);
-  }).catch((error) => console.warn('link not followed', error));
+  targetPlace(doc, target, from)
+    .then((place) => {
+      if (!place || reader.pdfDoc !== doc) return null;
+      wantPlace(place.page, place.point);
+      return jumpToPage(place.page);
+    })
+    .catch((error) => console.warn('link not followed', error));
 }
 
 function linkElement(doc, target, box, from) {
@@ -42,7 +44,12 @@ function linkElement(doc, target, box, from) {
   link.href = target.url ?? '#';
   if (target.url) link.title = target.url;
   link.setAttribute('aria-label', target.url ?? t('linkInside'));
-  Object.assign(link.style, { left: `${box.left}px`, top: `${box.top}px`, width: `${box.width}px`, height: `${box.height}px` });
+  Object.assign(link.style, {
+    left: `${box.left}px`,
+    top: `${box.top}px`,
+    width: `${box.width}px`,
+    height: `${box.height}px`,
+  });
   link.addEventListener('click', (event) => {
     event.preventDefault();
     event.stopPropagation();

@@ -45,9 +45,10 @@ function onSelectionChange() {
     if (range.intersectsNode(layer)) layer.classList.add('selecting');
     else resetLayer(layer);
   }
-  const movingStart = previousRange
-    && (range.compareBoundaryPoints(Range.END_TO_END, previousRange) === 0
-      || range.compareBoundaryPoints(Range.START_TO_END, previousRange) === 0);
+  const movingStart =
+    previousRange &&
+    (range.compareBoundaryPoints(Range.END_TO_END, previousRange) === 0 ||
+      range.compareBoundaryPoints(Range.START_TO_END, previousRange) === 0);
   let anchor = movingStart ? range.startContainer : range.endContainer;
   if (anchor.nodeType === Node.TEXT_NODE) anchor = anchor.parentNode;
   if (!movingStart && range.endOffset === 0) {

@@ -7,8 +7,18 @@ const ROLL_SHADOW_TO = 'rgba(60,45,25,0)';
 const BEND_FROM = 'rgba(0,0,0,0)';
 const BEND_TO = 'rgba(0,0,0,0.16)';
 // The back of the paper as it rolls: light by day, dark for night reading.
-export const ROLL_STOPS = [[0, '#b3aa99'], [0.28, '#fdfbf3'], [0.6, '#f2ecdd'], [1, '#a49b89']];
-export const NIGHT_ROLL_STOPS = [[0, '#121110'], [0.28, '#3a3630'], [0.6, '#2c2925'], [1, '#0e0d0c']];
+export const ROLL_STOPS = [
+  [0, '#b3aa99'],
+  [0.28, '#fdfbf3'],
+  [0.6, '#f2ecdd'],
+  [1, '#a49b89'],
+];
+export const NIGHT_ROLL_STOPS = [
+  [0, '#121110'],
+  [0.28, '#3a3630'],
+  [0.6, '#2c2925'],
+  [1, '#0e0d0c'],
+];
 const ROLL_EDGE = 'rgba(90,70,40,0.35)';
 const ROLL_EDGE_WIDTH = 1.5;
 
@@ -27,13 +37,13 @@ export function curlProgress(u, direction) {
  */
 export function curlGeometry(width, t, radius) {
   const xc = width - t * (width + radius);
-  const shadow = xc + radius < width
-    ? { x: xc + radius, width: 0.9 * radius, from: xc + radius, to: xc + 1.9 * radius }
-    : null;
+  const shadow =
+    xc + radius < width ? { x: xc + radius, width: 0.9 * radius, from: xc + radius, to: xc + 1.9 * radius } : null;
   const flat = xc > 0 ? { x: 0, width: Math.min(xc, width) } : null;
-  const bend = xc > 0
-    ? { x: Math.max(0, xc - 0.5 * radius), width: Math.min(0.5 * radius, xc), from: xc - 0.5 * radius, to: xc }
-    : null;
+  const bend =
+    xc > 0
+      ? { x: Math.max(0, xc - 0.5 * radius), width: Math.min(0.5 * radius, xc), from: xc - 0.5 * radius, to: xc }
+      : null;
   const roll = xc + radius > 0 && xc < width ? { x: xc, width: radius, from: xc, to: xc + radius } : null;
   return { xc, shadow, flat, bend, roll };
 }
@@ -49,10 +59,17 @@ function fillGradient(ctx, { x, width, from, to }, height, stops) {
 export function drawCurlFrame(ctx, moving, width, height, t, radius, rollStops = ROLL_STOPS) {
   const { shadow, flat, bend, roll } = curlGeometry(width, t, radius);
   ctx.clearRect(0, 0, width, height);
-  if (shadow) fillGradient(ctx, shadow, height, [[0, ROLL_SHADOW_FROM], [1, ROLL_SHADOW_TO]]);
+  if (shadow)
+    fillGradient(ctx, shadow, height, [
+      [0, ROLL_SHADOW_FROM],
+      [1, ROLL_SHADOW_TO],
+    ]);
   if (flat) {
     ctx.drawImage(moving, 0, 0, flat.width, height, 0, 0, flat.width, height);
-    fillGradient(ctx, bend, height, [[0, BEND_FROM], [1, BEND_TO]]);
+    fillGradient(ctx, bend, height, [
+      [0, BEND_FROM],
+      [1, BEND_TO],
+    ]);
   }
   if (roll) {
     fillGradient(ctx, roll, height, rollStops);

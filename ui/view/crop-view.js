@@ -15,7 +15,11 @@ const CROP_SAMPLE_WIDTH = 240;
 
 /** The button names whether the margins are trimmed. */
 export function applyCropLabel() {
-  labelIconToggle('btnCrop', { on: !!reader.crop, state: t(reader.crop ? 'cropOn' : 'cropOff'), title: t('btnCropTitle') });
+  labelIconToggle('btnCrop', {
+    on: !!reader.crop,
+    state: t(reader.crop ? 'cropOn' : 'cropOff'),
+    title: t('btnCropTitle'),
+  });
 }
 
 /** The crop a document's saved progress keeps in force, or null. */

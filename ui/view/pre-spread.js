@@ -60,7 +60,8 @@ export function spreadMeasures(ink) {
   const sideW = Math.max(2, Math.floor(cw * 0.12));
   const leftStart = Math.floor(cw * 0.08);
   const rightStart = Math.floor(cw * 0.8);
-  const contentInk = (meanInk(ink, leftStart, leftStart + sideW - 1) + meanInk(ink, rightStart, rightStart + sideW - 1)) / 2;
+  const contentInk =
+    (meanInk(ink, leftStart, leftStart + sideW - 1) + meanInk(ink, rightStart, rightStart + sideW - 1)) / 2;
   const leftHalf = meanInk(ink, 0, cx - 1);
   const rightHalf = meanInk(ink, cx, cw - 1);
   return {

@@ -45,12 +45,16 @@ export function monitorAnchorPhysical(monitor) {
 
 /** The move of Ctrl+1: to the primary display. */
 export const primaryMove = ({ primary }) => ({
-  target: primary ?? null, missing: 'monitorPrimaryMissing', moved: 'monitorMovedPrimary',
+  target: primary ?? null,
+  missing: 'monitorPrimaryMissing',
+  moved: 'monitorMovedPrimary',
 });
 
 /** The move of Ctrl+2: to the secondary display. */
 export const secondaryMove = ({ list, primary }) => ({
-  target: pickSecondaryMonitor(list, primary), missing: 'monitorSecondaryMissing', moved: 'monitorMovedSecondary',
+  target: pickSecondaryMonitor(list, primary),
+  missing: 'monitorSecondaryMissing',
+  moved: 'monitorMovedSecondary',
 });
 
 /**

@@ -1,8 +1,17 @@
 // Sending the window to the primary or a secondary display (Ctrl+1, Ctrl+2,
 // the display button), and the display button itself.
 import {
-  currentDisplay, focusWindow, isFullscreen, isMaximized, listDisplays, maximizeWindow, moveWindow,
-  primaryDisplay, setFullscreen, showWindow, unmaximizeWindow,
+  currentDisplay,
+  focusWindow,
+  isFullscreen,
+  isMaximized,
+  listDisplays,
+  maximizeWindow,
+  moveWindow,
+  primaryDisplay,
+  setFullscreen,
+  showWindow,
+  unmaximizeWindow,
 } from '../base/bridge.js';
 import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';

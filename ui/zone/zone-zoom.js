@@ -11,7 +11,14 @@ import { hasDocument, reader, setPartZoom } from '../base/reader.js';
 import { zoneKey } from '../surface/render-cache.js';
 import { cachedPicture, pinPicture, renderGeneration } from '../surface/picture-cache.js';
 import { createPicture, drawPage, renderScale, renderView, shownPageSize } from '../surface/draw.js';
-import { clearBandLayout, mountBand, mountView, shownBand as bandElement, shownPicture, viewBox } from '../surface/page-surface.js';
+import {
+  clearBandLayout,
+  mountBand,
+  mountView,
+  shownBand as bandElement,
+  shownPicture,
+  viewBox,
+} from '../surface/page-surface.js';
 import { spreadActive } from '../surface/spread.js';
 import { isTurning } from '../surface/turn-state.js';
 import { availableArea, heightFraction, pointInBox, sectionLayout, zoneSourceTop } from '../surface/zone-geometry.js';
@@ -104,8 +111,19 @@ function renderPartSection(n, zone) {
           displayHeight: Math.floor(layout.displayHeight),
         });
         const rows = whole.height / 3;
-        section.getContext('2d').drawImage(whole, 0, zoneSourceTop(zone, whole.height), whole.width, rows,
-          0, 0, section.width, section.height);
+        section
+          .getContext('2d')
+          .drawImage(
+            whole,
+            0,
+            zoneSourceTop(zone, whole.height),
+            whole.width,
+            rows,
+            0,
+            0,
+            section.width,
+            section.height,
+          );
         return section;
       } finally {
         whole.width = 0;
@@ -163,7 +181,8 @@ export async function togglePartZoom(zone) {
     // A section the library cannot draw leaves the whole page on screen.
     console.warn('zone zoom failed', error);
   }
-  if (reader.partZoom) showToast(t('partZoomToast', { zone: t(PART_ZOOM_KEY[reader.partZoom]), key: KEY_LETTER[reader.partZoom] }));
+  if (reader.partZoom)
+    showToast(t('partZoomToast', { zone: t(PART_ZOOM_KEY[reader.partZoom]), key: KEY_LETTER[reader.partZoom] }));
   else showToast(t('restoredFullPage'));
 }
 

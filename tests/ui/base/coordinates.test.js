@@ -1,9 +1,23 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { logicalX, logicalXFraction, logicalY, logicalViewportWidth, turnFromFraction } from '../../../ui/base/coordinates.js';
+import {
+  logicalX,
+  logicalXFraction,
+  logicalY,
+  logicalViewportWidth,
+  turnFromFraction,
+} from '../../../ui/base/coordinates.js';
 
 describe('stage click zones', () => {
-  for (const [f, expected] of [[0.05, -1], [0.0999, -1], [0.1, 0], [0.5, 0], [0.9, 0], [0.9001, 1], [0.95, 1]]) {
+  for (const [f, expected] of [
+    [0.05, -1],
+    [0.0999, -1],
+    [0.1, 0],
+    [0.5, 0],
+    [0.9, 0],
+    [0.9001, 1],
+    [0.95, 1],
+  ]) {
     test(`at ${f} of the width`, () => assert.equal(turnFromFraction(f), expected));
   }
 });

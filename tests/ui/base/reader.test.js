@@ -1,7 +1,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  enterDocument, reader, restoreState, setBookFacts, setCurrentPage, snapshotState,
+  enterDocument,
+  reader,
+  restoreState,
+  setBookFacts,
+  setCurrentPage,
+  snapshotState,
 } from '../../../ui/base/reader.js';
 
 test('the reader state is read freely and changed only through its functions', () => {

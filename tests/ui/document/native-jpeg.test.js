@@ -3,8 +3,10 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { jpegSize, sizeReducedImages, withoutColourProfile } from '../../../ui/document/native-jpeg.js';
 
-const jpeg = (options) => new Uint8Array(execFileSync('convert',
-  ['-size', '64x48', 'gradient:red-blue', ...options, 'jpg:-'], { maxBuffer: 1 << 20 }));
+const jpeg = (options) =>
+  new Uint8Array(
+    execFileSync('convert', ['-size', '64x48', 'gradient:red-blue', ...options, 'jpg:-'], { maxBuffer: 1 << 20 }),
+  );
 const PROFILE = '/usr/share/color/icc/ghostscript/a98.icc';
 const tagCount = (bytes) => Buffer.from(bytes).toString('latin1').split('ICC_PROFILE\0').length - 1;
 
@@ -19,7 +21,7 @@ test('an embedded colour profile loses its identifier and nothing else', () => {
   const bytes = jpeg(['-profile', PROFILE]);
   assert.equal(tagCount(bytes), 1);
   const blanked = withoutColourProfile(bytes);
-  assert.notEqual(blanked, bytes, 'a copy: the caller\'s bytes stay as they were');
+  assert.notEqual(blanked, bytes, "a copy: the caller's bytes stay as they were");
   assert.equal(tagCount(bytes), 1);
   assert.equal(tagCount(blanked), 0);
   assert.equal(blanked.length, bytes.length);
@@ -33,7 +35,10 @@ test('the identifier is only looked for in segments ahead of the image data', ()
   const bytes = jpeg([]);
   const sos = bytes.findIndex((byte, i) => byte === 0xff && bytes[i + 1] === 0xda);
   const planted = bytes.slice();
-  planted.set([...'ICC_PROFILE\0'].map((c) => c.charCodeAt(0)), sos + 20);
+  planted.set(
+    [...'ICC_PROFILE\0'].map((c) => c.charCodeAt(0)),
+    sos + 20,
+  );
   assert.equal(withoutColourProfile(planted), planted);
 });
 
@@ -48,7 +53,7 @@ test('the size is read from the frame header, baseline or progressive, after any
   assert.equal(jpegSize(jpeg([]).subarray(0, 20)), null, 'cut off before its frame header');
 });
 
-test('an image decoded smaller goes to the page with its bitmap\'s size, any other as it was', () => {
+test("an image decoded smaller goes to the page with its bitmap's size, any other as it was", () => {
   const small = { width: 620, height: 877 };
   const whole = { width: 2480, height: 3508 };
   const message = {
@@ -61,5 +66,6 @@ test('an image decoded smaller goes to the page with its bitmap\'s size, any oth
   sizeReducedImages(other, isReduced);
   assert.deepEqual(message.data[3], { bitmap: small, width: 620, height: 877 });
   assert.deepEqual(other.data[2], { bitmap: whole, width: 2480, height: 3508 });
-  for (const unrelated of [null, 'test', { action: 'GetPage', data: { pageIndex: 3 } }]) sizeReducedImages(unrelated, isReduced);
+  for (const unrelated of [null, 'test', { action: 'GetPage', data: { pageIndex: 3 } }])
+    sizeReducedImages(unrelated, isReduced);
 });

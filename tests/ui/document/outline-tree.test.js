@@ -9,8 +9,16 @@ describe('outline', () => {
   ];
 
   test('rows run depth first, each item before its children, nothing folded', () => {
-    assert.deepEqual(outlineRows(tree).map(({ item, depth }) => [item.title, depth]),
-      [['A', 0], ['A.1', 1], ['A.1.1', 2], ['deep', 3], ['B', 0]]);
+    assert.deepEqual(
+      outlineRows(tree).map(({ item, depth }) => [item.title, depth]),
+      [
+        ['A', 0],
+        ['A.1', 1],
+        ['A.1.1', 2],
+        ['deep', 3],
+        ['B', 0],
+      ],
+    );
     assert.deepEqual([0, 1, 3].map(outlineInset), [14, 30, 62]);
     assert.deepEqual(outlineRows(null), []);
   });

@@ -21,7 +21,10 @@ describe('printed labels of a document', () => {
 
   test('a page shows under its label, or its position where it has none', () => {
     const labels = printedLabels(['A-1', '', 'A-3'], 3);
-    assert.deepEqual([1, 2, 3].map((n) => labelOf(labels, n)), ['A-1', '2', 'A-3']);
+    assert.deepEqual(
+      [1, 2, 3].map((n) => labelOf(labels, n)),
+      ['A-1', '2', 'A-3'],
+    );
     assert.equal(labelOf(null, 14), '14');
   });
 

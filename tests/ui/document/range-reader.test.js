@@ -12,12 +12,18 @@ function host({ failAt = -1 } = {}) {
   return {
     pending,
     reads,
-    readRanges: (ranges) => new Promise((resolve, reject) => {
-      reads.push(ranges.map(({ offset, len }) => [offset, len]));
-      pending.push({ reply: () => (ranges.some(({ offset }) => offset === failAt)
-        ? reject(new Error('file changed'))
-        : resolve(new Uint8Array(ranges.flatMap(({ offset, len }) => [...FILE.slice(offset, offset + len)])).buffer)) });
-    }),
+    readRanges: (ranges) =>
+      new Promise((resolve, reject) => {
+        reads.push(ranges.map(({ offset, len }) => [offset, len]));
+        pending.push({
+          reply: () =>
+            ranges.some(({ offset }) => offset === failAt)
+              ? reject(new Error('file changed'))
+              : resolve(
+                  new Uint8Array(ranges.flatMap(({ offset, len }) => [...FILE.slice(offset, offset + len)])).buffer,
+                ),
+        });
+      }),
     async answer(i) {
       pending.splice(i, 1)[0].reply();
       await new Promise((done) => setImmediate(done));
@@ -32,8 +38,12 @@ function reader(h, { size = FILE.length, maxInFlight = 2 } = {}) {
   const delivered = [];
   const failures = [];
   const r = createRangeReader({
-    size, readRanges: h.readRanges, maxBatch: 300, maxInFlight,
-    onData: (begin, bytes) => delivered.push([begin, [...bytes]]), onFailure: (e) => failures.push(e.message),
+    size,
+    readRanges: h.readRanges,
+    maxBatch: 300,
+    maxInFlight,
+    onData: (begin, bytes) => delivered.push([begin, [...bytes]]),
+    onFailure: (e) => failures.push(e.message),
   });
   return { r, delivered, failures };
 }
@@ -45,7 +55,10 @@ test('ranges arrive whole, in the order their reads finish', async () => {
   r.request(500, 600);
   await h.answer(1);
   await h.answer(0);
-  assert.deepEqual(delivered.map(([begin]) => begin), [500, 0]);
+  assert.deepEqual(
+    delivered.map(([begin]) => begin),
+    [500, 0],
+  );
   assert.deepEqual(delivered[0][1], [...FILE.slice(500, 600)]);
 });
 
@@ -56,11 +69,20 @@ test('ranges asked for while the reads are out go out together, within the batch
   assert.deepEqual(h.reads, [[[0, 60]], [[100, 60]]], 'two out at once, the rest waiting');
   await h.answer(0);
   // 300 bytes at most in one read: five of the six waiting.
-  assert.deepEqual(h.reads[2], [[200, 60], [300, 60], [400, 60], [500, 60], [600, 60]]);
+  assert.deepEqual(h.reads[2], [
+    [200, 60],
+    [300, 60],
+    [400, 60],
+    [500, 60],
+    [600, 60],
+  ]);
   await h.answerAll();
   assert.deepEqual(h.reads[3], [[700, 60]]);
   assert.equal(h.reads.length, 4);
-  assert.deepEqual(delivered.map(([begin]) => begin).sort((a, b) => a - b), [0, 100, 200, 300, 400, 500, 600, 700]);
+  assert.deepEqual(
+    delivered.map(([begin]) => begin).sort((a, b) => a - b),
+    [0, 100, 200, 300, 400, 500, 600, 700],
+  );
   for (const [begin, bytes] of delivered) assert.deepEqual(bytes, [...FILE.slice(begin, begin + 60)]);
 });
 

@@ -1,6 +1,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyText, findMatches, foldCase, normaliseQuery, pageSearchText, pageSearchTextOnly } from '../../../ui/document/search-text.js';
+import {
+  copyText,
+  findMatches,
+  foldCase,
+  normaliseQuery,
+  pageSearchText,
+  pageSearchTextOnly,
+} from '../../../ui/document/search-text.js';
 
 const lines = (...strs) => strs.map((str) => ({ str, hasEOL: true }));
 
@@ -56,7 +63,8 @@ test('matches are found as a reader expects', () => {
     ['regular-expression characters are plain', page('a.*b (x) a+b'), 'a+b', {}, [9]],
     ['empty query', page('text'), '', {}, []],
   ];
-  for (const [what, text, query, options, expected] of cases) assert.deepEqual(findMatches(text, query, options), expected, what);
+  for (const [what, text, query, options, expected] of cases)
+    assert.deepEqual(findMatches(text, query, options), expected, what);
 });
 
 test('long queries cost little and find exactly', () => {

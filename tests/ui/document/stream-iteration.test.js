@@ -12,7 +12,8 @@ test('a stream without async iteration gains it', async () => {
     getReader() {
       this.locked = true;
       return {
-        read: async () => (this.chunks.length ? { value: this.chunks.shift(), done: false } : { value: undefined, done: true }),
+        read: async () =>
+          this.chunks.length ? { value: this.chunks.shift(), done: false } : { value: undefined, done: true },
         cancel: async () => {
           this.cancelled = true;
         },

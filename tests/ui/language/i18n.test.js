@@ -30,7 +30,7 @@ describe('placeholders', () => {
     ['two placeholders', '{zone} zoom · {key} to restore', { zone: 'Top', key: 'U' }, 'Top zoom · U to restore'],
     ['dollar-ampersand in value', 'Open {name}', { name: 'a$&b' }, 'Open a$&b'],
     ['dollar-digit in value', 'Open {name}', { name: '$1$2$$' }, 'Open $1$2$$'],
-    ["dollar-backtick and dollar-quote in value", 'x{v}y', { v: "$`$'" }, "x$`$'y"],
+    ['dollar-backtick and dollar-quote in value', 'x{v}y', { v: "$`$'" }, "x$`$'y"],
     ['braces in value', 'Cannot open {name}: missing', { name: 'a{name}.pdf' }, 'Cannot open a{name}.pdf: missing'],
     ['missing parameter keeps placeholder', 'Page {n} of {total}', { n: 3 }, 'Page 3 of {total}'],
     ['unknown parameter changes nothing', 'Page {n}', { n: 2, other: 'x' }, 'Page 2'],
@@ -52,8 +52,23 @@ describe('placeholders', () => {
     // The first value carries the second placeholder; the second step fills it.
     assert.equal(fillPlaceholders('{a}', { a: '{b}', b: 'B' }), 'B');
     assert.equal(fillPlaceholders('{a}', { b: 'B', a: '{b}' }), '{b}');
-    assert.equal(fillPlaceholders('{a}', [['a', '{b}'], ['b', 'B']]), 'B');
-    assert.equal(fillPlaceholders('{a}', new Map([['b', 'B'], ['a', '{b}']])), '{b}');
+    assert.equal(
+      fillPlaceholders('{a}', [
+        ['a', '{b}'],
+        ['b', 'B'],
+      ]),
+      'B',
+    );
+    assert.equal(
+      fillPlaceholders(
+        '{a}',
+        new Map([
+          ['b', 'B'],
+          ['a', '{b}'],
+        ]),
+      ),
+      '{b}',
+    );
   });
 });
 
@@ -112,7 +127,11 @@ describe('lookup', () => {
 
   test('odd parameters never make the lookup throw', () => {
     setCatalogues(EN, {});
-    const hostile = { toString() { throw new Error('boom'); } };
+    const hostile = {
+      toString() {
+        throw new Error('boom');
+      },
+    };
     assert.equal(t('pageLabel', { n: hostile }), 'Page {n}');
     assert.equal(t('pageLabel', [1, 2]), 'Page {n}');
   });
@@ -133,7 +152,9 @@ describe('loading catalogues', () => {
   }
 
   beforeEach(() => setCatalogues({}, {}));
-  afterEach(() => { globalThis.fetch = realFetch; });
+  afterEach(() => {
+    globalThis.fetch = realFetch;
+  });
 
   test('loadCatalogue fetches locales/<id>.json relative to the document', async () => {
     serve({ 'zh.json': JSON.stringify(ZH) });
@@ -228,9 +249,15 @@ class FakeElement {
     this.innerHTML = 'built-in';
     this.ownerDocument = null;
   }
-  getAttribute(name) { return this.attrs.has(name) ? this.attrs.get(name) : null; }
-  hasAttribute(name) { return this.attrs.has(name); }
-  setAttribute(name, value) { this.attrs.set(name, String(value)); }
+  getAttribute(name) {
+    return this.attrs.has(name) ? this.attrs.get(name) : null;
+  }
+  hasAttribute(name) {
+    return this.attrs.has(name);
+  }
+  setAttribute(name, value) {
+    this.attrs.set(name, String(value));
+  }
   querySelectorAll(selector) {
     const name = selector.match(/^\[([\w-]+)\]$/)[1];
     const out = [];
@@ -248,7 +275,10 @@ class FakeElement {
 function fakeDocument(children) {
   const body = new FakeElement({}, children);
   const doc = { title: 'Lirrow built-in', querySelectorAll: (s) => body.querySelectorAll(s) };
-  const adopt = (el) => { el.ownerDocument = doc; el.children.forEach(adopt); };
+  const adopt = (el) => {
+    el.ownerDocument = doc;
+    el.children.forEach(adopt);
+  };
   adopt(body);
   return doc;
 }
@@ -305,8 +335,10 @@ describe('the lookup isolates names where the sentence could reorder them', () =
     assert.equal(t('openFailed', { name }), `تعذّر فتح ${FSI}${name}${PDI}: الملف غير موجود أو لا يمكن قراءته`);
     assert.equal(t('zoomLabel', { pct: 125 }), 'التكبير 125%');
     assert.equal(t('bookmarkAdded', { page: 12 }), 'أُضيفت إشارة مرجعية: الصفحة 12');
-    assert.equal(t('partZoomToast', { zone: t('partTop'), key: 'U' }),
-      `تكبير الجزء ${FSI}العلوي${PDI} · انقر على الجزء نفسه أو اضغط ${FSI}U${PDI} للعودة`);
+    assert.equal(
+      t('partZoomToast', { zone: t('partTop'), key: 'U' }),
+      `تكبير الجزء ${FSI}العلوي${PDI} · انقر على الجزء نفسه أو اضغط ${FSI}U${PDI} للعودة`,
+    );
   });
 
   test('Urdu: a file name', async () => {
@@ -317,7 +349,10 @@ describe('the lookup isolates names where the sentence could reorder them', () =
   test('English: Latin names stay bare, right-to-left names are isolated', async () => {
     await useLocale('en');
     assert.equal(t('openFailed', { name }), `Cannot open ${name}: missing or unreadable`);
-    assert.equal(t('openFailed', { name: 'تقرير 2024.pdf' }), `Cannot open ${FSI}تقرير 2024.pdf${PDI}: missing or unreadable`);
+    assert.equal(
+      t('openFailed', { name: 'تقرير 2024.pdf' }),
+      `Cannot open ${FSI}تقرير 2024.pdf${PDI}: missing or unreadable`,
+    );
     assert.equal(t('partZoomToast', { zone: t('partTop'), key: 'U' }), 'Top zoom · tap same zone or U to restore');
   });
 
@@ -330,7 +365,11 @@ describe('the lookup isolates names where the sentence could reorder them', () =
 
   test('odd parameters still never make it throw', async () => {
     await useLocale('ar');
-    const hostile = { toString() { throw new Error('boom'); } };
+    const hostile = {
+      toString() {
+        throw new Error('boom');
+      },
+    };
     assert.equal(t('pageLabel', { n: hostile }), 'الصفحة {n}');
     assert.equal(t('pageLabel', [1, 2]), 'الصفحة {n}');
   });
@@ -348,9 +387,17 @@ const JUMP_TOTAL = {
   ar: ['من {n}', {}],
   bn: ['/ {n} পৃষ্ঠা', {}],
   fr: ['/ {n} pages', { 0: '/ 0 page', 1: '/ 1 page' }],
-  ru: ['/ {n} страниц', {
-    1: '/ 1 страница', 2: '/ 2 страницы', 3: '/ 3 страницы', 21: '/ 21 страница', 22: '/ 22 страницы', 101: '/ 101 страница',
-  }],
+  ru: [
+    '/ {n} страниц',
+    {
+      1: '/ 1 страница',
+      2: '/ 2 страницы',
+      3: '/ 3 страницы',
+      21: '/ 21 страница',
+      22: '/ 22 страницы',
+      101: '/ 101 страница',
+    },
+  ],
   pt: ['/ {n} páginas', { 0: '/ 0 página', 1: '/ 1 página' }],
   ur: ['/ {n} صفحات', { 1: '/ 1 صفحہ' }],
 };

@@ -1,7 +1,12 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  COUNTRY_TO_LOCALE, countryFromTrace, documentLanguage, LOCALE_IDS, localeOfCountry, textDirection,
+  COUNTRY_TO_LOCALE,
+  countryFromTrace,
+  documentLanguage,
+  LOCALE_IDS,
+  localeOfCountry,
+  textDirection,
 } from '../../../ui/language/locales.js';
 
 describe('the locale table', () => {
@@ -18,7 +23,8 @@ describe('the locale table', () => {
     ['loc=us', 'us'],
     ['', null],
   ]) {
-    test(`the trace answer ${JSON.stringify(body)} names ${expected}`, () => assert.equal(countryFromTrace(body), expected));
+    test(`the trace answer ${JSON.stringify(body)} names ${expected}`, () =>
+      assert.equal(countryFromTrace(body), expected));
   }
 
   test('a country code is matched in upper case only', () => {

@@ -3,19 +3,55 @@ import assert from 'node:assert/strict';
 import { carriedEntry, reloadPosition } from '../../../ui/open/reload-carry.js';
 
 test('a document read again stays on the page on screen, or its last page', () => {
-  for (const [page, count, expected] of [[5, 12, 5], [12, 12, 12], [12, 8, 8], [1, 1, 1], [3, 0, 1]]) {
+  for (const [page, count, expected] of [
+    [5, 12, 5],
+    [12, 12, 12],
+    [12, 8, 8],
+    [1, 1, 1],
+    [3, 0, 1],
+  ]) {
     assert.deepEqual(reloadPosition({ page, zoom: 1.5 }, count), { page: expected, zoom: 1.5 }, `${page} of ${count}`);
   }
 });
 
 test('the new version takes the bookmarks of the version on screen', () => {
   const cases = [
-    { name: 'a new key gets the bookmarks', previous: { page: 4, bookmarks: [2, 9] }, next: undefined, count: 12, entry: { bookmarks: [2, 9] } },
-    { name: 'bookmarks past the new last page are left out', previous: { bookmarks: [2, 9, 11] }, next: null, count: 9, entry: { bookmarks: [2, 9] } },
-    { name: 'a key seen before keeps its own progress, the bookmarks follow', previous: { bookmarks: [3] }, next: { page: 7, zoom: 2, bookmarks: [1] }, count: 12, entry: { page: 7, zoom: 2, bookmarks: [3] } },
-    { name: 'no bookmarks before: the new entry keeps its own', previous: { page: 2 }, next: { bookmarks: [5] }, count: 12, entry: { bookmarks: [5] } },
+    {
+      name: 'a new key gets the bookmarks',
+      previous: { page: 4, bookmarks: [2, 9] },
+      next: undefined,
+      count: 12,
+      entry: { bookmarks: [2, 9] },
+    },
+    {
+      name: 'bookmarks past the new last page are left out',
+      previous: { bookmarks: [2, 9, 11] },
+      next: null,
+      count: 9,
+      entry: { bookmarks: [2, 9] },
+    },
+    {
+      name: 'a key seen before keeps its own progress, the bookmarks follow',
+      previous: { bookmarks: [3] },
+      next: { page: 7, zoom: 2, bookmarks: [1] },
+      count: 12,
+      entry: { page: 7, zoom: 2, bookmarks: [3] },
+    },
+    {
+      name: 'no bookmarks before: the new entry keeps its own',
+      previous: { page: 2 },
+      next: { bookmarks: [5] },
+      count: 12,
+      entry: { bookmarks: [5] },
+    },
     { name: 'no entry at all', previous: null, next: null, count: 3, entry: {} },
-    { name: 'damaged bookmark values are dropped', previous: { bookmarks: [1, 'x', 2.5, 0, 3] }, next: null, count: 12, entry: { bookmarks: [1, 3] } },
+    {
+      name: 'damaged bookmark values are dropped',
+      previous: { bookmarks: [1, 'x', 2.5, 0, 3] },
+      next: null,
+      count: 12,
+      entry: { bookmarks: [1, 3] },
+    },
   ];
   for (const { name, previous, next, count, entry } of cases) {
     assert.deepEqual(carriedEntry(previous, next, count), entry, name);

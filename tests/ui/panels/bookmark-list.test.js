@@ -15,12 +15,19 @@ describe('bookmarks', () => {
   for (const [pages, marked, expected] of [
     [[4, 5], [4], ['53.5%']],
     [[4, 5], [5], ['3.5%']],
-    [[4, 5], [4, 5], ['53.5%', '3.5%']],
+    [
+      [4, 5],
+      [4, 5],
+      ['53.5%', '3.5%'],
+    ],
     [[4], [4], [null]],
     [[7], [6], []],
     [[], [1], []],
   ]) {
     test(`ribbons of view ${pages} with ${marked} marked`, () =>
-      assert.deepEqual(ribbonPlaces(pages, (p) => marked.includes(p)), expected));
+      assert.deepEqual(
+        ribbonPlaces(pages, (p) => marked.includes(p)),
+        expected,
+      ));
   }
 });

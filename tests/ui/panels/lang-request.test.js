@@ -1,17 +1,24 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-  APP_VERSION, buildLangRequestMessage, LANG_REQUEST_MAIL, langRequestMailLink, submitLangRequest,
+  APP_VERSION,
+  buildLangRequestMessage,
+  LANG_REQUEST_MAIL,
+  langRequestMailLink,
+  submitLangRequest,
 } from '../../../ui/panels/lang-request.js';
 
 describe('request text', () => {
   test('four lines for a language alone, trimmed', () => {
-    assert.equal(buildLangRequestMessage('  Thai ', '', 'en'), [
-      '[Lirrow / lirrow.app \u2014 language request]',
-      'Desired language: Thai',
-      'Current UI: en',
-      `App version: ${APP_VERSION}`,
-    ].join('\n'));
+    assert.equal(
+      buildLangRequestMessage('  Thai ', '', 'en'),
+      [
+        '[Lirrow / lirrow.app \u2014 language request]',
+        'Desired language: Thai',
+        'Current UI: en',
+        `App version: ${APP_VERSION}`,
+      ].join('\n'),
+    );
   });
 
   for (const [note, last] of [
@@ -30,7 +37,10 @@ describe('request text', () => {
 
 test('the mail link encodes subject and body as URI components', () => {
   const link = langRequestMailLink('Lirrow language request: Tiếng Việt & co', 'a b\nc');
-  assert.equal(link, `mailto:${LANG_REQUEST_MAIL}?subject=Lirrow%20language%20request%3A%20Ti%E1%BA%BFng%20Vi%E1%BB%87t%20%26%20co&body=a%20b%0Ac`);
+  assert.equal(
+    link,
+    `mailto:${LANG_REQUEST_MAIL}?subject=Lirrow%20language%20request%3A%20Ti%E1%BA%BFng%20Vi%E1%BB%87t%20%26%20co&body=a%20b%0Ac`,
+  );
   assert.match(langRequestMailLink('x\uD800', ''), /subject=x%EF%BF%BD&/);
 });
 
@@ -39,7 +49,12 @@ describe('handing a request over', () => {
     const calls = [];
     return {
       calls,
-      clipboard: { writeText: async (text) => { calls.push(['copy', text]); if (refuseClipboard) throw new Error('denied'); } },
+      clipboard: {
+        writeText: async (text) => {
+          calls.push(['copy', text]);
+          if (refuseClipboard) throw new Error('denied');
+        },
+      },
       openLink: (url) => calls.push(['open', url]),
       persist: (entry) => calls.push(['persist', entry]),
       onDone: () => calls.push(['done']),
@@ -63,7 +78,10 @@ describe('handing a request over', () => {
   test('a refused clipboard still opens the mail', async () => {
     const r = recorder({ refuseClipboard: true });
     assert.equal(await submitLangRequest({ ...r, lang: 'Thai', locale: 'en', subject: 's' }), true);
-    assert.deepEqual(r.calls.map(([what]) => what), ['persist', 'copy', 'open', 'done']);
+    assert.deepEqual(
+      r.calls.map(([what]) => what),
+      ['persist', 'copy', 'open', 'done'],
+    );
   });
 
   test('a blank language only says so', async () => {

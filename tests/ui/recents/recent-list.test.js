@@ -2,7 +2,12 @@ import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  createThumbQueue, RECENT_LIMIT, THUMB_LAZY_MAX_BYTES, thumbScale, withoutRecent, withRecentAtFront,
+  createThumbQueue,
+  RECENT_LIMIT,
+  THUMB_LAZY_MAX_BYTES,
+  thumbScale,
+  withoutRecent,
+  withRecentAtFront,
 } from '../../../ui/recents/recent-list.js';
 
 const entry = (n, extra = {}) => ({ path: `/books/${n}.pdf`, name: `${n}.pdf`, ts: n, size: n * 100, ...extra });
@@ -56,7 +61,12 @@ test('withoutRecent drops every entry of the path and keeps the rest in order', 
 });
 
 test('thumbScale shrinks wide pages to 140 px and never enlarges', () => {
-  for (const [width, scale] of [[612, 140 / 612], [140, 1], [70, 1], [280, 0.5]]) {
+  for (const [width, scale] of [
+    [612, 140 / 612],
+    [140, 1],
+    [70, 1],
+    [280, 0.5],
+  ]) {
     assert.equal(thumbScale(width), scale, `width ${width}`);
   }
 });
@@ -79,10 +89,16 @@ describe('thumbnail queue', () => {
     queue.queue(entry(3, { size: THUMB_LAZY_MAX_BYTES }));
     queue.queue({ path: '/legacy.pdf', name: 'legacy.pdf' });
     await settle();
-    assert.deepEqual(calls.map((c) => c.entry.path), ['/books/3.pdf']);
+    assert.deepEqual(
+      calls.map((c) => c.entry.path),
+      ['/books/3.pdf'],
+    );
     calls[0].done();
     await settle();
-    assert.deepEqual(calls.map((c) => c.entry.path), ['/books/3.pdf', '/legacy.pdf']);
+    assert.deepEqual(
+      calls.map((c) => c.entry.path),
+      ['/books/3.pdf', '/legacy.pdf'],
+    );
   });
 
   test('one at a time, in order, with waiting duplicates left out but a running one queued again', async () => {
@@ -116,16 +132,22 @@ describe('thumbnail queue', () => {
     assert.equal(queue.waiting, 2);
     queue.release();
     await settle();
-    assert.deepEqual(calls.map((c) => c.entry.path), ['/books/1.pdf']);
+    assert.deepEqual(
+      calls.map((c) => c.entry.path),
+      ['/books/1.pdf'],
+    );
   });
 
   test('a loader that throws is logged and the queue goes on', async () => {
     const logged = [];
     const done = [];
-    const queue = createThumbQueue(async (e) => {
-      if (e.path === '/books/1.pdf') throw new Error('boom');
-      done.push(e.path);
-    }, { log: (...args) => logged.push(args) });
+    const queue = createThumbQueue(
+      async (e) => {
+        if (e.path === '/books/1.pdf') throw new Error('boom');
+        done.push(e.path);
+      },
+      { log: (...args) => logged.push(args) },
+    );
     queue.queue(entry(1));
     queue.queue(entry(2));
     await settle();

@@ -13,8 +13,15 @@ test('reading a stored text: an object, after a byte-order mark if any', () => {
   for (const [text, expected] of readable) assert.deepEqual(parseStoreText(text), expected, text);
 
   const unreadable = [
-    ['[1]', TypeError], ['42', TypeError], ['"text"', TypeError], ['null', TypeError], ['\uFEFF[]', TypeError],
-    ['{', SyntaxError], ['', SyntaxError], ['\uFEFF\uFEFF{}', SyntaxError], ['\uFEFF', SyntaxError],
+    ['[1]', TypeError],
+    ['42', TypeError],
+    ['"text"', TypeError],
+    ['null', TypeError],
+    ['\uFEFF[]', TypeError],
+    ['{', SyntaxError],
+    ['', SyntaxError],
+    ['\uFEFF\uFEFF{}', SyntaxError],
+    ['\uFEFF', SyntaxError],
   ];
   for (const [text, kind] of unreadable) assert.throws(() => parseStoreText(text), kind, JSON.stringify(text));
 });

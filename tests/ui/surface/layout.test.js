@@ -68,10 +68,7 @@ describe('picture sizes', () => {
   ]) {
     test(name, () => {
       const size = pictureSize(deviceSize(renderScale, dpr), dpr);
-      assert.deepEqual(
-        [size.bitmapWidth, size.bitmapHeight, size.displayWidth, size.displayHeight],
-        expected,
-      );
+      assert.deepEqual([size.bitmapWidth, size.bitmapHeight, size.displayWidth, size.displayHeight], expected);
     });
   }
 });
@@ -85,7 +82,10 @@ test('a picture beyond the bitmap limit shrinks to it, keeping its proportions',
 
 test('a hair-thin page still gets a picture one pixel wide', () => {
   assert.deepEqual(pictureSize({ width: 0.4, height: 900 }, 2), {
-    bitmapWidth: 1, bitmapHeight: 900, displayWidth: 1, displayHeight: 450,
+    bitmapWidth: 1,
+    bitmapHeight: 900,
+    displayWidth: 1,
+    displayHeight: 450,
   });
 });
 
@@ -152,7 +152,10 @@ describe('Ctrl+wheel zoom steps', () => {
     close(steps([-1]), 1.1);
     close(steps([-1, -1]), 1.21);
     close(steps([1]), 1 / 1.1);
-    assert.deepEqual([steps([-1]), steps([-1, -1]), steps([1])].map((z) => Math.round(z * 100)), [110, 121, 91]);
+    assert.deepEqual(
+      [steps([-1]), steps([-1, -1]), steps([1])].map((z) => Math.round(z * 100)),
+      [110, 121, 91],
+    );
   });
 
   test('a step with no vertical movement zooms out', () => close(steps([0]), 1 / 1.1));

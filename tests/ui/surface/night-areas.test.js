@@ -12,20 +12,44 @@ test('picture areas of a page in night reading', () => {
     {
       name: 'a photograph in the upper left quarter',
       coords: [0, 0, 0, 0.5, 0.5, 0],
-      areas: [[{ x: 0, y: 0 }, { x: 0, y: 50 }, { x: 100, y: 50 }, { x: 100, y: 0 }]],
+      areas: [
+        [
+          { x: 0, y: 0 },
+          { x: 0, y: 50 },
+          { x: 100, y: 50 },
+          { x: 100, y: 0 },
+        ],
+      ],
     },
     {
       name: 'two pictures side by side',
       coords: [0, 0.5, 0, 1, 0.25, 0.5, 0.5, 0.5, 0.5, 1, 0.75, 0.5],
       areas: [
-        [{ x: 0, y: 50 }, { x: 0, y: 100 }, { x: 50, y: 100 }, { x: 50, y: 50 }],
-        [{ x: 100, y: 50 }, { x: 100, y: 100 }, { x: 150, y: 100 }, { x: 150, y: 50 }],
+        [
+          { x: 0, y: 50 },
+          { x: 0, y: 100 },
+          { x: 50, y: 100 },
+          { x: 50, y: 50 },
+        ],
+        [
+          { x: 100, y: 50 },
+          { x: 100, y: 100 },
+          { x: 150, y: 100 },
+          { x: 150, y: 50 },
+        ],
       ],
     },
     {
       name: 'a turned picture keeps its parallelogram',
       coords: [0.5, 0, 0.25, 0.5, 0.75, 0.5],
-      areas: [[{ x: 100, y: 0 }, { x: 50, y: 50 }, { x: 100, y: 100 }, { x: 150, y: 50 }]],
+      areas: [
+        [
+          { x: 100, y: 0 },
+          { x: 50, y: 50 },
+          { x: 100, y: 100 },
+          { x: 150, y: 50 },
+        ],
+      ],
     },
     { name: 'a scan covering the page is inverted whole', coords: [0, 0, 0, 1, 1, 0], areas: [] },
     { name: 'a scan in strips is a scan too', coords: [0, 0, 0, 0.5, 1, 0, 0, 0.5, 0, 1, 1, 0.5], areas: [] },
@@ -33,7 +57,14 @@ test('picture areas of a page in night reading', () => {
     {
       name: 'a trailing partial record is ignored',
       coords: [0, 0, 0, 0.5, 0.5, 0, 0.1, 0.2],
-      areas: [[{ x: 0, y: 0 }, { x: 0, y: 50 }, { x: 100, y: 50 }, { x: 100, y: 0 }]],
+      areas: [
+        [
+          { x: 0, y: 0 },
+          { x: 0, y: 50 },
+          { x: 100, y: 50 },
+          { x: 100, y: 0 },
+        ],
+      ],
     },
   ];
   for (const { name, coords, areas } of cases) {

@@ -15,8 +15,14 @@ describe('a right-to-left book', () => {
   test('the later page of a spread lies on the left, and its ribbon with it', () => {
     assert.deepEqual(screenOrder([2, 3], true), [3, 2]);
     assert.deepEqual(screenOrder([2, 3], false), [2, 3]);
-    assert.deepEqual(ribbonPlaces(screenOrder([2, 3], true), (p) => p === 2), ['3.5%']);
-    assert.deepEqual(ribbonPlaces(screenOrder([2, 3], true), (p) => p === 3), ['53.5%']);
+    assert.deepEqual(
+      ribbonPlaces(screenOrder([2, 3], true), (p) => p === 2),
+      ['3.5%'],
+    );
+    assert.deepEqual(
+      ribbonPlaces(screenOrder([2, 3], true), (p) => p === 3),
+      ['53.5%'],
+    );
   });
 
   for (const [saved, documentAsks, expected] of [
@@ -27,7 +33,7 @@ describe('a right-to-left book', () => {
     [{ direction: 'rtl' }, false, true],
     [{ direction: 'sideways' }, false, false],
   ]) {
-    test(`saved ${JSON.stringify(saved)}, the document ${documentAsks ? 'asks' : 'does not ask'} → ${expected ? 'right to left' : 'left to right'}`,
-      () => assert.equal(readsRightToLeft(saved, documentAsks), expected));
+    test(`saved ${JSON.stringify(saved)}, the document ${documentAsks ? 'asks' : 'does not ask'} → ${expected ? 'right to left' : 'left to right'}`, () =>
+      assert.equal(readsRightToLeft(saved, documentAsks), expected));
   }
 });

@@ -115,9 +115,14 @@ describe('use order and limit', () => {
   test('the limit counts pages, spreads and zone sections together', () => {
     const { cache, evicted } = trackedCache();
     const keys = [
-      1, 2, 3,
-      spreadKey(2), spreadKey(4),
-      zoneKey(3, 'top', 1.6), zoneKey(3, 'middle', 1.6), zoneKey(3, 'bottom', 1.6),
+      1,
+      2,
+      3,
+      spreadKey(2),
+      spreadKey(4),
+      zoneKey(3, 'top', 1.6),
+      zoneKey(3, 'middle', 1.6),
+      zoneKey(3, 'bottom', 1.6),
     ];
     fill(cache, keys);
     assert.equal(cache.size, 7);

@@ -35,11 +35,17 @@ describe('turn targets', () => {
 
 describe('spread rules', () => {
   test('spreadStart in spread view', () => {
-    assert.deepEqual([1, 2, 3, 4, 5].map((p) => spreadStartOf(p, true)), [1, 2, 2, 4, 4]);
+    assert.deepEqual(
+      [1, 2, 3, 4, 5].map((p) => spreadStartOf(p, true)),
+      [1, 2, 2, 4, 4],
+    );
   });
 
   test('spreadStart in single view is the page itself', () => {
-    assert.deepEqual([1, 2, 3].map((p) => spreadStartOf(p, false)), [1, 2, 3]);
+    assert.deepEqual(
+      [1, 2, 3].map((p) => spreadStartOf(p, false)),
+      [1, 2, 3],
+    );
   });
 
   for (const [name, first, count, active, expected] of [

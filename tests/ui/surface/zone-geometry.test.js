@@ -26,7 +26,7 @@ describe('section layout', () => {
     assert.deepEqual(s.bitmap, [1904, 898]);
   });
 
-  test('1,900 × 400 stage: the height limits, in the page\'s own proportions', () => {
+  test("1,900 × 400 stage: the height limits, in the page's own proportions", () => {
     const s = section(1900, 400);
     assert.ok(Math.abs(s.scale - 1.2541567) < 1e-6, `scale ${s.scale}`);
     assert.deepEqual(s.display, [746, 352]);
@@ -40,11 +40,22 @@ describe('section layout', () => {
 });
 
 describe('click zones', () => {
-  for (const [f, zone] of [[0, 'top'], [0.333, 'top'], [1 / 3, 'middle'], [0.5, 'middle'], [0.666, 'middle'], [2 / 3, 'bottom'], [1, 'bottom']]) {
+  for (const [f, zone] of [
+    [0, 'top'],
+    [0.333, 'top'],
+    [1 / 3, 'middle'],
+    [0.5, 'middle'],
+    [0.666, 'middle'],
+    [2 / 3, 'bottom'],
+    [1, 'bottom'],
+  ]) {
     test(`${f} is ${zone}`, () => assert.equal(pageClickZone(f), zone));
   }
 });
 
 test('source rows of each third', () => {
-  assert.deepEqual(['top', 'middle', 'bottom'].map((z) => zoneSourceTop(z, 900)), [0, 300, 600]);
+  assert.deepEqual(
+    ['top', 'middle', 'bottom'].map((z) => zoneSourceTop(z, 900)),
+    [0, 300, 600],
+  );
 });

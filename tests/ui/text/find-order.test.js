@@ -17,7 +17,8 @@ test('matches are stepped through in reading order, wrapping at the ends', () =>
     ['back to the last match of the page before', { page: 4, index: 0 }, -1, { page: 2, index: 1, wrapped: false }],
     ['wraps back to the last', { page: 2, index: 0 }, -1, { page: 4, index: 0, wrapped: true }],
   ];
-  for (const [what, current, direction, expected] of cases) assert.deepEqual(stepMatch(counts, current, direction), expected, what);
+  for (const [what, current, direction, expected] of cases)
+    assert.deepEqual(stepMatch(counts, current, direction), expected, what);
   assert.deepEqual(stepMatch([1, undefined, 3], { page: 1, index: 0 }, 1), { unknown: 2 });
   assert.equal(stepMatch([0, 0], { page: 1, index: -1 }, 1), null);
   assert.deepEqual(stepMatch([0, 1], { page: 1, index: -1 }, 1), { page: 2, index: 0, wrapped: false });

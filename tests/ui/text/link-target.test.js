@@ -5,7 +5,11 @@ import { actionPage, destinationPoint, externalAddress, linkBox, linkTarget } fr
 test('links lead to pages, to the web and mail, and nowhere else', () => {
   const link = (fields) => ({ subtype: 'Link', ...fields });
   const cases = [
-    ['explicit destination', link({ dest: [{ num: 4, gen: 0 }, { name: 'XYZ' }, 0, 700, null] }), { dest: [{ num: 4, gen: 0 }, { name: 'XYZ' }, 0, 700, null] }],
+    [
+      'explicit destination',
+      link({ dest: [{ num: 4, gen: 0 }, { name: 'XYZ' }, 0, 700, null] }),
+      { dest: [{ num: 4, gen: 0 }, { name: 'XYZ' }, 0, 700, null] },
+    ],
     ['named destination', link({ dest: 'chapter2' }), { dest: 'chapter2' }],
     ['web address', link({ url: 'https://example.org/a?b=1' }), { url: 'https://example.org/a?b=1' }],
     ['mail', link({ url: 'mailto:someone@example.org' }), { url: 'mailto:someone@example.org' }],

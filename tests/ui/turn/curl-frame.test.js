@@ -35,8 +35,14 @@ describe('curl geometry', () => {
   });
 
   test('progress: eased forward from 0 to 1, back from 1 to 0', () => {
-    assert.deepEqual([0, 0.5, 1, 2].map((u) => curlProgress(u, 1)), [0, 0.75, 1, 1]);
-    assert.deepEqual([0, 0.5, 1].map((u) => curlProgress(u, -1)), [1, 0.25, 0]);
+    assert.deepEqual(
+      [0, 0.5, 1, 2].map((u) => curlProgress(u, 1)),
+      [0, 0.75, 1, 1],
+    );
+    assert.deepEqual(
+      [0, 0.5, 1].map((u) => curlProgress(u, -1)),
+      [1, 0.25, 0],
+    );
   });
 });
 
@@ -60,14 +66,54 @@ test('a frame at W = 1,000, t = 0.5 draws its parts in order with their colours'
   const ctx = recordingContext();
   drawCurlFrame(ctx, {}, 1000, 800, 0.5, 100);
   const shape = ctx.calls.map(([name, style, ...rest]) =>
-    name === 'fillRect' && typeof style === 'object' ? [name, style.from, style.to, style.stops, ...rest]
-      : [name, style, ...rest]);
+    name === 'fillRect' && typeof style === 'object'
+      ? [name, style.from, style.to, style.stops, ...rest]
+      : [name, style, ...rest],
+  );
   assert.deepEqual(shape, [
     ['clearRect', 0, 0, 1000, 800],
-    ['fillRect', 550, 640, [[0, 'rgba(60,45,25,0.30)'], [1, 'rgba(60,45,25,0)']], 550, 0, 90, 800],
+    [
+      'fillRect',
+      550,
+      640,
+      [
+        [0, 'rgba(60,45,25,0.30)'],
+        [1, 'rgba(60,45,25,0)'],
+      ],
+      550,
+      0,
+      90,
+      800,
+    ],
     ['drawImage', 0, 0, 450, 800, 0, 0, 450, 800],
-    ['fillRect', 400, 450, [[0, 'rgba(0,0,0,0)'], [1, 'rgba(0,0,0,0.16)']], 400, 0, 50, 800],
-    ['fillRect', 450, 550, [[0, '#b3aa99'], [0.28, '#fdfbf3'], [0.6, '#f2ecdd'], [1, '#a49b89']], 450, 0, 100, 800],
+    [
+      'fillRect',
+      400,
+      450,
+      [
+        [0, 'rgba(0,0,0,0)'],
+        [1, 'rgba(0,0,0,0.16)'],
+      ],
+      400,
+      0,
+      50,
+      800,
+    ],
+    [
+      'fillRect',
+      450,
+      550,
+      [
+        [0, '#b3aa99'],
+        [0.28, '#fdfbf3'],
+        [0.6, '#f2ecdd'],
+        [1, '#a49b89'],
+      ],
+      450,
+      0,
+      100,
+      800,
+    ],
     ['fillRect', 'rgba(90,70,40,0.35)', 450, 0, 1.5, 800],
     ['fillRect', 'rgba(90,70,40,0.35)', 548.5, 0, 1.5, 800],
   ]);

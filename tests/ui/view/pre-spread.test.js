@@ -2,13 +2,24 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  analyzePixels, inkColumns, pagesToSampleForPreSpread, sampleWidth, spreadMeasures,
+  analyzePixels,
+  inkColumns,
+  pagesToSampleForPreSpread,
+  sampleWidth,
+  spreadMeasures,
 } from '../../../ui/view/pre-spread.js';
 
 describe('sample pages', () => {
   for (const [count, expected] of [
-    [0, [1]], [1, [1]], [2, [2]], [3, [2, 3]], [4, [2, 3, 4]], [5, [2, 3, 4]], [8, [2, 3, 4]],
-    [9, [2, 3, 4, 5]], [100, [2, 3, 4, 50]],
+    [0, [1]],
+    [1, [1]],
+    [2, [2]],
+    [3, [2, 3]],
+    [4, [2, 3, 4]],
+    [5, [2, 3, 4]],
+    [8, [2, 3, 4]],
+    [9, [2, 3, 4, 5]],
+    [100, [2, 3, 4, 50]],
   ]) {
     test(`${count} pages`, () => assert.deepEqual(pagesToSampleForPreSpread(count), expected));
   }
@@ -34,7 +45,11 @@ function page(width, height, blocks) {
 }
 
 const W = 320;
-const twoPages = (height) => page(W, height, [[20, 145], [175, 300]]);
+const twoPages = (height) =>
+  page(W, height, [
+    [20, 145],
+    [175, 300],
+  ]);
 
 describe('one page', () => {
   test('ink columns: white is 0, black is 1', () => {
@@ -61,7 +76,10 @@ describe('one page', () => {
 
   test('asymmetric ink fails: text on the left half only', () => {
     const height = Math.floor(W / 1.41);
-    const rgba = page(W, height, [[20, 145], [255, 300]]);
+    const rgba = page(W, height, [
+      [20, 145],
+      [255, 300],
+    ]);
     const { symDiff } = spreadMeasures(inkColumns(rgba, W, height));
     assert.ok(symDiff >= 0.45, `symmetry ${symDiff}`);
     assert.deepEqual(analyzePixels(rgba, W, height, 1.41), { strong: false, preSpread: false });

@@ -1,8 +1,15 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  isSameMonitor, monitorAnchorPhysical, monitorButtonState, monitorKey, monitorWorkAreaPixels,
-  pickSecondaryMonitor, primaryMove, secondaryMove, toggleMove,
+  isSameMonitor,
+  monitorAnchorPhysical,
+  monitorButtonState,
+  monitorKey,
+  monitorWorkAreaPixels,
+  pickSecondaryMonitor,
+  primaryMove,
+  secondaryMove,
+  toggleMove,
 } from '../../../ui/window/displays.js';
 
 // A display record as the shell reports it; `work` = [x, y, width, height] of the work area.
@@ -24,7 +31,12 @@ describe('display identity', () => {
   });
   for (const [label, a, b, same] of [
     ['the same record', primary, primary, true],
-    ['a copy with another work area and name', primary, { ...display(0, 0, 1920, 1080, [0, 0, 1920, 1080]), name: 'x' }, true],
+    [
+      'a copy with another work area and name',
+      primary,
+      { ...display(0, 0, 1920, 1080, [0, 0, 1920, 1080]), name: 'x' },
+      true,
+    ],
     ['same size elsewhere', primary, display(1920, 0, 1920, 1080), false],
     ['same place, other size', primary, display(0, 0, 1600, 900), false],
     ['one missing', primary, null, false],
@@ -50,13 +62,29 @@ describe('the secondary display', () => {
   for (const [label, list, primaryRecord, expected] of [
     ['the largest work area other than the primary', [primary, tall, wide], primary, 2],
     ['the primary is never chosen, though largest', [wide, primary], wide, 1],
-    ['equal work areas: the first listed', [primary, display(1920, 0, 1920, 1080, [1920, 0, 1920, 1040]), display(3840, 0, 1920, 1080, [3840, 0, 1920, 1040])], primary, 1],
+    [
+      'equal work areas: the first listed',
+      [
+        primary,
+        display(1920, 0, 1920, 1080, [1920, 0, 1920, 1040]),
+        display(3840, 0, 1920, 1080, [3840, 0, 1920, 1040]),
+      ],
+      primary,
+      1,
+    ],
     ['one display: none', [primary], primary, null],
     ['no display: none', [], primary, null],
     ['no primary reported: the largest of all', [tall, primary, wide], null, 2],
-    ['without work areas, by display size', [display(0, 0, 1920, 1080), display(1920, 0, 1280, 1024), display(3200, 0, 2560, 1440)], display(0, 0, 1920, 1080), 2],
+    [
+      'without work areas, by display size',
+      [display(0, 0, 1920, 1080), display(1920, 0, 1280, 1024), display(3200, 0, 2560, 1440)],
+      display(0, 0, 1920, 1080),
+      2,
+    ],
   ]) {
-    test(label, () => assert.equal(pickSecondaryMonitor(list, primaryRecord), expected === null ? null : list[expected]));
+    test(label, () =>
+      assert.equal(pickSecondaryMonitor(list, primaryRecord), expected === null ? null : list[expected]),
+    );
   }
   test('the primary is recognised by position and size, not by being the same object', () => {
     const primaryCopy = structuredClone(wide);
@@ -67,7 +95,12 @@ describe('the secondary display', () => {
 describe('the anchor of a move', () => {
   for (const [label, record, x, y] of [
     ['20 px inside the work area', primary, 20, 60],
-    ['a display left of and above the origin', display(-2560, -360, 2560, 1440, [-2560, -360, 2560, 1400]), -2540, -340],
+    [
+      'a display left of and above the origin',
+      display(-2560, -360, 2560, 1440, [-2560, -360, 2560, 1400]),
+      -2540,
+      -340,
+    ],
     ['the display itself without a work area', display(1920, 0, 1280, 1024), 1940, 20],
   ]) {
     test(label, () => assert.deepEqual(monitorAnchorPhysical(record), { unit: 'physical', x, y }));
@@ -75,7 +108,11 @@ describe('the anchor of a move', () => {
 });
 
 describe('the display commands and the display button', () => {
-  const displays = (current, primaryRecord = primary) => ({ list: [primary, tall, wide], primary: primaryRecord, current });
+  const displays = (current, primaryRecord = primary) => ({
+    list: [primary, tall, wide],
+    primary: primaryRecord,
+    current,
+  });
   const one = { list: [primary], primary, current: primary };
   for (const [label, state, move, target, toastKey] of [
     ['Ctrl+1 on the primary: the primary again', displays(primary), primaryMove, primary, 'monitorMovedPrimary'],
