@@ -7,9 +7,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here/.."
 "$here/setup.sh"
+"$here/build.sh"
+# After the build: clang-tidy reads the build's compile commands.
 echo "== lint and format"
 "$here/lint.sh"
-"$here/build.sh"
 node tests/fixtures/make-fixtures.mjs
 
 echo "== host unit tests"
