@@ -15,6 +15,7 @@ import { screenOrder } from '../surface/reading-direction.js';
 import { visiblePages } from '../surface/spread.js';
 import { isTurning } from '../surface/turn-state.js';
 import { shownBand } from '../zone/zone-zoom.js';
+import { boundedTextItems } from './bounded-items.js';
 import { buildLinkLayer } from './links.js';
 import { pageTextContent, rememberPageText } from '../document/page-text.js';
 import { takePlace } from './wanted-place.js';
@@ -77,7 +78,8 @@ async function buildPage(doc, n, scale, left, band) {
   const region = regionFor(n, viewport, area, band ? (band.wrap.clientWidth - band.width) / 2 : left);
   const container = document.createElement('div');
   container.className = 'textLayer';
-  const textLayer = new TextLayer({ textContentSource: content, container, viewport });
+  const items = boundedTextItems(content.items);
+  const textLayer = new TextLayer({ textContentSource: { ...content, items }, container, viewport });
   // Sized here: this engine may not read the layer's own size rule.
   placeLayer(container, viewport, area);
   await textLayer.render();
@@ -90,7 +92,15 @@ async function buildPage(doc, n, scale, left, band) {
     placeLayer(links, viewport, area);
     region.append(links);
   }
-  return { n, region, textLayer, viewport, area, searchText: rememberPageText(doc, n, content.items), width: Math.floor(area.width) };
+  return {
+    n,
+    region,
+    textLayer,
+    viewport,
+    area,
+    searchText: rememberPageText(doc, n, items),
+    width: Math.floor(area.width),
+  };
 }
 
 // Room left above and to the left of a place a link shows.
@@ -136,7 +146,11 @@ async function buildLayers(run) {
   addLayer('text', ...built.map((layer) => layer.region));
   shown = built;
   const place = takePlace(built.map((layer) => layer.n));
-  if (place) scrollToPlace(built.find((layer) => layer.n === place.n), place.point);
+  if (place)
+    scrollToPlace(
+      built.find((layer) => layer.n === place.n),
+      place.point,
+    );
   for (const listener of builtListeners) listener();
 }
 
@@ -144,9 +158,13 @@ async function buildLayers(run) {
 export function textLayersAfterSettle() {
   const run = ++buildRun;
   building = new Promise((done) => {
-    requestAnimationFrame(() => setTimeout(() => {
-      buildLayers(run).catch((error) => console.warn('text layer failed', error)).finally(done);
-    }, 0));
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        buildLayers(run)
+          .catch((error) => console.warn('text layer failed', error))
+          .finally(done);
+      }, 0),
+    );
   });
 }
 
