@@ -51,10 +51,11 @@ test('a page of 300,000 labels turns away and back at once, and its web process 
       await eventually(async () => (await textSpans(reader, 1)) > 0, 60000, 'the text layer of page 1');
       const spans = await textSpans(reader, 1);
       assert.ok(spans <= SPAN_BOUND, `${spans} spans on the page`);
-      const words = await reader.run(
-        "return document.querySelector('#pageHost .page-text .textLayer').textContent.split(/\\s+/).filter(Boolean).length;",
+      // Each label starts with "p": every one is in the layer, merged or not.
+      const labels = await reader.run(
+        "return document.querySelector('#pageHost .page-text .textLayer').textContent.split('p').length - 1;",
       );
-      assert.equal(words, ITEMS, 'every label is in the text layer');
+      assert.equal(labels, ITEMS, 'every label is in the text layer');
       web = webProcessPids(await findHostPid(reader.env.XDG_DATA_HOME));
       assert.equal(web.length, 1);
 
@@ -83,6 +84,8 @@ test('a web process that stops answering is ended and the interface comes back',
     pids.push(hung);
     // Busy for good, from after the script has answered.
     await reader.run('setTimeout(() => { for (;;); }, 100);');
+    // WebKit asks the web process whether it answers once input waits for it.
+    await pressKeys(reader, ['Right', 'Left']);
     await waitFor(
       () => {
         const now = webProcessPids(host);
