@@ -1,7 +1,10 @@
 // Entry: one instance per user session, keyed by the application identifier.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+
+#include <glib-unix.h>
 
 #include "launch_args.h"
 #include "path_text.h"
@@ -84,6 +87,14 @@ std::optional<int> exit_for_options(const LaunchOptions& launch) {
   return std::nullopt;
 }
 
+// Told to end (the session logs out, a terminal's Ctrl+C): the window and its
+// web process go with the program, none left running on its own.
+gboolean on_end_signal(gpointer) {
+  close_main_window_now(*g_shell);
+  g_application_quit(G_APPLICATION(g_shell->app));
+  return G_SOURCE_REMOVE;
+}
+
 }  // namespace
 }  // namespace lirrow
 
@@ -111,6 +122,7 @@ int main(int argc, char** argv) {
                      gdk_set_program_class(kAppId);
                      g_shell->store = open_store_or_exit();
                      register_all_commands(*g_shell);
+                     for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, on_end_signal, nullptr);
                    }),
                    nullptr);
 

@@ -53,6 +53,10 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 constexpr guint kCloseGraceMs = 2000;
 
 void finish_close(Shell& shell) {
+  shell.closing = true;
+  // A web process busy in a script does not notice its view go, and would
+  // run on, orphaned: it is ended first.
+  if (shell.view) webkit_web_view_terminate_web_process(shell.view);
   if (shell.window) gtk_widget_destroy(GTK_WIDGET(shell.window));
 }
 
@@ -173,10 +177,42 @@ WebKitWebContext* create_context(Shell& shell) {
 // afresh instead; it tells the user, and later launches wait for it.
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
-  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || shell->closing) return;
+  if (shell->closing) return;
+  if (shell->ending_unresponsive) {
+    shell->ending_unresponsive = false;
+    webkit_web_view_load_uri(view, kUnresponsiveIndexUrl);
+    return;
+  }
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   g_warning("the interface's web process %s; reloading the interface",
             reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit" : "crashed");
   webkit_web_view_load_uri(view, kRecoveredIndexUrl);
+}
+
+// A page that keeps its web process busy this long (WebKit asks it every few
+// seconds) is taken for hung: the process is ended and the interface comes
+// back as after a crash, the document at its page.
+constexpr guint kUnresponsiveGraceMs = 4000;
+
+void on_responsiveness(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  if (shell->unresponsive_timer) g_source_remove(shell->unresponsive_timer);
+  shell->unresponsive_timer = 0;
+  if (webkit_web_view_get_is_web_process_responsive(view)) return;
+  shell->unresponsive_timer = g_timeout_add(
+      kUnresponsiveGraceMs,
+      [](gpointer d) {
+        auto* shell = static_cast<Shell*>(d);
+        shell->unresponsive_timer = 0;
+        if (!shell->view || shell->closing || webkit_web_view_get_is_web_process_responsive(shell->view)) {
+          return G_SOURCE_REMOVE;
+        }
+        g_warning("the interface's web process stopped answering; ending it and reloading the interface");
+        shell->ending_unresponsive = true;
+        webkit_web_view_terminate_web_process(shell->view);
+        return G_SOURCE_REMOVE;
+      },
+      shell);
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -197,6 +233,7 @@ void create_main_window(Shell& shell) {
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &shell);
   g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), &shell);
+  g_signal_connect(shell.view, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), &shell);
   if (!shell.options.devtools) {
     g_signal_connect(shell.view, "context-menu", G_CALLBACK(+[]() { return TRUE; }), nullptr);
   }
@@ -215,8 +252,11 @@ void create_main_window(Shell& shell) {
   g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), &shell);
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                      // The web view goes with the window; events after this have no page.
-                     static_cast<Shell*>(data)->window = nullptr;
-                     static_cast<Shell*>(data)->view = nullptr;
+                     auto* shell = static_cast<Shell*>(data);
+                     if (shell->unresponsive_timer) g_source_remove(shell->unresponsive_timer);
+                     shell->unresponsive_timer = 0;
+                     shell->window = nullptr;
+                     shell->view = nullptr;
                    }),
                    &shell);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
@@ -234,6 +274,8 @@ void create_main_window(Shell& shell) {
   // While the web process starts: nothing waits for the icon.
   set_window_icon(shell.window);
 }
+
+void close_main_window_now(Shell& shell) { finish_close(shell); }
 
 void emit_event(Shell& shell, const std::string& event, const Json& payload) {
   if (!shell.view) return;

@@ -24,6 +24,8 @@ inline constexpr const char* kPageOrigin = "lirrow://app";
 inline constexpr const char* kIndexUrl = "lirrow://app/index.html";
 // The interface loaded again after its web process ended; it says so to the user.
 inline constexpr const char* kRecoveredIndexUrl = "lirrow://app/index.html?recovered";
+// The same, after the host ended a web process that stopped answering.
+inline constexpr const char* kUnresponsiveIndexUrl = "lirrow://app/index.html?recovered=unresponsive";
 inline constexpr const char* kResourceRoot = "/com/quenby/app";
 
 struct ShellOptions {
@@ -41,6 +43,9 @@ struct Shell {
   std::unique_ptr<StoreFile> store;
   bool fullscreen = false;
   bool closing = false;
+  // Set while the web process that stopped answering is being ended.
+  bool ending_unresponsive = false;
+  guint unresponsive_timer = 0;
   // File-URL streams that WebKit is still reading.
   int file_streams = 0;
 };
@@ -57,6 +62,9 @@ void emit_event(Shell& shell, const std::string& event, const Json& payload);
 
 // Creates window `main` with its web view showing the interface.
 void create_main_window(Shell& shell);
+
+// Ends the page's web process and destroys the window, without asking the page.
+void close_main_window_now(Shell& shell);
 
 // Serves the interface's assets, its commands and the PDF files it reads (scheme_routes.cpp).
 void register_uri_scheme(Shell& shell, WebKitWebContext* context);

@@ -4,6 +4,10 @@
 import { shownTextLayers } from './text-layer.js';
 import { layerElements } from '../surface/page-surface.js';
 
+// Marks a page carries at most, the current match's always among them: a
+// word found on each of a map's labels would otherwise make one per label.
+const MARK_LIMIT = 1000;
+
 // Spans that carry marks now.
 let marked = [];
 
@@ -86,6 +90,7 @@ export function highlightShown(matchesOf, length, current) {
     const byItem = new Map();
     matchesOf(layer).forEach((at, index) => {
       const isCurrent = current?.page === layer.n && current.index === index;
+      if (index >= MARK_LIMIT && !isCurrent) return;
       for (const part of pieces(layer, starts, at, length, isCurrent)) {
         if (!byItem.has(part.item)) byItem.set(part.item, []);
         byItem.get(part.item).push(part);

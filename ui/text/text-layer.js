@@ -15,6 +15,7 @@ import { screenOrder } from '../surface/reading-direction.js';
 import { visiblePages } from '../surface/spread.js';
 import { isTurning } from '../surface/turn-state.js';
 import { shownBand } from '../zone/zone-zoom.js';
+import { boundedTextItems } from './bounded-items.js';
 import { buildLinkLayer } from './links.js';
 import { pageTextContent, rememberPageText } from '../document/page-text.js';
 import { takePlace } from './wanted-place.js';
@@ -77,7 +78,8 @@ async function buildPage(doc, n, scale, left, band) {
   const region = regionFor(n, viewport, area, band ? (band.wrap.clientWidth - band.width) / 2 : left);
   const container = document.createElement('div');
   container.className = 'textLayer';
-  const textLayer = new TextLayer({ textContentSource: content, container, viewport });
+  const items = boundedTextItems(content.items);
+  const textLayer = new TextLayer({ textContentSource: { ...content, items }, container, viewport });
   // Sized here: this engine may not read the layer's own size rule.
   placeLayer(container, viewport, area);
   await textLayer.render();
@@ -96,7 +98,7 @@ async function buildPage(doc, n, scale, left, band) {
     textLayer,
     viewport,
     area,
-    searchText: rememberPageText(doc, n, content.items),
+    searchText: rememberPageText(doc, n, items),
     width: Math.floor(area.width),
   };
 }
