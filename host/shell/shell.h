@@ -11,6 +11,7 @@
 
 #include "command_table.h"
 #include "launch_pdf.h"
+#include "private_folders.h"
 #include "store_file.h"
 
 namespace lirrow {
@@ -39,6 +40,7 @@ struct Shell {
   CommandTable commands;
   LaunchPdf launch_pdf;
   std::unique_ptr<StoreFile> store;
+  ProgramFolders folders;  // set at startup, before the window
   bool fullscreen = false;
   bool closing = false;
   // File-URL streams that WebKit is still reading.

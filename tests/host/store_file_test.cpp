@@ -271,6 +271,7 @@ TEST(StoreFile, SavingLeavesNoTemporaryFiles) {
 TEST(StoreFile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
   Stores s;
   s.write_store("{\"old\":\"a longer text than the new one\"}");
+  chmod(s.store_path.c_str(), 0644);
   RefusingFolder folder(s.home / "data/com.quenby.app");
   if (!folder.refuses()) GTEST_SKIP() << "this file system cannot make a folder refuse its owner";
 
@@ -280,6 +281,9 @@ TEST(StoreFile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(read_file(s.store_path), "{\"v\":2}");
   EXPECT_EQ(loaded(s.without_legacy), "{\"v\":2}");
+  struct stat st;
+  ASSERT_EQ(stat(s.store_path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file was written 0644";
   EXPECT_NE(log.find("in place"), std::string::npos) << log;
   EXPECT_EQ(log.find("in place"), log.rfind("in place")) << "said more than once: " << log;
 }
@@ -392,11 +396,13 @@ TEST(StoreFile, OnlyItsOwnerReadsTheStore) {
   ASSERT_EQ(stat(s.store_path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "new file";
 
-  // A mode the user chose stays over later saves.
-  chmod(s.store_path.c_str(), 0640);
-  ASSERT_TRUE(s.without_legacy.save("{\"v\":2}").ok());
-  ASSERT_EQ(stat(s.store_path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u) << "replaced file";
+  // A file someone made readable to others is written private again.
+  for (mode_t readable : {0644, 0666, 0640}) {
+    chmod(s.store_path.c_str(), readable);
+    ASSERT_TRUE(s.without_legacy.save("{\"v\":2}").ok());
+    ASSERT_EQ(stat(s.store_path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "replaced file of mode " << std::oct << readable;
+  }
 }
 
 // In place, a write that cannot get the room it needs (a full disk; here a
