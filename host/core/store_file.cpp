@@ -121,7 +121,8 @@ Result<std::monostate> replace_file_atomically(const std::string& path, const st
 // The new length is reserved first, so that a full disk (or a file size limit)
 // fails the save before any byte of the old content changes.
 Result<std::monostate> write_in_place(const std::string& path, const std::string& content) {
-  FileHandle file(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  // Never through a link: the file it names is another of the user's.
+  FileHandle file(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (!file) return os_error(errno);
   struct stat st;
   if (fstat(file.get(), &st) != 0) return os_error(errno);
@@ -168,6 +169,11 @@ Result<std::monostate> keep_aside(const std::string& store_path) {
   for (unsigned long old : kept_copies_to_drop(numbers, kKeptCopiesMax))
     unlink(kept_copy_path(store_path, old).c_str());
   return std::monostate{};
+}
+
+bool is_symbolic_link(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool is_utf8(const std::string& text) {
@@ -288,7 +294,10 @@ Result<bool> StoreFile::write(const std::string& content, bool only_if_unchanged
   if (!read.ok()) return Error{read.error()};
   const auto& previous = read.value();
   if (only_if_unchanged && snapshot_of(previous ? &*previous : nullptr) != known_) return false;
-  if (previous && !previous->empty() && !is_store_document(*previous)) {
+  // A link is read through but never written through: it is kept aside as it
+  // is (the file it names untouched), as an unreadable file is.
+  bool unreadable = previous && !previous->empty() && !is_store_document(*previous);
+  if (unreadable || is_symbolic_link(store_path_)) {
     auto kept = keep_aside(store_path_);
     if (!kept.ok()) return Error{kept.error()};
   }

@@ -299,6 +299,68 @@ TEST(StoreFile, AnUnreadableFileInARefusingFolderIsNotOverwritten) {
   EXPECT_EQ(read_file(s.store_path), "{cut");
 }
 
+// A store that is a symbolic link is read through, never written through: the
+// link is kept aside as it is, and the store written as a file of its own.
+TEST(StoreFile, ALinkedStoreIsKeptAsideAndNeverWrittenThrough) {
+  struct Case {
+    const char* name;
+    const char* target_text;  // nullptr: the link names nothing
+  } cases[] = {
+      {"to a store the interface reads", "{\"theirs\":1}"},
+      {"to a file the interface cannot read back", "{cut"},
+      {"to nothing", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stores s;
+    std::string target = s.home / "elsewhere/notes.json";
+    if (c.target_text) {
+      s.home.write("elsewhere/notes.json", c.target_text);
+      chmod(target.c_str(), 0666);
+    }
+    s.home.mkdir("data/com.quenby.app");
+    ASSERT_EQ(symlink(target.c_str(), s.store_path.c_str()), 0);
+    EXPECT_EQ(loaded(s.without_legacy), c.target_text ? c.target_text : "") << "read through the link";
+
+    ASSERT_TRUE(s.without_legacy.save("{\"v\":1}").ok());
+    struct stat st;
+    ASSERT_EQ(lstat(s.store_path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(read_file(s.store_path), "{\"v\":1}");
+
+    std::string kept = s.store_path + ".unreadable.1";
+    char named[4096] = {};
+    ASSERT_GT(readlink(kept.c_str(), named, sizeof named - 1), 0) << "the link is kept";
+    EXPECT_EQ(std::string(named), target);
+    if (c.target_text) {
+      EXPECT_EQ(read_file(target), c.target_text);
+      ASSERT_EQ(stat(target.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0666u) << "the linked file's mode is the user's";
+    } else {
+      EXPECT_FALSE(path_exists(target));
+    }
+  }
+}
+
+// In place, the link cannot be kept aside: the save fails and neither the
+// link nor its file changes.
+TEST(StoreFile, ALinkedStoreInARefusingFolderIsNotWrittenThrough) {
+  Stores s;
+  std::string target = s.home.write("elsewhere/notes.json", "{\"theirs\":1}");
+  s.home.mkdir("data/com.quenby.app");
+  ASSERT_EQ(symlink(target.c_str(), s.store_path.c_str()), 0);
+  RefusingFolder folder(s.home / "data/com.quenby.app");
+  if (!folder.refuses()) GTEST_SKIP() << "this file system cannot make a folder refuse its owner";
+  EXPECT_EQ(loaded(s.without_legacy), "{\"theirs\":1}");
+  EXPECT_FALSE(s.without_legacy.save("{\"v\":1}").ok());
+  EXPECT_FALSE(s.without_legacy.save_if_unchanged("{\"v\":1}").ok());
+  EXPECT_EQ(read_file(target), "{\"theirs\":1}");
+  struct stat st;
+  ASSERT_EQ(lstat(s.store_path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 // Two programs over one file, as without a session bus: each writes only what
 // it has seen the other write.
 TEST(StoreFile, AConditionalSaveWritesOnlyOverWhatThisProgramLastSaw) {
