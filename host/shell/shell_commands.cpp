@@ -103,12 +103,13 @@ void open_dialog(Shell& shell, const Json& args, Responder respond) {
 }  // namespace
 
 bool open_in_default_handler(const std::string& url, std::string* error) {
-  if (!url_in_open_scope(url)) {
+  auto handed = url_for_default_handler(url);
+  if (!handed) {
     if (error) *error = "permission denied: url not in scope: " + url;
     return false;
   }
   GError* launch_error = nullptr;
-  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &launch_error)) {
+  if (!g_app_info_launch_default_for_uri(handed->c_str(), nullptr, &launch_error)) {
     if (error) *error = launch_error->message;
     g_error_free(launch_error);
     return false;
