@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   using namespace lirrow;
   // Whatever the program and its web processes write (the store, WebKit's
   // storage and caches) is the user's alone.
-  umask(077);
+  keep_user_umask(umask(077));
   log_start_step("libraries loaded");
   LaunchOptions launch = read_launch_options({argv + 1, argv + argc});
   if (auto status = exit_for_options(launch)) return *status;

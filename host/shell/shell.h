@@ -1,6 +1,8 @@
 // The GTK and WebKit shell around the core: one application, one window, one web view.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,5 +92,8 @@ bool display_gl_is_software(GdkScreen* screen);
 
 // Hands a URL to the system's default handler when it lies in the open scope.
 bool open_in_default_handler(const std::string& url, std::string* error);
+// The umask the program was started with (main makes its own 077): the
+// programs it starts for links get it back.
+void keep_user_umask(mode_t mask);
 
 }  // namespace lirrow

@@ -3,13 +3,15 @@
 // scheme, and the bounds of the page (navigation, URL opening).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFile, readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { promisify } from 'node:util';
 import { INDEX_URL, startReader } from './harness.mjs';
 import { CHUNK_CAP, makeTestFiles } from './files.mjs';
-import { fakeHandlers } from './handlers.mjs';
+import { fakeHandlers, handlerUmask } from './handlers.mjs';
 import { eventually, withTempDir } from './reader-helpers.mjs';
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -278,7 +280,7 @@ test('the page bridge', async (t) => {
   });
 });
 
-test('a mail link reaches the mail program with its recipients, subject and body only', async () => {
+test("a mail link reaches the mail program with its recipients, subject and body only, and the user's umask", async () => {
   await withTempDir(async (home) => {
     const handed = await fakeHandlers(home);
     const reader = await startReader({ home });
@@ -287,6 +289,12 @@ test('a mail link reaches the mail program with its recipients, subject and body
       assert.deepEqual(await reader.invoke('open_url', { url }), { value: null });
       const mail = await eventually(async () => (await handed()).trim() || null, 5000, 'the mail program');
       assert.equal(mail, 'mailto:a@example.org?subject=Notes&body=see%20page%203');
+      const { stdout } = await promisify(execFile)('sh', ['-c', 'umask']);
+      assert.equal(
+        await handlerUmask(home),
+        parseInt(stdout, 8),
+        "the mail program has the user's umask, not the reader's",
+      );
     } finally {
       await reader.quit();
     }

@@ -1,27 +1,46 @@
 // Stand-in handlers installed in a test's home: the desktop's opener hands
 // them what the program opens, and they write it down.
-import { chmod, mkdir, readFile, writeFile } from "node:fs/promises";
-import { join } from "node:path";
+import { chmod, mkdir, readFile, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+
+const handlerUmaskFile = (home) => join(home, 'handler-umask.txt');
+
+/** The umask the handler last ran with, as a number, or null before it ran. */
+export const handlerUmask = (home) =>
+  readFile(handlerUmaskFile(home), 'utf8').then(
+    (text) => parseInt(text, 8),
+    () => null,
+  );
 
 /**
  * A handler for mail and web links (and for `mimeTypes` besides) in the test's
- * own home: it writes what it was given. Returns a reader of what it got.
+ * own home: it writes what it was given (and its umask, see handlerUmask).
+ * Returns a reader of what it got.
  */
 export async function fakeHandlers(home, mimeTypes = []) {
-  const apps = join(home, "data/applications");
+  const apps = join(home, 'data/applications');
   await mkdir(apps, { recursive: true });
-  await mkdir(join(home, "config"), { recursive: true });
-  const handed = join(home, "handed.txt");
-  const script = join(home, "handler.sh");
-  await writeFile(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${handed}'\n`);
+  await mkdir(join(home, 'config'), { recursive: true });
+  const handed = join(home, 'handed.txt');
+  const script = join(home, 'handler.sh');
+  await writeFile(script, `#!/bin/sh\numask > '${handlerUmaskFile(home)}'\nprintf '%s\\n' "$1" >> '${handed}'\n`);
   await chmod(script, 0o755);
-  const types = ["x-scheme-handler/mailto", "x-scheme-handler/https", ...mimeTypes];
-  await writeFile(join(apps, "fake-handler.desktop"), [
-    "[Desktop Entry]", "Type=Application", "Name=Fake handler", `Exec=${script} %u`, "NoDisplay=true",
-    `MimeType=${types.join(";")};`, "",
-  ].join("\n"));
-  await writeFile(join(home, "config/mimeapps.list"), [
-    "[Default Applications]", ...types.map((type) => `${type}=fake-handler.desktop`), "",
-  ].join("\n"));
-  return () => readFile(handed, "utf8").catch(() => "");
+  const types = ['x-scheme-handler/mailto', 'x-scheme-handler/https', ...mimeTypes];
+  await writeFile(
+    join(apps, 'fake-handler.desktop'),
+    [
+      '[Desktop Entry]',
+      'Type=Application',
+      'Name=Fake handler',
+      `Exec=${script} %u`,
+      'NoDisplay=true',
+      `MimeType=${types.join(';')};`,
+      '',
+    ].join('\n'),
+  );
+  await writeFile(
+    join(home, 'config/mimeapps.list'),
+    ['[Default Applications]', ...types.map((type) => `${type}=fake-handler.desktop`), ''].join('\n'),
+  );
+  return () => readFile(handed, 'utf8').catch(() => '');
 }
