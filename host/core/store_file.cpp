@@ -65,7 +65,7 @@ class FolderLock {
 // The store holds full paths, thumbnails and reading progress: only its owner
 // reads it.
 constexpr mode_t kFolderMode = 0700;
-constexpr mode_t kNewFileMode = 0600;
+constexpr mode_t kFileMode = 0600;
 
 // What is at the path: nothing (absent), its bytes, or why it could not be
 // read. Only a path that names nothing counts as absent; a file that is there
@@ -82,13 +82,6 @@ Result<std::optional<std::string>> read_if_present(const std::string& path) {
   return std::optional<std::string>(std::move(content));
 }
 
-// The permission bits of the file at the path, or nothing when none is there.
-std::optional<mode_t> mode_of(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return st.st_mode & 07777;
-}
-
 bool write_all(int fd, const std::string& content) {
   size_t written = 0;
   while (written < content.size()) {
@@ -103,20 +96,17 @@ bool write_all(int fd, const std::string& content) {
 // Writes a temporary file beside the target, flushes it to disk and renames it
 // over the target, so a crash mid-write leaves either the old or the new content.
 // `refused` tells that the folder would not take the temporary file.
-// The new file is readable by its owner only, or keeps the mode of the file it
-// replaces (a user's own chmod stays).
+// The new file is its owner's only, whatever the mode of the file it replaces.
 Result<std::monostate> replace_file_atomically(const std::string& path, const std::string& content,
                                                bool* refused = nullptr) {
   std::string temp = path + kTemporarySuffix;
-  FileHandle file(g_mkstemp_full(temp.data(), O_WRONLY | O_CLOEXEC, kNewFileMode));
+  FileHandle file(g_mkstemp_full(temp.data(), O_WRONLY | O_CLOEXEC, kFileMode));
   if (!file) {
     int err = errno;
     if (refused) *refused = err == EACCES || err == EPERM;
     return os_error(err);
   }
-  auto mode = mode_of(path);
-  if ((mode && fchmod(file.get(), *mode) != 0) || !write_all(file.get(), content) || fsync(file.get()) != 0 ||
-      rename(temp.c_str(), path.c_str()) != 0) {
+  if (!write_all(file.get(), content) || fsync(file.get()) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
     int err = errno;
     unlink(temp.c_str());
     return os_error(err);
@@ -131,11 +121,15 @@ Result<std::monostate> replace_file_atomically(const std::string& path, const st
 // The new length is reserved first, so that a full disk (or a file size limit)
 // fails the save before any byte of the old content changes.
 Result<std::monostate> write_in_place(const std::string& path, const std::string& content) {
-  FileHandle file(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  // Never through a link: the file it names is another of the user's.
+  FileHandle file(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (!file) return os_error(errno);
   struct stat st;
   if (fstat(file.get(), &st) != 0) return os_error(errno);
   if (!S_ISREG(st.st_mode)) return os_error(EINVAL);
+  // The file may belong to someone else who lets this user write it (a managed
+  // home): then its mode is theirs to set, and the write goes on.
+  if ((st.st_mode & 07777) != kFileMode && fchmod(file.get(), kFileMode) != 0 && errno != EPERM) return os_error(errno);
   if (!content.empty()) {
     int reserved = posix_fallocate(file.get(), 0, static_cast<off_t>(content.size()));
     // A file system without fallocate has nothing to reserve; go on as before.
@@ -175,6 +169,11 @@ Result<std::monostate> keep_aside(const std::string& store_path) {
   for (unsigned long old : kept_copies_to_drop(numbers, kKeptCopiesMax))
     unlink(kept_copy_path(store_path, old).c_str());
   return std::monostate{};
+}
+
+bool is_symbolic_link(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool is_utf8(const std::string& text) {
@@ -295,7 +294,10 @@ Result<bool> StoreFile::write(const std::string& content, bool only_if_unchanged
   if (!read.ok()) return Error{read.error()};
   const auto& previous = read.value();
   if (only_if_unchanged && snapshot_of(previous ? &*previous : nullptr) != known_) return false;
-  if (previous && !previous->empty() && !is_store_document(*previous)) {
+  // A link is read through but never written through: it is kept aside as it
+  // is (the file it names untouched), as an unreadable file is.
+  bool unreadable = previous && !previous->empty() && !is_store_document(*previous);
+  if (unreadable || is_symbolic_link(store_path_)) {
     auto kept = keep_aside(store_path_);
     if (!kept.ok()) return Error{kept.error()};
   }

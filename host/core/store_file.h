@@ -66,8 +66,9 @@ class StoreFile {
   Result<std::string> load();
 
   // Replaces the file: atomically, or in place when the folder refuses a new
-  // file. A previous file the interface could not read back is first kept
-  // beside it under a name of its own.
+  // file. A previous file the interface could not read back, or a symbolic
+  // link at the path, is first kept beside it under a name of its own (the
+  // link's file is never written); where that cannot be, nothing is written.
   Result<std::monostate> save(const std::string& content);
 
   // As save, but only while the file is still as this program last read or

@@ -1,4 +1,6 @@
 // Entry: one instance per user session, keyed by the application identifier.
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include "launch_args.h"
 #include "path_text.h"
+#include "private_folders.h"
 #include "shell.h"
 #include "start_clock.h"
 
@@ -23,6 +26,19 @@ std::unique_ptr<StoreFile> open_store_or_exit() {
     std::exit(1);
   }
   return std::make_unique<StoreFile>(*path, legacy_store_path(std::getenv("APPDATA")));
+}
+
+// Made before the web view starts, so that WebKit finds them private and
+// writes into them, never into a folder of its own making.
+ProgramFolders private_folders_or_exit() {
+  auto folders = program_folders(g_get_user_data_dir(), g_get_user_cache_dir());
+  if (!folders) {
+    std::fputs("failed to resolve app data directory\n", stderr);
+    std::exit(1);
+  }
+  auto made = make_private_folders(*folders);
+  if (!made.ok()) std::fprintf(stderr, "lirrow: the program's folders are not all private: %s\n", made.error().c_str());
+  return *folders;
 }
 
 std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
@@ -100,6 +116,9 @@ gboolean on_end_signal(gpointer) {
 
 int main(int argc, char** argv) {
   using namespace lirrow;
+  // Whatever the program and its web processes write (the store, WebKit's
+  // storage and caches) is the user's alone.
+  keep_user_umask(umask(077));
   log_start_step("libraries loaded");
   LaunchOptions launch = read_launch_options({argv + 1, argv + argc});
   if (auto status = exit_for_options(launch)) return *status;
@@ -120,6 +139,7 @@ int main(int argc, char** argv) {
                      // touches the store.
                      log_start_step("toolkit and session bus ready");
                      gdk_set_program_class(kAppId);
+                     g_shell->folders = private_folders_or_exit();
                      g_shell->store = open_store_or_exit();
                      register_all_commands(*g_shell);
                      for (int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, on_end_signal, nullptr);

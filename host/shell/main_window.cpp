@@ -145,12 +145,22 @@ void prefer_desktop_languages(WebKitWebContext* context) {
   webkit_web_context_set_preferred_languages(context, list.data());
 }
 
+// WebKit's own data (storage, HSTS list, media keys) and caches go to folders
+// of their own below the program's, not beside the store.
+WebKitWebsiteDataManager* website_data_manager(const ProgramFolders& folders) {
+  return WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+                                                  folders.webview_data.c_str(), "base-cache-directory",
+                                                  folders.webview_cache.c_str(), nullptr));
+}
+
 WebKitWebContext* create_context(Shell& shell) {
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMb);
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
-  auto* context =
-      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+  WebKitWebsiteDataManager* data = website_data_manager(shell.folders);
+  auto* context = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, "website-data-manager", data, nullptr));
+  g_object_unref(data);
   webkit_memory_pressure_settings_free(memory);
   prefer_desktop_languages(context);
   register_uri_scheme(shell, context);

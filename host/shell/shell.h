@@ -1,6 +1,8 @@
 // The GTK and WebKit shell around the core: one application, one window, one web view.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "command_table.h"
 #include "launch_pdf.h"
+#include "private_folders.h"
 #include "store_file.h"
 
 namespace lirrow {
@@ -41,6 +44,7 @@ struct Shell {
   CommandTable commands;
   LaunchPdf launch_pdf;
   std::unique_ptr<StoreFile> store;
+  ProgramFolders folders;  // set at startup, before the window
   bool fullscreen = false;
   bool closing = false;
   // Set while the web process that stopped answering is being ended.
@@ -96,5 +100,8 @@ bool display_gl_is_software(GdkScreen* screen);
 
 // Hands a URL to the system's default handler when it lies in the open scope.
 bool open_in_default_handler(const std::string& url, std::string* error);
+// The umask the program was started with (main makes its own 077): the
+// programs it starts for links get it back.
+void keep_user_umask(mode_t mask);
 
 }  // namespace lirrow

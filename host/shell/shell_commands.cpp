@@ -1,5 +1,7 @@
 // Operations of the window, the displays, the open-file dialog and the URL opener,
 // offered to the page as commands beside the host's own.
+#include <sys/stat.h>
+
 #include "path_text.h"
 #include "shell.h"
 #include "url_scope.h"
@@ -102,13 +104,27 @@ void open_dialog(Shell& shell, const Json& args, Responder respond) {
 
 }  // namespace
 
+namespace {
+mode_t user_umask = 022;
+}  // namespace
+
+void keep_user_umask(mode_t mask) { user_umask = mask; }
+
 bool open_in_default_handler(const std::string& url, std::string* error) {
-  if (!url_in_open_scope(url)) {
+  auto handed = url_for_default_handler(url);
+  if (!handed) {
     if (error) *error = "permission denied: url not in scope: " + url;
     return false;
   }
+  // The browser or mail program started here lives on after the reader and
+  // writes the user's files: it gets the user's umask, not the program's. The
+  // mask is the process's; meanwhile the only file created in it is the
+  // store's, whose mode is given in full.
+  mode_t own = umask(user_umask);
   GError* launch_error = nullptr;
-  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &launch_error)) {
+  bool launched = g_app_info_launch_default_for_uri(handed->c_str(), nullptr, &launch_error);
+  umask(own);
+  if (!launched) {
     if (error) *error = launch_error->message;
     g_error_free(launch_error);
     return false;

@@ -3,12 +3,16 @@
 // scheme, and the bounds of the page (navigation, URL opening).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFile, readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { promisify } from 'node:util';
 import { INDEX_URL, startReader } from './harness.mjs';
 import { CHUNK_CAP, makeTestFiles } from './files.mjs';
+import { fakeHandlers, handlerUmask } from './handlers.mjs';
+import { eventually, withTempDir } from './reader-helpers.mjs';
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
@@ -267,10 +271,32 @@ test('the page bridge', async (t) => {
       'file:///etc/hostname',
       'FILE:///etc/hostname',
       'javascript:alert(1)',
+      'tel:+441234567',
     ]) {
       const result = await reader.invoke('open_url', { url });
       assert.deepEqual(Object.keys(result), ['error'], url);
       assert.match(result.error, /permission/i, url);
+    }
+  });
+});
+
+test("a mail link reaches the mail program with its recipients, subject and body only, and the user's umask", async () => {
+  await withTempDir(async (home) => {
+    const handed = await fakeHandlers(home);
+    const reader = await startReader({ home });
+    try {
+      const url = 'mailto:a@example.org?Subject=Notes&attach=/etc/passwd&body=see%20page%203&x-attach=%2Fetc';
+      assert.deepEqual(await reader.invoke('open_url', { url }), { value: null });
+      const mail = await eventually(async () => (await handed()).trim() || null, 5000, 'the mail program');
+      assert.equal(mail, 'mailto:a@example.org?subject=Notes&body=see%20page%203');
+      const { stdout } = await promisify(execFile)('sh', ['-c', 'umask']);
+      assert.equal(
+        await handlerUmask(home),
+        parseInt(stdout, 8),
+        "the mail program has the user's umask, not the reader's",
+      );
+    } finally {
+      await reader.quit();
     }
   });
 });

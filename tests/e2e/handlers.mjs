@@ -3,9 +3,19 @@
 import { chmod, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
+const handlerUmaskFile = (home) => join(home, 'handler-umask.txt');
+
+/** The umask the handler last ran with, as a number, or null before it ran. */
+export const handlerUmask = (home) =>
+  readFile(handlerUmaskFile(home), 'utf8').then(
+    (text) => parseInt(text, 8),
+    () => null,
+  );
+
 /**
  * A handler for mail and web links (and for `mimeTypes` besides) in the test's
- * own home: it writes what it was given. Returns a reader of what it got.
+ * own home: it writes what it was given (and its umask, see handlerUmask).
+ * Returns a reader of what it got.
  */
 export async function fakeHandlers(home, mimeTypes = []) {
   const apps = join(home, 'data/applications');
@@ -13,7 +23,7 @@ export async function fakeHandlers(home, mimeTypes = []) {
   await mkdir(join(home, 'config'), { recursive: true });
   const handed = join(home, 'handed.txt');
   const script = join(home, 'handler.sh');
-  await writeFile(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${handed}'\n`);
+  await writeFile(script, `#!/bin/sh\numask > '${handlerUmaskFile(home)}'\nprintf '%s\\n' "$1" >> '${handed}'\n`);
   await chmod(script, 0o755);
   const types = ['x-scheme-handler/mailto', 'x-scheme-handler/https', ...mimeTypes];
   await writeFile(

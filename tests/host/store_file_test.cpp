@@ -271,6 +271,7 @@ TEST(StoreFile, SavingLeavesNoTemporaryFiles) {
 TEST(StoreFile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
   Stores s;
   s.write_store("{\"old\":\"a longer text than the new one\"}");
+  chmod(s.store_path.c_str(), 0644);
   RefusingFolder folder(s.home / "data/com.quenby.app");
   if (!folder.refuses()) GTEST_SKIP() << "this file system cannot make a folder refuse its owner";
 
@@ -280,6 +281,9 @@ TEST(StoreFile, AFolderThatRefusesNewFilesIsWrittenInPlace) {
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(read_file(s.store_path), "{\"v\":2}");
   EXPECT_EQ(loaded(s.without_legacy), "{\"v\":2}");
+  struct stat st;
+  ASSERT_EQ(stat(s.store_path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file was written 0644";
   EXPECT_NE(log.find("in place"), std::string::npos) << log;
   EXPECT_EQ(log.find("in place"), log.rfind("in place")) << "said more than once: " << log;
 }
@@ -293,6 +297,68 @@ TEST(StoreFile, AnUnreadableFileInARefusingFolderIsNotOverwritten) {
   if (!folder.refuses()) GTEST_SKIP() << "this file system cannot make a folder refuse its owner";
   EXPECT_FALSE(s.without_legacy.save("{}").ok());
   EXPECT_EQ(read_file(s.store_path), "{cut");
+}
+
+// A store that is a symbolic link is read through, never written through: the
+// link is kept aside as it is, and the store written as a file of its own.
+TEST(StoreFile, ALinkedStoreIsKeptAsideAndNeverWrittenThrough) {
+  struct Case {
+    const char* name;
+    const char* target_text;  // nullptr: the link names nothing
+  } cases[] = {
+      {"to a store the interface reads", "{\"theirs\":1}"},
+      {"to a file the interface cannot read back", "{cut"},
+      {"to nothing", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stores s;
+    std::string target = s.home / "elsewhere/notes.json";
+    if (c.target_text) {
+      s.home.write("elsewhere/notes.json", c.target_text);
+      chmod(target.c_str(), 0666);
+    }
+    s.home.mkdir("data/com.quenby.app");
+    ASSERT_EQ(symlink(target.c_str(), s.store_path.c_str()), 0);
+    EXPECT_EQ(loaded(s.without_legacy), c.target_text ? c.target_text : "") << "read through the link";
+
+    ASSERT_TRUE(s.without_legacy.save("{\"v\":1}").ok());
+    struct stat st;
+    ASSERT_EQ(lstat(s.store_path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(read_file(s.store_path), "{\"v\":1}");
+
+    std::string kept = s.store_path + ".unreadable.1";
+    char named[4096] = {};
+    ASSERT_GT(readlink(kept.c_str(), named, sizeof named - 1), 0) << "the link is kept";
+    EXPECT_EQ(std::string(named), target);
+    if (c.target_text) {
+      EXPECT_EQ(read_file(target), c.target_text);
+      ASSERT_EQ(stat(target.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0666u) << "the linked file's mode is the user's";
+    } else {
+      EXPECT_FALSE(path_exists(target));
+    }
+  }
+}
+
+// In place, the link cannot be kept aside: the save fails and neither the
+// link nor its file changes.
+TEST(StoreFile, ALinkedStoreInARefusingFolderIsNotWrittenThrough) {
+  Stores s;
+  std::string target = s.home.write("elsewhere/notes.json", "{\"theirs\":1}");
+  s.home.mkdir("data/com.quenby.app");
+  ASSERT_EQ(symlink(target.c_str(), s.store_path.c_str()), 0);
+  RefusingFolder folder(s.home / "data/com.quenby.app");
+  if (!folder.refuses()) GTEST_SKIP() << "this file system cannot make a folder refuse its owner";
+  EXPECT_EQ(loaded(s.without_legacy), "{\"theirs\":1}");
+  EXPECT_FALSE(s.without_legacy.save("{\"v\":1}").ok());
+  EXPECT_FALSE(s.without_legacy.save_if_unchanged("{\"v\":1}").ok());
+  EXPECT_EQ(read_file(target), "{\"theirs\":1}");
+  struct stat st;
+  ASSERT_EQ(lstat(s.store_path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 // Two programs over one file, as without a session bus: each writes only what
@@ -392,11 +458,13 @@ TEST(StoreFile, OnlyItsOwnerReadsTheStore) {
   ASSERT_EQ(stat(s.store_path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "new file";
 
-  // A mode the user chose stays over later saves.
-  chmod(s.store_path.c_str(), 0640);
-  ASSERT_TRUE(s.without_legacy.save("{\"v\":2}").ok());
-  ASSERT_EQ(stat(s.store_path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u) << "replaced file";
+  // A file someone made readable to others is written private again.
+  for (mode_t readable : {0644, 0666, 0640}) {
+    chmod(s.store_path.c_str(), readable);
+    ASSERT_TRUE(s.without_legacy.save("{\"v\":2}").ok());
+    ASSERT_EQ(stat(s.store_path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "replaced file of mode " << std::oct << readable;
+  }
 }
 
 // In place, a write that cannot get the room it needs (a full disk; here a
