@@ -4,6 +4,7 @@
 // of the file that was opened: a file changed or removed meanwhile fails the
 // read instead of mixing two files.
 import { readPdfRanges } from '../base/bridge.js';
+import { hasDocumentSigns, SIGNS_SPAN } from './document-signs.js';
 import { PDFDataRangeTransport } from './pdf-loader.js';
 import { createRangeReader } from './range-reader.js';
 
@@ -11,7 +12,6 @@ import { createRangeReader } from './range-reader.js';
 const WHOLE_READ_MAX = 1024 * 1024;
 /** The most one host read returns (the host's own cap is larger). */
 const READ_BATCH_MAX = 4 * 1024 * 1024;
-
 
 class HostRangeTransport extends PDFDataRangeTransport {
   #reader;
@@ -47,10 +47,37 @@ export async function pdfSourceOf(path, { size, version }, onLost) {
   return readWhole(read, size);
 }
 
+/**
+ * Whether the file at `path` of `{ size, version }` may be a document, from
+ * its ends (document-signs.js). A small file is read whole anyway, and PDF.js
+ * finds out as fast itself (a megabyte of zeros is refused in 0.2 s): only a
+ * file read range by range is looked at.
+ */
+export async function mayBeDocument(path, { size, version }) {
+  if (size <= WHOLE_READ_MAX) return true;
+  const tailAt = Math.max(0, size - SIGNS_SPAN);
+  const reply = new Uint8Array(
+    await readPdfRanges(
+      path,
+      [
+        { offset: 0, len: SIGNS_SPAN },
+        { offset: tailAt, len: size - tailAt },
+      ],
+      version,
+    ),
+  );
+  return hasDocumentSigns(reply.subarray(0, SIGNS_SPAN), reply.subarray(SIGNS_SPAN));
+}
+
 function readWhole(read, size) {
   if (size === 0) return new Uint8Array(0);
   return new Promise((resolve, reject) => {
-    createRangeReader({ size, readRanges: read, maxBatch: READ_BATCH_MAX, onData: (_, bytes) => resolve(bytes), onFailure: reject })
-      .request(0, size);
+    createRangeReader({
+      size,
+      readRanges: read,
+      maxBatch: READ_BATCH_MAX,
+      onData: (_, bytes) => resolve(bytes),
+      onFailure: reject,
+    }).request(0, size);
   });
 }

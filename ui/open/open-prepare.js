@@ -5,7 +5,7 @@
 import { pdfFileInfo } from '../base/bridge.js';
 import { labelled } from '../base/starting.js';
 import { fileNameOf, MAX_BYTES } from '../document/file-read.js';
-import { pdfSourceOf } from '../document/file-source.js';
+import { mayBeDocument, pdfSourceOf } from '../document/file-source.js';
 import { adoptDocument, isPasswordProtected, openPdfDocument, PDFDataRangeTransport } from '../document/pdf-loader.js';
 
 // Documents read range by range (none that needed a password): the file and
@@ -48,7 +48,8 @@ export async function parse(source, lost, name) {
 
 /**
  * Starts opening the file at `path`. Returns the open in progress:
- * `parsing` resolves with `{ doc }`, `{ error }` or `{ refused: "tooLarge" |
+ * `parsing` resolves with `{ doc }`, `{ error }` (a file that cannot be a
+ * document among them) or `{ refused: "tooLarge" |
  * "unreadable" }`; `lost` aborts, and `onLost()` (set by whoever shows the
  * document) hears, when the file goes away or changes after the first read.
  */
@@ -65,6 +66,8 @@ export function prepareOpen(path) {
       const info = await pdfFileInfo(path);
       prepared.size = info.size;
       if (info.size > MAX_BYTES) return { refused: 'tooLarge' };
+      if (!(await mayBeDocument(path, info)))
+        return { error: new Error('no cross-reference table or object near either end') };
       const source = await pdfSourceOf(path, info, onLost);
       const outcome = await parse(source, lost.signal, prepared.name);
       if (outcome.doc && source instanceof PDFDataRangeTransport && !isPasswordProtected(outcome.doc)) {
