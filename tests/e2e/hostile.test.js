@@ -2,9 +2,9 @@
 // holds the reader nor the documents opened after it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader } from './harness.mjs';
 import { fixture, recordToasts, view, waitForToast, waitForView } from './reader-helpers.mjs';
@@ -20,6 +20,8 @@ const GOOD_AFTER_HOSTILE_MS = 5000;
 // parsing it would take the machine's memory.
 const REFUSAL_MS = 10000;
 const GiB = 1024 ** 3;
+// Its catalog is parsed in about 1.3 s; read a chunk at a time it took 24 s and 3.6 GB.
+const LARGE_CATALOG_MS = 20000;
 const CORRUPT = 'Cannot open: file is corrupt or not a valid PDF';
 
 // The highest RSS of the reader's web processes while `work` runs, sampled every 20 ms.
@@ -84,6 +86,31 @@ test('a large file of zeros behind a PDF header is refused from its ends, withou
 
     assert.equal(await reader.launchAgain([fixture('text.pdf')]), 0);
     await waitForView(reader, 'text.pdf', '1 / 12', GOOD_AFTER_HOSTILE_MS);
+  } finally {
+    await reader.quit();
+    await rm(dir, { recursive: true, force: true });
+  }
+});
+
+test('a 9 MB catalog of page labels opens within a bound, and so does it without its startxref, rebuilt from its objects', async () => {
+  const dir = await mkdtemp(join(tmpdir(), 'lirrow-hostile-'));
+  const { 'large-catalog.pdf': catalog } = await makeHostile(dir, ['large-catalog.pdf']);
+  const bytes = await readFile(catalog);
+  const cut = join(dir, 'cut-catalog.pdf');
+  await writeFile(cut, bytes.subarray(0, bytes.lastIndexOf('startxref')));
+  const reader = await startReader();
+  try {
+    for (const path of [catalog, cut]) {
+      const name = basename(path);
+      const peak = await webPeakDuring(reader, async () => {
+        assert.equal(await reader.launchAgain([path]), 0);
+        await waitForView(reader, name, 'p0-1 · 1 / 1', LARGE_CATALOG_MS);
+      });
+      assert.ok(
+        peak < 1.5 * GiB,
+        `${name}: the web process stays under 1.5 GiB (peak ${(peak / 2 ** 20).toFixed(0)} MiB)`,
+      );
+    }
   } finally {
     await reader.quit();
     await rm(dir, { recursive: true, force: true });

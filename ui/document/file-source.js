@@ -5,16 +5,20 @@
 // read instead of mixing two files.
 import { readPdfRanges } from '../base/bridge.js';
 import { hasDocumentSigns, SIGNS_SPAN } from './document-signs.js';
-import { PDFDataRangeTransport } from './pdf-loader.js';
+import { PDFDataRangeTransport, RANGE_CHUNK_SIZE } from './pdf-loader.js';
 import { createRangeReader } from './range-reader.js';
+import { createReadAhead } from './read-ahead.js';
 
 /** Files up to this size are read whole: one read costs less than PDF.js's round trips. */
 const WHOLE_READ_MAX = 1024 * 1024;
 /** The most one host read returns (the host's own cap is larger). */
 const READ_BATCH_MAX = 4 * 1024 * 1024;
+/** The furthest one request of PDF.js's is read ahead (read-ahead.js). */
+const READ_AHEAD_MAX = 8 * 1024 * 1024;
 
 class HostRangeTransport extends PDFDataRangeTransport {
   #reader;
+  #readAhead;
   /** The bytes handed to PDF.js so far. */
   bytesRead = 0;
 
@@ -30,10 +34,12 @@ class HostRangeTransport extends PDFDataRangeTransport {
       },
       onFailure: onLost,
     });
+    this.#readAhead = createReadAhead({ size, chunkSize: RANGE_CHUNK_SIZE, maxSpan: READ_AHEAD_MAX });
   }
 
+  // PDF.js takes more than it asked for, delivered for the same begin.
   requestDataRange(begin, end) {
-    this.#reader.request(begin, end);
+    this.#reader.request(begin, this.#readAhead(begin, end));
   }
 }
 

@@ -85,10 +85,13 @@ function takeWorker() {
 
 // A document read range by range fetches only what its pages need, when they
 // need it: nothing in the background, so memory follows the pages read.
-const RANGE_OPTIONS = Object.freeze({ rangeChunkSize: 64 * 1024, disableAutoFetch: true, disableStream: true });
+export const RANGE_CHUNK_SIZE = 64 * 1024;
+const RANGE_OPTIONS = Object.freeze({ rangeChunkSize: RANGE_CHUNK_SIZE, disableAutoFetch: true, disableStream: true });
 
 const inputOf = (source) =>
-  source instanceof PDFDataRangeTransport ? { range: source, length: source.length, ...RANGE_OPTIONS } : { data: source };
+  source instanceof PDFDataRangeTransport
+    ? { range: source, length: source.length, ...RANGE_OPTIONS }
+    : { data: source };
 
 // Documents that were opened with a password.
 const protectedDocs = new WeakSet();
@@ -120,14 +123,17 @@ export async function openPdfDocument(source, { signal, onPassword } = {}) {
   if (onPassword) {
     task.onPassword = (updatePassword, reason) => {
       asked = true;
-      onPassword(reason).then((password) => {
-        if (password === null) {
-          cancelled = true;
-          task.destroy();
-        } else {
-          updatePassword(password);
-        }
-      }, (error) => updatePassword(error));
+      onPassword(reason).then(
+        (password) => {
+          if (password === null) {
+            cancelled = true;
+            task.destroy();
+          } else {
+            updatePassword(password);
+          }
+        },
+        (error) => updatePassword(error),
+      );
     };
   }
   try {
