@@ -9,7 +9,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader } from './harness.mjs';
 import { fixture, recordToasts, view, waitForToast, waitForView } from './reader-helpers.mjs';
 import { waitForInkOnScreen } from './screen.mjs';
-import { makeHostile } from '../fixtures/hostile.mjs';
+import { largeCatalog, makeHostile } from '../fixtures/hostile.mjs';
 import { findHostPid, statusBytes, webProcessPids } from './processes.mjs';
 
 // Well past the reader's bound on drawing one page.
@@ -111,6 +111,27 @@ test('a 9 MB catalog of page labels opens within a bound, and so does it without
         `${name}: the web process stays under 1.5 GiB (peak ${(peak / 2 ** 20).toFixed(0)} MiB)`,
       );
     }
+  } finally {
+    await reader.quit();
+    await rm(dir, { recursive: true, force: true });
+  }
+});
+
+test('an opening that takes seconds says it is still at work, and the notice goes once the page shows', async () => {
+  const dir = await mkdtemp(join(tmpdir(), 'lirrow-hostile-'));
+  // 1,200,000 page labels in 40 MB: parsed in about 6 s.
+  const slow = join(dir, 'slow-catalog.pdf');
+  await writeFile(slow, largeCatalog(1_200_000));
+  const reader = await startReader();
+  try {
+    await recordToasts(reader);
+    assert.equal(await reader.launchAgain([slow]), 0);
+    await waitForToast(reader, 'Still opening slow-catalog.pdf…', 10000);
+    await waitForView(reader, 'slow-catalog.pdf', 'p0-1 · 1 / 1', LARGE_CATALOG_MS);
+    const toast = await reader.run(
+      "const t = document.getElementById('toast'); return [t.textContent, t.classList.contains('fade-out')];",
+    );
+    assert.deepEqual(toast, ['Still opening slow-catalog.pdf…', true], 'the notice fades');
   } finally {
     await reader.quit();
     await rm(dir, { recursive: true, force: true });
