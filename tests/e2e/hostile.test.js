@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader } from './harness.mjs';
-import { fixture, recordToasts, view, waitForToast, waitForView } from './reader-helpers.mjs';
+import { eventually, fixture, recordToasts, view, waitForToast, waitForView } from './reader-helpers.mjs';
 import { waitForInkOnScreen } from './screen.mjs';
 import { largeCatalog, makeHostile } from '../fixtures/hostile.mjs';
 import { findHostPid, statusBytes, webProcessPids } from './processes.mjs';
@@ -128,10 +128,11 @@ test('an opening that takes seconds says it is still at work, and the notice goe
     assert.equal(await reader.launchAgain([slow]), 0);
     await waitForToast(reader, 'Still opening slow-catalog.pdf…', 10000);
     await waitForView(reader, 'slow-catalog.pdf', 'p0-1 · 1 / 1', LARGE_CATALOG_MS);
-    const toast = await reader.run(
-      "const t = document.getElementById('toast'); return [t.textContent, t.classList.contains('fade-out')];",
-    );
-    assert.deepEqual(toast, ['Still opening slow-catalog.pdf…', true], 'the notice fades');
+    const fading = () =>
+      reader.run(
+        "const t = document.getElementById('toast'); return t.textContent === 'Still opening slow-catalog.pdf…' && t.classList.contains('fade-out');",
+      );
+    await eventually(fading, 5000, 'the notice fading');
   } finally {
     await reader.quit();
     await rm(dir, { recursive: true, force: true });
