@@ -13,3 +13,11 @@ export function showToast(text, ms = DEFAULT_TOAST_MS) {
   clearTimeout(toastTimer);
   toastTimer = setTimeout(() => toast.classList.add('fade-out'), ms);
 }
+
+/** Lets the toast fade at once if it still shows `text`. */
+export function hideToast(text) {
+  const toast = el('toast');
+  if (toast.textContent !== text) return;
+  clearTimeout(toastTimer);
+  toast.classList.add('fade-out');
+}

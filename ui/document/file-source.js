@@ -4,16 +4,21 @@
 // of the file that was opened: a file changed or removed meanwhile fails the
 // read instead of mixing two files.
 import { readPdfRanges } from '../base/bridge.js';
-import { PDFDataRangeTransport } from './pdf-loader.js';
+import { hasDocumentSigns, SIGNS_SPAN } from './document-signs.js';
+import { PDFDataRangeTransport, RANGE_CHUNK_SIZE } from './pdf-loader.js';
 import { createRangeReader } from './range-reader.js';
+import { createReadAhead } from './read-ahead.js';
 
 /** Files up to this size are read whole: one read costs less than PDF.js's round trips. */
 const WHOLE_READ_MAX = 1024 * 1024;
 /** The most one host read returns (the host's own cap is larger). */
 const READ_BATCH_MAX = 4 * 1024 * 1024;
+/** The furthest one request of PDF.js's is read ahead (read-ahead.js). */
+const READ_AHEAD_MAX = 8 * 1024 * 1024;
 
 class HostRangeTransport extends PDFDataRangeTransport {
   #reader;
+  #readAhead;
   /** The bytes handed to PDF.js so far. */
   bytesRead = 0;
 
@@ -29,10 +34,12 @@ class HostRangeTransport extends PDFDataRangeTransport {
       },
       onFailure: onLost,
     });
+    this.#readAhead = createReadAhead({ size, chunkSize: RANGE_CHUNK_SIZE, maxSpan: READ_AHEAD_MAX });
   }
 
+  // PDF.js takes more than it asked for, delivered for the same begin.
   requestDataRange(begin, end) {
-    this.#reader.request(begin, end);
+    this.#reader.request(begin, this.#readAhead(begin, end));
   }
 }
 
@@ -44,6 +51,28 @@ export async function pdfSourceOf(path, { size, version }, onLost) {
   const read = (ranges) => readPdfRanges(path, ranges, version);
   if (size > WHOLE_READ_MAX) return new HostRangeTransport(read, size, onLost);
   return readWhole(read, size);
+}
+
+/**
+ * Whether the file at `path` of `{ size, version }` may be a document, from
+ * its ends (document-signs.js). A small file is read whole anyway, and PDF.js
+ * finds out as fast itself (a megabyte of zeros is refused in 0.2 s): only a
+ * file read range by range is looked at.
+ */
+export async function mayBeDocument(path, { size, version }) {
+  if (size <= WHOLE_READ_MAX) return true;
+  const tailAt = Math.max(0, size - SIGNS_SPAN);
+  const reply = new Uint8Array(
+    await readPdfRanges(
+      path,
+      [
+        { offset: 0, len: SIGNS_SPAN },
+        { offset: tailAt, len: size - tailAt },
+      ],
+      version,
+    ),
+  );
+  return hasDocumentSigns(reply.subarray(0, SIGNS_SPAN), reply.subarray(SIGNS_SPAN));
 }
 
 function readWhole(read, size) {

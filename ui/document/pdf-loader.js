@@ -85,7 +85,8 @@ function takeWorker() {
 
 // A document read range by range fetches only what its pages need, when they
 // need it: nothing in the background, so memory follows the pages read.
-const RANGE_OPTIONS = Object.freeze({ rangeChunkSize: 64 * 1024, disableAutoFetch: true, disableStream: true });
+export const RANGE_CHUNK_SIZE = 64 * 1024;
+const RANGE_OPTIONS = Object.freeze({ rangeChunkSize: RANGE_CHUNK_SIZE, disableAutoFetch: true, disableStream: true });
 
 const inputOf = (source) =>
   source instanceof PDFDataRangeTransport

@@ -5,7 +5,7 @@
 import { pdfFileInfo } from '../base/bridge.js';
 import { labelled } from '../base/starting.js';
 import { fileNameOf, MAX_BYTES } from '../document/file-read.js';
-import { pdfSourceOf } from '../document/file-source.js';
+import { mayBeDocument, pdfSourceOf } from '../document/file-source.js';
 import { adoptDocument, isPasswordProtected, openPdfDocument, PDFDataRangeTransport } from '../document/pdf-loader.js';
 
 // Documents read range by range (none that needed a password): the file and
@@ -23,38 +23,68 @@ async function passwordSessionFor(name) {
   return passwordSession(name);
 }
 
+// A parse that has not ended after this long, not counting the time a
+// password is asked for, is given up: a file built to keep PDF.js parsing
+// (and growing) would otherwise hold the open for ever.
+export const PARSE_BOUND_MS = 30_000;
+
+/** The failure of a parse given up after PARSE_BOUND_MS. */
+function parseTooLong() {
+  const error = new Error(`not parsed within ${PARSE_BOUND_MS} ms`);
+  error.name = 'ParseTooLong';
+  return error;
+}
+
 /**
  * Parses `source` (bytes, or a range transport) of the file `name`: `{ doc }`,
  * or `{ error }`. `lost` aborts when the file went away or changed underneath.
+ * `state.asking` is true while a password is asked for.
  */
-export async function parse(source, lost, name) {
+export async function parse(source, lost, name, state = {}) {
+  const overtime = new AbortController();
+  let timer = null;
+  const runClock = () => {
+    timer = setTimeout(() => overtime.abort(parseTooLong()), PARSE_BOUND_MS);
+  };
   let session = null;
   const onPassword = async (reason) => {
+    clearTimeout(timer);
+    state.asking = true;
     session ??= await passwordSessionFor(name);
-    return session.ask(reason);
+    try {
+      return await session.ask(reason);
+    } finally {
+      state.asking = false;
+      runClock();
+    }
   };
+  runClock();
   try {
-    const doc = await openPdfDocument(source, { signal: lost, onPassword });
+    const signal = lost ? AbortSignal.any([lost, overtime.signal]) : overtime.signal;
+    const doc = await openPdfDocument(source, { signal, onPassword });
     // The latest parse, for the opening benchmark.
     performance.clearMarks('document-parsed');
     performance.mark('document-parsed');
     return { doc };
   } catch (error) {
-    return { error };
+    return { error: overtime.signal.aborted ? overtime.signal.reason : error };
   } finally {
+    clearTimeout(timer);
     session?.end();
   }
 }
 
 /**
  * Starts opening the file at `path`. Returns the open in progress:
- * `parsing` resolves with `{ doc }`, `{ error }` or `{ refused: "tooLarge" |
+ * `parsing` resolves with `{ doc }`, `{ error }` (a file that cannot be a
+ * document among them) or `{ refused: "tooLarge" |
  * "unreadable" }`; `lost` aborts, and `onLost()` (set by whoever shows the
- * document) hears, when the file goes away or changes after the first read.
+ * document) hears, when the file goes away or changes after the first read;
+ * `asking` is true while a password is asked for.
  */
 export function prepareOpen(path) {
   const lost = new AbortController();
-  const prepared = { path, name: fileNameOf(path), size: undefined, lost: lost.signal, onLost: null };
+  const prepared = { path, name: fileNameOf(path), size: undefined, lost: lost.signal, onLost: null, asking: false };
   const onLost = (error) => {
     console.warn('file lost', path, error);
     lost.abort(error);
@@ -65,8 +95,10 @@ export function prepareOpen(path) {
       const info = await pdfFileInfo(path);
       prepared.size = info.size;
       if (info.size > MAX_BYTES) return { refused: 'tooLarge' };
+      if (!(await mayBeDocument(path, info)))
+        return { error: new Error('no cross-reference table or object near either end') };
       const source = await pdfSourceOf(path, info, onLost);
-      const outcome = await parse(source, lost.signal, prepared.name);
+      const outcome = await parse(source, lost.signal, prepared.name, prepared);
       if (outcome.doc && source instanceof PDFDataRangeTransport && !isPasswordProtected(outcome.doc)) {
         rangeRead.set(outcome.doc, { path, info, onLost, lost: lost.signal, source });
       }

@@ -5,8 +5,8 @@ import { el } from '../base/dom.js';
 import { emit } from '../base/events.js';
 import { chosenFileRefusal, LARGE_FILE_MIN, MAX_BYTES, megabytes } from '../document/file-read.js';
 import { t } from '../language/i18n.js';
-import { showToast } from '../base/messages.js';
-import { parse, prepareOpen } from './open-prepare.js';
+import { hideToast, showToast } from '../base/messages.js';
+import { parse, PARSE_BOUND_MS, prepareOpen } from './open-prepare.js';
 import { readBookFacts } from '../document/book-facts.js';
 import { buildOutline } from '../panels/outline.js';
 import { detectPreSpread } from '../view/pre-spread.js';
@@ -58,6 +58,11 @@ const UNSUPPORTED_ENCRYPTION =
 function reportOpenFailure(error) {
   // Declining to give the password leaves everything as it was, without a word.
   if (error?.name === 'PasswordCancelled') return;
+  if (error?.name === 'ParseTooLong') {
+    console.error('open given up', error);
+    showToast(t('openTooSlow'));
+    return;
+  }
   if (error?.name === 'PasswordException' || UNSUPPORTED_ENCRYPTION.test(error?.message ?? '')) {
     showToast(t('encryptedPdf'));
   } else {
@@ -193,12 +198,26 @@ function follow(path, name, size) {
 // A large file's notice, shown only when its opening takes this long.
 const LARGE_FILE_NOTICE_DELAY_MS = 1000;
 
+// Any opening that takes this long says it is still at work, until it ends
+// (PARSE_BOUND_MS at most for the parse).
+const STILL_OPENING_DELAY_MS = 4000;
+
 function noticeWhileSlow(prepared) {
-  const timer = setTimeout(() => {
-    const { name, size } = prepared;
-    if (size > LARGE_FILE_MIN) showToast(`${name} · ${megabytes(size)} MB…`, LARGE_FILE_NOTICE_MS);
+  const { name } = prepared;
+  const large = setTimeout(() => {
+    if (prepared.size > LARGE_FILE_MIN) showToast(`${name} · ${megabytes(prepared.size)} MB…`, LARGE_FILE_NOTICE_MS);
   }, LARGE_FILE_NOTICE_DELAY_MS);
-  return () => clearTimeout(timer);
+  let still = null;
+  const stillTimer = setTimeout(() => {
+    if (prepared.asking) return;
+    still = t('stillOpening', { name });
+    showToast(still, PARSE_BOUND_MS);
+  }, STILL_OPENING_DELAY_MS);
+  return () => {
+    clearTimeout(large);
+    clearTimeout(stillTimer);
+    if (still) hideToast(still);
+  };
 }
 
 /** The second half of opening a path: the document becomes current, or the failure shows. */
