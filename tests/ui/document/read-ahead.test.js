@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createReadAhead } from '../../ui/document/read-ahead.js';
+import { createReadAhead } from '../../../ui/document/read-ahead.js';
 
 const CHUNK = 64 * 1024;
 

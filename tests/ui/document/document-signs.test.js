@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { hasDocumentSigns } from '../../ui/document/document-signs.js';
+import { hasDocumentSigns } from '../../../ui/document/document-signs.js';
 
 const bytes = (text) => Buffer.from(text, 'latin1');
 const zeros = (n) => new Uint8Array(n);
