@@ -90,7 +90,15 @@ async function buildPage(doc, n, scale, left, band) {
     placeLayer(links, viewport, area);
     region.append(links);
   }
-  return { n, region, textLayer, viewport, area, searchText: rememberPageText(doc, n, content.items), width: Math.floor(area.width) };
+  return {
+    n,
+    region,
+    textLayer,
+    viewport,
+    area,
+    searchText: rememberPageText(doc, n, content.items),
+    width: Math.floor(area.width),
+  };
 }
 
 // Room left above and to the left of a place a link shows.
@@ -136,7 +144,11 @@ async function buildLayers(run) {
   addLayer('text', ...built.map((layer) => layer.region));
   shown = built;
   const place = takePlace(built.map((layer) => layer.n));
-  if (place) scrollToPlace(built.find((layer) => layer.n === place.n), place.point);
+  if (place)
+    scrollToPlace(
+      built.find((layer) => layer.n === place.n),
+      place.point,
+    );
   for (const listener of builtListeners) listener();
 }
 
@@ -144,9 +156,13 @@ async function buildLayers(run) {
 export function textLayersAfterSettle() {
   const run = ++buildRun;
   building = new Promise((done) => {
-    requestAnimationFrame(() => setTimeout(() => {
-      buildLayers(run).catch((error) => console.warn('text layer failed', error)).finally(done);
-    }, 0));
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        buildLayers(run)
+          .catch((error) => console.warn('text layer failed', error))
+          .finally(done);
+      }, 0),
+    );
   });
 }
 
