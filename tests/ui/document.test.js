@@ -13,14 +13,29 @@ const CSS_SRC = readFileSync(join(UI_DIR, 'styles.css'), 'utf8');
 // ---------- a small HTML tree builder (enough for our own, well-formed document) ----------
 
 const VOID_TAGS = new Set([
-  'area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta', 'source', 'track', 'wbr',
+  'area',
+  'base',
+  'br',
+  'col',
+  'embed',
+  'hr',
+  'img',
+  'input',
+  'link',
+  'meta',
+  'source',
+  'track',
+  'wbr',
 ]);
 
 function decodeEntities(text) {
   return text
     .replace(/&#(\d+);/g, (_, n) => String.fromCodePoint(Number(n)))
     .replace(/&#x([0-9a-f]+);/gi, (_, n) => String.fromCodePoint(parseInt(n, 16)))
-    .replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&#39;/g, "'")
+    .replace(/&lt;/g, '<')
+    .replace(/&gt;/g, '>')
+    .replace(/&quot;/g, '"')
+    .replace(/&#39;/g, "'")
     .replace(/&amp;/g, '&');
 }
 
@@ -39,7 +54,8 @@ function parseAttrs(src) {
 function parseHtml(src) {
   const root = { tag: '#root', attrs: {}, children: [], parent: null };
   let cur = root;
-  const re = /<!--[\s\S]*?-->|<!doctype[^>]*>|<\/([a-z][\w-]*)\s*>|<([a-z][\w-]*)((?:\s+[^\s"'>/=]+(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'>]+))?)*)\s*(\/?)>|([^<]+)/giy;
+  const re =
+    /<!--[\s\S]*?-->|<!doctype[^>]*>|<\/([a-z][\w-]*)\s*>|<([a-z][\w-]*)((?:\s+[^\s"'>/=]+(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'>]+))?)*)\s*(\/?)>|([^<]+)/giy;
   let m;
   while (re.lastIndex < src.length) {
     const at = re.lastIndex;
@@ -52,7 +68,10 @@ function parseHtml(src) {
       cur = cur.parent;
     } else if (m[2]) {
       const el = {
-        tag: m[2].toLowerCase(), attrs: parseAttrs(m[3]), children: [], parent: cur,
+        tag: m[2].toLowerCase(),
+        attrs: parseAttrs(m[3]),
+        children: [],
+        parent: cur,
         innerStart: re.lastIndex,
       };
       cur.children.push(el);
@@ -174,11 +193,30 @@ const INVENTORY = [
 
 // Regions the code fills or builds into: they start without content.
 const STARTS_EMPTY = [
-  'docTitle', 'langSelect', 'pageHost', 'recentList', 'pageIndicator', 'outlineList',
-  'bookmarkList', 'jumpTotal', 'jumpHint', 'findStatus', 'toast', 'passwordPrompt', 'moreMenu',
+  'docTitle',
+  'langSelect',
+  'pageHost',
+  'recentList',
+  'pageIndicator',
+  'outlineList',
+  'bookmarkList',
+  'jumpTotal',
+  'jumpHint',
+  'findStatus',
+  'toast',
+  'passwordPrompt',
+  'moreMenu',
 ];
 
-const DISABLED_AT_START = new Set(['btnBookmarks', 'btnOutline', 'btnJump', 'btnFind', 'btnZoomReset', 'btnDirection', 'btnCrop']);
+const DISABLED_AT_START = new Set([
+  'btnBookmarks',
+  'btnOutline',
+  'btnJump',
+  'btnFind',
+  'btnZoomReset',
+  'btnDirection',
+  'btnCrop',
+]);
 
 // Every marking attribute of the document, keyed by the element's id or its nearest
 // ancestor's id. An entry "key@attr" is data-i18n with data-i18n-attr.
@@ -344,7 +382,9 @@ describe('interface document', () => {
   });
 
   test('only btnMonitor, the bar menu and the file chooser start hidden', () => {
-    const hidden = ALL.filter((el) => 'hidden' in el.attrs).map((el) => el.attrs.id).sort();
+    const hidden = ALL.filter((el) => 'hidden' in el.attrs)
+      .map((el) => el.attrs.id)
+      .sort();
     assert.deepEqual(hidden, ['barMore', 'btnMonitor', 'fileInput']);
   });
 
@@ -377,13 +417,23 @@ describe('interface document', () => {
 
   test('regions sit in their containers', () => {
     const inside = [
-      ['docTitle', 'topbar'], ['btnOpen', 'topbar'], ['pageHost', 'stage'],
-      ['recentList', 'recentBox'], ['recentBox', 'startScreen'], ['btnStartOpen', 'startScreen'],
-      ['edgeHintLeft', 'shortcutHints'], ['edgeHintRight', 'shortcutHints'],
-      ['btnOutlineClose', 'outlinePanel'], ['outlineList', 'outlinePanel'],
-      ['btnBookmarkClose', 'bookmarkPanel'], ['bookmarkList', 'bookmarkPanel'],
-      ['jumpInput', 'jumpBox'], ['jumpTotal', 'jumpBox'], ['jumpHint', 'jumpBox'],
-      ['langRequestInput', 'langRequestBox'], ['btnLangRequestClose', 'langRequestBox'],
+      ['docTitle', 'topbar'],
+      ['btnOpen', 'topbar'],
+      ['pageHost', 'stage'],
+      ['recentList', 'recentBox'],
+      ['recentBox', 'startScreen'],
+      ['btnStartOpen', 'startScreen'],
+      ['edgeHintLeft', 'shortcutHints'],
+      ['edgeHintRight', 'shortcutHints'],
+      ['btnOutlineClose', 'outlinePanel'],
+      ['outlineList', 'outlinePanel'],
+      ['btnBookmarkClose', 'bookmarkPanel'],
+      ['bookmarkList', 'bookmarkPanel'],
+      ['jumpInput', 'jumpBox'],
+      ['jumpTotal', 'jumpBox'],
+      ['jumpHint', 'jumpBox'],
+      ['langRequestInput', 'langRequestBox'],
+      ['btnLangRequestClose', 'langRequestBox'],
     ];
     for (const [id, container] of inside) {
       assert.ok(isInside(byId(id), byId(container)), `#${id} inside #${container}`);
@@ -416,21 +466,33 @@ describe('interface document', () => {
     assert.equal(viewportMeta?.attrs.content, 'width=device-width, initial-scale=1.0');
 
     const sheets = ALL.filter((el) => el.tag === 'link' && el.attrs.rel === 'stylesheet');
-    assert.deepEqual(sheets.map((el) => el.attrs.href), ['./styles.css']);
+    assert.deepEqual(
+      sheets.map((el) => el.attrs.href),
+      ['./styles.css'],
+    );
     assert.ok(sheets.every((el) => el.parent.tag === 'head'));
     const head = ALL.find((el) => el.tag === 'head').children.filter((c) => c.tag);
-    assert.ok(head.findIndex((el) => el.tag === 'script') < head.findIndex((el) => el.tag === 'link'), 'the worker starts before the style sheet');
+    assert.ok(
+      head.findIndex((el) => el.tag === 'script') < head.findIndex((el) => el.tag === 'link'),
+      'the worker starts before the style sheet',
+    );
 
     // PDF.js's first worker starts first, from a plain script in the head ahead
     // of the style sheet (which would hold it back); then the launch
     // document's opening; the interface module is the last element.
     const scripts = ALL.filter((el) => el.tag === 'script');
-    assert.deepEqual(scripts.map((el) => el.attrs), [
-      { src: './document/worker-start.js' },
-      { type: 'module', src: './open/launch-start.js' },
-      { type: 'module', src: './app/main.js' },
-    ]);
-    assert.ok(scripts.every((el) => textOf(el).trim() === ''), 'no inline script');
+    assert.deepEqual(
+      scripts.map((el) => el.attrs),
+      [
+        { src: './document/worker-start.js' },
+        { type: 'module', src: './open/launch-start.js' },
+        { type: 'module', src: './app/main.js' },
+      ],
+    );
+    assert.ok(
+      scripts.every((el) => textOf(el).trim() === ''),
+      'no inline script',
+    );
     const lastInBody = body.children.filter((c) => c.tag).at(-1);
     assert.equal(lastInBody, scripts[2], 'the interface module is the last element of the body');
 
@@ -456,16 +518,20 @@ describe('built-in texts', () => {
   const en = loadCatalogue('en');
   const marked = ALL.filter((el) => ['data-i18n', 'data-i18n-html', 'data-i18n-title'].some((a) => a in el.attrs));
 
-  test('every key of the document is in the English and Chinese catalogues', { skip: !(zh && en) && 'catalogues not present' }, () => {
-    for (const el of marked) {
-      for (const name of ['data-i18n', 'data-i18n-html', 'data-i18n-title']) {
-        const key = el.attrs[name];
-        if (key === undefined) continue;
-        assert.equal(typeof en[key], 'string', `en lacks ${key}`);
-        assert.equal(typeof zh[key], 'string', `zh lacks ${key}`);
+  test(
+    'every key of the document is in the English and Chinese catalogues',
+    { skip: !(zh && en) && 'catalogues not present' },
+    () => {
+      for (const el of marked) {
+        for (const name of ['data-i18n', 'data-i18n-html', 'data-i18n-title']) {
+          const key = el.attrs[name];
+          if (key === undefined) continue;
+          assert.equal(typeof en[key], 'string', `en lacks ${key}`);
+          assert.equal(typeof zh[key], 'string', `zh lacks ${key}`);
+        }
       }
-    }
-  });
+    },
+  );
 
   // The built-in texts show until the locale engine labels the page: they must be the
   // Chinese catalogue's, or the page changes under the user at start-up.
@@ -519,12 +585,47 @@ function declsOf(selector) {
 
 // Classes that only elements made at run time, or the code, put on the page.
 const RUNTIME_CLASSES = new Set([
-  'show', 'visible', 'rot90', 'rot270', 'page-layer', 'base', 'turn-enter-next', 'turn-enter-prev',
-  'turn-to-center', 'turn-exit-next', 'turn-exit-prev', 'turn-active', 'curl-layer', 'bookmark-ribbon',
-  'part-top', 'part-middle', 'part-bottom', 'part-zoom-wrap', 'recent-card', 'recent-thumb',
-  'recent-thumb-placeholder', 'recent-name', 'outline-item', 'outline-empty', 'bm-row', 'bm-del', 'hint-sub',
-  'cover-right', 'with-page', 'outline-title', 'outline-page', 'night', 'wrong',
-  'page-text', 'textLayer', 'markedContent', 'highlight', 'selected', 'endOfContent', 'selecting', 'link-layer',
+  'show',
+  'visible',
+  'rot90',
+  'rot270',
+  'page-layer',
+  'base',
+  'turn-enter-next',
+  'turn-enter-prev',
+  'turn-to-center',
+  'turn-exit-next',
+  'turn-exit-prev',
+  'turn-active',
+  'curl-layer',
+  'bookmark-ribbon',
+  'part-top',
+  'part-middle',
+  'part-bottom',
+  'part-zoom-wrap',
+  'recent-card',
+  'recent-thumb',
+  'recent-thumb-placeholder',
+  'recent-name',
+  'outline-item',
+  'outline-empty',
+  'bm-row',
+  'bm-del',
+  'hint-sub',
+  'cover-right',
+  'with-page',
+  'outline-title',
+  'outline-page',
+  'night',
+  'wrong',
+  'page-text',
+  'textLayer',
+  'markedContent',
+  'highlight',
+  'selected',
+  'endOfContent',
+  'selecting',
+  'link-layer',
   'page-link',
 ]);
 
@@ -547,9 +648,13 @@ describe('style sheet', () => {
     assert.match(root['--turn-ms'], /^\d+(\.\d+)?ms$/);
     assert.ok(parseFloat(root['--turn-ms']) > 0);
     assert.ok(root['--turn-ease']);
-    assert.match(declsOf('.turn-active').transition, /^transform var\(--turn-ms\) var\(--turn-ease\), opacity var\(--turn-ms\) var\(--turn-ease\)$/);
-    const order = ['.turn-enter-next', '.turn-enter-prev', '.turn-to-center']
-      .map((sel) => RULES.findIndex((r) => r.selectors.includes(sel)));
+    assert.match(
+      declsOf('.turn-active').transition,
+      /^transform var\(--turn-ms\) var\(--turn-ease\), opacity var\(--turn-ms\) var\(--turn-ease\)$/,
+    );
+    const order = ['.turn-enter-next', '.turn-enter-prev', '.turn-to-center'].map((sel) =>
+      RULES.findIndex((r) => r.selectors.includes(sel)),
+    );
     assert.ok(order[2] > order[0] && order[2] > order[1], 'turn-to-center must come after the enter classes');
   });
 
@@ -574,7 +679,12 @@ describe('style sheet', () => {
       const decls = declsOf(selector);
       for (const [prop, value] of Object.entries(expected)) assert.equal(decls[prop], value, `${selector} ${prop}`);
     }
-    for (const panel of ['#outlinePanel.closed', '#bookmarkPanel.closed', 'html[dir="rtl"] #outlinePanel.closed', 'html[dir="rtl"] #bookmarkPanel.closed']) {
+    for (const panel of [
+      '#outlinePanel.closed',
+      '#bookmarkPanel.closed',
+      'html[dir="rtl"] #outlinePanel.closed',
+      'html[dir="rtl"] #bookmarkPanel.closed',
+    ]) {
       assert.match(declsOf(panel).transform ?? '', /^translateX\(-?102%\)$/, panel);
     }
   });
@@ -587,8 +697,15 @@ describe('style sheet', () => {
 
   test('the regions stack in the documented order', () => {
     const layers = [
-      ['pageIndicator'], ['shortcutHints'], ['startScreen'], ['hintOverlay'], ['topbar'],
-      ['outlinePanel', 'bookmarkPanel'], ['jumpBox'], ['langRequestBox', 'toast'], ['dropMask'],
+      ['pageIndicator'],
+      ['shortcutHints'],
+      ['startScreen'],
+      ['hintOverlay'],
+      ['topbar'],
+      ['outlinePanel', 'bookmarkPanel'],
+      ['jumpBox'],
+      ['langRequestBox', 'toast'],
+      ['dropMask'],
     ];
     assert.equal(declsOf('#stage')['z-index'], undefined, 'the stage lies at the bottom without a level');
     let below = -Infinity;
@@ -598,7 +715,10 @@ describe('style sheet', () => {
         assert.equal(decls.position, 'fixed', `#${id} covers its place in the viewport`);
         return Number(decls['z-index']);
       });
-      assert.ok(levels.every((z) => Number.isInteger(z) && z === levels[0]), `one level for ${group}`);
+      assert.ok(
+        levels.every((z) => Number.isInteger(z) && z === levels[0]),
+        `one level for ${group}`,
+      );
       assert.ok(levels[0] > below, `${group} above the layer before`);
       below = levels[0];
     }
