@@ -627,6 +627,8 @@ const RUNTIME_CLASSES = new Set([
   'selecting',
   'link-layer',
   'page-link',
+  'note-layer',
+  'page-note',
 ]);
 
 describe('style sheet', () => {

@@ -11,15 +11,14 @@ import { spreadActive, spreadStart } from './spread.js';
 import { nightPages, paintNight, paperColour } from './night-page.js';
 import { keepImages, prepareImages, releaseImages } from './page-images.js';
 import { cachedPicture, pinPicture, renderGeneration, trackRender } from './picture-cache.js';
+import { watchRender } from './render-watch.js';
 
-// A page still not drawn after this long is given up and shown blank, with a
-// message: a page built to take minutes must not hold the reader.
-const RENDER_BOUND_MS = 10000;
 const GUTTER_SHADE = 'rgba(60,45,25,0.18)';
 const GUTTER_CLEAR = 'rgba(60,45,25,0)';
 
-// Pages of a document that could not be drawn within the bound; they are
-// shown blank from then on instead of being tried again.
+// Pages of a document whose drawing was given up (render-watch.js), since a
+// page built to take minutes must not hold the reader; they are shown blank,
+// with a message, from then on instead of being tried again.
 const unrenderable = new WeakMap();
 
 function markUnrenderable(doc, n) {
@@ -84,7 +83,7 @@ export async function computeBaseScale() {
 /**
  * Draws page n of the current document `doc` at `scale`, for generation
  * `seq`: within the margin crop, within the bitmap limit, and blank (marked)
- * if it cannot be drawn within the render bound.
+ * if its drawing is given up (render-watch.js).
  */
 export async function drawPage(doc, n, scale, seq) {
   const page = await doc.getPage(n);
@@ -128,21 +127,35 @@ export async function drawPage(doc, n, scale, seq) {
   }
 }
 
-/** One drawing of `page` into `canvas`, cancelled (`render.overdue` set) past the render bound. */
+// How many operators of the page a render task has received from the worker.
+// PDF.js tells it nowhere public; where it no longer holds the list there,
+// the page counts as costly and keeps to the plain bound.
+const operatorsReceived = (task) => task._internalRenderTask?.operatorList?.fnArray?.length ?? Infinity;
+
+/** One drawing of `page` into `canvas`, cancelled (`render.overdue` set) once given up. */
 async function paint(page, canvas, params, seq, render) {
   // At night PDF.js notes where it painted images, so they keep their colours.
   // It keeps the first record a page gets: each drawing (another scale, the
   // zone zoom's larger one) must record its own.
   if (params.recordImages) page.imageCoordinates = null;
   const task = page.render({ canvasContext: canvas.getContext('2d'), ...params });
-  const bound = setTimeout(() => {
-    render.overdue = true;
-    task.cancel();
-  }, RENDER_BOUND_MS);
+  const watch = watchRender({
+    onOverdue: () => {
+      render.overdue = true;
+      task.cancel();
+    },
+  });
+  // PDF.js goes on through here each time the drawing can move: a piece of
+  // the operator list arrived, an image or font it waited for came, or a
+  // slice of operators was drawn.
+  task.onContinue = (goOn) => {
+    watch.progress(operatorsReceived(task));
+    goOn();
+  };
   try {
     await trackRender(task, seq);
   } finally {
-    clearTimeout(bound);
+    watch.stop();
   }
 }
 

@@ -1,6 +1,6 @@
 // The text over the shown page(s): PDF.js's text layer, invisible until
-// selected, and the page's links, in one labelled region per page that
-// assistive technology reads. Built once a view stands on screen, never in
+// selected, the page's links and its notes without a drawing, in one
+// labelled region per page that assistive technology reads. Built once a view stands on screen, never in
 // front of it; a view leaving the screen takes its layers along. In zone
 // zoom the region lies over the enlarged band, its layers at the band's
 // scale and moved so that the band's part of the page lies in it.
@@ -17,6 +17,7 @@ import { isTurning } from '../surface/turn-state.js';
 import { shownBand } from '../zone/zone-zoom.js';
 import { boundedTextItems } from './bounded-items.js';
 import { buildLinkLayer } from './links.js';
+import { buildNoteLayer } from './notes.js';
 import { pageTextContent, rememberPageText } from '../document/page-text.js';
 import { takePlace } from './wanted-place.js';
 
@@ -87,10 +88,15 @@ async function buildPage(doc, n, scale, left, band) {
     console.warn('page links failed', error);
     return null;
   });
+  const notes = await buildNoteLayer(page, viewport).catch((error) => {
+    console.warn('page notes failed', error);
+    return null;
+  });
   region.append(container);
-  if (links) {
-    placeLayer(links, viewport, area);
-    region.append(links);
+  for (const layer of [links, notes]) {
+    if (!layer) continue;
+    placeLayer(layer, viewport, area);
+    region.append(layer);
   }
   return {
     n,
