@@ -2,7 +2,7 @@
 // undrawn), and the text the icon shows on hover.
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { isBareNote, noteText } from '../../ui/text/notes.js';
+import { isBareNote, noteText } from '../../../ui/text/notes.js';
 
 const note = (fields = {}) => ({
   annotationType: 1,

@@ -10,7 +10,7 @@ import {
   RENDER_WORK_BUDGET,
   renderDeadline,
   watchRender,
-} from '../../ui/surface/render-watch.js';
+} from '../../../ui/surface/render-watch.js';
 
 describe('deadline from the progress seen', () => {
   const startedAt = 5000;
