@@ -204,10 +204,12 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   webkit_web_view_load_uri(view, kRecoveredIndexUrl);
 }
 
-// A page that keeps its web process busy this long (WebKit asks it every few
-// seconds) is taken for hung: the process is ended and the interface comes
-// back as after a crash, the document at its page.
-constexpr guint kUnresponsiveGraceMs = 4000;
+// A page that keeps its web process busy this long after WebKit found it not
+// answering (it asks every few seconds while input waits) is taken for hung:
+// the process is ended and the interface comes back as after a crash. Longer
+// than a page's drawing bound (10 s), which a hostile page may spend in long
+// uninterrupted steps without being hung.
+constexpr guint kUnresponsiveGraceMs = 15000;
 
 void on_responsiveness(WebKitWebView* view, GParamSpec*, gpointer data) {
   auto* shell = static_cast<Shell*>(data);

@@ -92,7 +92,7 @@ test('a web process that stops answering is ended and the interface comes back',
         pids = [...new Set([...pids, ...now])];
         return !allPids().includes(hung) && now.length === 1;
       },
-      { timeout: 30000, interval: 200, message: 'the hung web process was not replaced' },
+      { timeout: 45000, interval: 200, message: 'the hung web process was not replaced' },
     );
   } finally {
     await reader.quit();
