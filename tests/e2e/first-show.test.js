@@ -1,30 +1,31 @@
 // What the window shows on the way to the first page: nothing of the interface
 // until it speaks its language, and with a launch document no start screen.
-import { test } from "node:test";
-import assert from "node:assert/strict";
-import { startReader } from "./harness.mjs";
-import { eventually, fixture, recordToasts, view, waitForToast, waitForView } from "./reader-helpers.mjs";
-import { captureProgramWindow, inkPixels } from "./screen.mjs";
-import { traceService } from "./trace-service.mjs";
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { startReader } from './harness.mjs';
+import { eventually, fixture, recordToasts, view, waitForToast, waitForView } from './reader-helpers.mjs';
+import { captureProgramWindow, inkPixels } from './screen.mjs';
+import { traceService } from './trace-service.mjs';
 
 const isDressing = (reader) => reader.run("return document.documentElement.classList.contains('dressing');");
-const startScreenShown = (reader) => reader.run("return !document.getElementById('startScreen').classList.contains('closed');");
+const startScreenShown = (reader) =>
+  reader.run("return !document.getElementById('startScreen').classList.contains('closed');");
 
 // The country lookup that never answers holds the start for its 2.5 s bound:
 // long enough to look at the window while the language is not yet known.
 async function startHeld(args) {
   const trace = await traceService(null);
-  const reader = await startReader({ args, env: { LANGUAGE: "de_DE", LIRROW_TRACE_URL: trace.url } });
+  const reader = await startReader({ args, env: { LANGUAGE: 'de_DE', LIRROW_TRACE_URL: trace.url } });
   return { reader, trace };
 }
 
-test("with a launch document the window shows paper, then the page: no built-in texts, no start screen", async () => {
-  const { reader, trace } = await startHeld([fixture("text.pdf")]);
+test('with a launch document the window shows paper, then the page: no built-in texts, no start screen', async () => {
+  const { reader, trace } = await startHeld([fixture('text.pdf')]);
   try {
-    assert.ok(await isDressing(reader), "the start is still choosing the language");
-    const shot = await captureProgramWindow(reader.env, { save: "/tmp/lirrow-dressing.png" });
-    assert.ok(inkPixels(shot, { x: 0, y: 0, w: shot.width, h: shot.height }) < 50, "nothing but paper on the screen");
-    await waitForView(reader, "text.pdf", "1 / 12");
+    assert.ok(await isDressing(reader), 'the start is still choosing the language');
+    const shot = await captureProgramWindow(reader.env, { save: '/tmp/lirrow-dressing.png' });
+    assert.ok(inkPixels(shot, { x: 0, y: 0, w: shot.width, h: shot.height }) < 50, 'nothing but paper on the screen');
+    await waitForView(reader, 'text.pdf', '1 / 12');
     assert.equal(await startScreenShown(reader), false);
   } finally {
     await reader.quit();
@@ -32,13 +33,13 @@ test("with a launch document the window shows paper, then the page: no built-in 
   }
 });
 
-test("a launch document that cannot be opened gives the start screen back, with the reason", async () => {
-  const { reader, trace } = await startHeld([fixture("damaged.pdf")]);
+test('a launch document that cannot be opened gives the start screen back, with the reason', async () => {
+  const { reader, trace } = await startHeld([fixture('damaged.pdf')]);
   try {
     await recordToasts(reader);
-    await eventually(async () => !(await isDressing(reader)) && startScreenShown(reader), 10000, "the start screen");
-    assert.equal((await view(reader)).title, "");
-    await waitForToast(reader, "Cannot open: file is corrupt or not a valid PDF");
+    await eventually(async () => !(await isDressing(reader)) && startScreenShown(reader), 10000, 'the start screen');
+    assert.equal((await view(reader)).title, '');
+    await waitForToast(reader, 'Cannot open damaged.pdf: the file is corrupt or not a valid PDF');
   } finally {
     await reader.quit();
     trace.close();

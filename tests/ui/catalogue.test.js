@@ -158,6 +158,8 @@ describe('catalogue files', () => {
       resumedPage: ['page'],
       fileTooLarge: ['mb'],
       openFailed: ['name'],
+      encryptedPdf: ['name'],
+      corruptPdf: ['name'],
       pageTooComplex: ['page'],
       partZoomToast: ['key', 'zone'],
       portraitToast: ['side', 'way'],

@@ -29,7 +29,15 @@ const LARGE_FILE_NOTICE_MS = 6000;
 // How long a followed file's failed read waits for the file to be read again
 // (its change settles in 300 ms, then it is parsed and drawn).
 const FOLLOWED_CHANGE_GRACE_MS = 1500;
-const DOCUMENT_BUTTONS = ['btnOutline', 'btnJump', 'btnFind', 'btnZoomReset', 'btnBookmarks', 'btnDirection', 'btnCrop'];
+const DOCUMENT_BUTTONS = [
+  'btnOutline',
+  'btnJump',
+  'btnFind',
+  'btnZoomReset',
+  'btnBookmarks',
+  'btnDirection',
+  'btnCrop',
+];
 
 // Documents become current one at a time, in the order their parsing finished,
 // so the fit, the first show and the key always belong to the same document.
@@ -44,16 +52,18 @@ function toastTooLarge(size) {
 
 // PDF.js's words for an encryption it cannot undo (a security handler other
 // than the standard one, an unknown algorithm): no password would help.
-const UNSUPPORTED_ENCRYPTION = /unknown encryption method|unsupported encryption algorithm|unknown crypto method|invalid crypt filter/i;
+const UNSUPPORTED_ENCRYPTION =
+  /unknown encryption method|unsupported encryption algorithm|unknown crypto method|invalid crypt filter/i;
 
-function reportOpenFailure(error) {
+// Names the file: several may arrive at once.
+function reportOpenFailure(error, name) {
   // Declining to give the password leaves everything as it was, without a word.
   if (error?.name === 'PasswordCancelled') return;
   if (error?.name === 'PasswordException' || UNSUPPORTED_ENCRYPTION.test(error?.message ?? '')) {
-    showToast(t('encryptedPdf'));
+    showToast(t('encryptedPdf', { name }));
   } else {
     console.error('open failed', error);
-    showToast(t('corruptPdf'));
+    showToast(t('corruptPdf', { name }));
   }
 }
 
@@ -143,7 +153,7 @@ const toastUnreadable = (name) => showToast(t('openFailed', { name }));
 /** Makes a parsed document current; true once its first page is shown. */
 async function commitParsed({ doc, error }, name, size, lost, reloaded) {
   // A file lost while being read fails as unreadable, whatever the library made of it.
-  const report = (failure) => (lost?.aborted ? toastUnreadable(name) : reportOpenFailure(failure));
+  const report = (failure) => (lost?.aborted ? toastUnreadable(name) : reportOpenFailure(failure, name));
   if (!doc) {
     report(error);
     return false;
@@ -322,4 +332,3 @@ async function finishOpenSideEffects(saved, restoredPage) {
     }
   });
 }
-
