@@ -340,6 +340,24 @@ test('in Urdu a refusal of a damaged file names it, isolated', async () => {
   });
 });
 
+// The overlay's key caps whose letters are not drawn left to right, each letter
+// right of the one before ("Alt+←" drawn as "←+Alt" in a right-to-left line).
+const capsDrawnOutOfOrder = (reader) =>
+  reader.run(`
+    const leftOf = (node, i) => {
+      const range = document.createRange();
+      range.setStart(node, i);
+      range.setEnd(node, i + 1);
+      return range.getBoundingClientRect().left;
+    };
+    return [...document.querySelectorAll('#hintOverlay kbd')]
+      .filter((cap) => {
+        const node = cap.firstChild;
+        const lefts = Array.from({ length: node.length }, (_, i) => leftOf(node, i));
+        return lefts.some((left, i) => i > 0 && left <= lefts[i - 1]);
+      })
+      .map((cap) => cap.textContent);`);
+
 const overlayOpen = "return !document.getElementById('hintOverlay').classList.contains('closed');";
 
 test('Arabic, Urdu, Hindi and Bengali are drawn without letter-spacing; English keeps it', async () => {
@@ -384,6 +402,7 @@ test('Arabic, Urdu, Hindi and Bengali are drawn without letter-spacing; English 
       await captureProgramWindow(reader.env, { save: join(CAPTURES, `languages-${id}-reading.png`) });
       const title = await reader.run("return document.querySelector('.hint-overlay-title').textContent;");
       assert.equal(title, (await catalogueOf(id)).hintOverlayTitle);
+      assert.deepEqual(await capsDrawnOutOfOrder(reader), [], `${id}: key caps read left to right`);
       await pressKeys(reader, ['space']);
       await eventually(async () => !(await reader.run(overlayOpen)), 3000, 'the overlay hidden');
     }
