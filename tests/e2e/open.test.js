@@ -147,6 +147,18 @@ test('a 150 MB file shows page 1 having read little of it; changed underneath, i
         ) > 200,
         'page 1 stays on the screen',
       );
+
+      // A jump to a page the file no longer holds says so, in the reader's words.
+      await reader.run('window.__toasts.length = 0;');
+      await pressKeys(reader, ['ctrl+g']);
+      await eventually(() => reader.run("return document.activeElement?.id === 'jumpInput';"), 3000, 'the jump box');
+      await pressKeys(reader, ['4', 'Return']);
+      await waitForToast(reader, 'Page 4 cannot be read: the file changed or was removed after it was opened');
+      assert.deepEqual(
+        (await toasts(reader)).filter((text) => /exception|null is not|undefined/i.test(text)),
+        [],
+        'no text of the library reaches the reader',
+      );
     } finally {
       await reader.quit();
     }

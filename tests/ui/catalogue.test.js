@@ -6,15 +6,25 @@ import { isPluralForms } from '../../ui/language/plural.js';
 
 const UI = new URL('../../ui/', import.meta.url);
 const ALL_LOCALES = ['en', 'zh', 'hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
-const KEY_COUNT = 163;
+const KEY_COUNT = 164;
 
 // Texts that read the same in a language as in English: the product's name
 // where it stays Latin, the credit line, and words the language shares.
 const SAME_AS_ENGLISH = {
   zh: ['docTitle', 'appName'],
   es: ['docTitle', 'appName', 'zoomLabel'],
-  fr: ['docTitle', 'appName', 'portrait', 'portraitRight', 'portraitLeft', 'pageLabel', 'jumpPlaceholder', 'jumpTotal',
-    'pageLabelPrinted', 'jumpHintPosition'],
+  fr: [
+    'docTitle',
+    'appName',
+    'portrait',
+    'portraitRight',
+    'portraitLeft',
+    'pageLabel',
+    'jumpPlaceholder',
+    'jumpTotal',
+    'pageLabelPrinted',
+    'jumpHintPosition',
+  ],
   ru: ['docTitle', 'appName'],
   pt: ['docTitle', 'appName', 'zoomLabel'],
 };
@@ -64,7 +74,10 @@ describe('catalogue files', () => {
       assert.ok(data !== null && !Array.isArray(data));
       for (const [key, entry] of Object.entries(data)) {
         assert.match(key, /^[a-z][a-zA-Z0-9]*$/, `${id}: key ${key} is not lower camel case`);
-        assert.ok(typeof entry === 'string' || isPluralForms(entry), `${id}: ${key} is neither a text nor plural forms`);
+        assert.ok(
+          typeof entry === 'string' || isPluralForms(entry),
+          `${id}: ${key} is neither a text nor plural forms`,
+        );
         for (const text of formsOf(entry)) assert.notEqual(text.trim(), '', `${id}: ${key} is empty`);
       }
     });
@@ -103,7 +116,8 @@ describe('catalogue files', () => {
       for (const [key, entry] of Object.entries(catalogues[id])) {
         const english = formsOf(en[key]);
         const carried = formsOf(entry).some((text) => english.includes(text));
-        if (carried !== same.has(key)) problems.push(`${id}: ${key} ${carried ? 'is English' : 'is no longer the same as English'}`);
+        if (carried !== same.has(key))
+          problems.push(`${id}: ${key} ${carried ? 'is English' : 'is no longer the same as English'}`);
       }
     }
     assert.deepEqual(problems, []);
@@ -111,7 +125,12 @@ describe('catalogue files', () => {
 
   test("the product keeps its Latin name where the language's software keeps brand names Latin, and takes the own script elsewhere", () => {
     // The name is also the desktop entry's translated Name, what a user types to find the program.
-    const script = { ar: /^\p{Script=Arabic}+$/u, ur: /^\p{Script=Arabic}+$/u, hi: /^\p{Script=Devanagari}+$/u, bn: /^\p{Script=Bengali}+$/u };
+    const script = {
+      ar: /^\p{Script=Arabic}+$/u,
+      ur: /^\p{Script=Arabic}+$/u,
+      hi: /^\p{Script=Devanagari}+$/u,
+      bn: /^\p{Script=Bengali}+$/u,
+    };
     for (const id of ALL_LOCALES) {
       const name = catalogues[id].appName;
       if (script[id]) assert.match(name, script[id], id);
@@ -122,7 +141,8 @@ describe('catalogue files', () => {
 
   test('every catalogue names the product', () => {
     for (const id of ALL_LOCALES) {
-      for (const key of ['docTitle', 'appName']) assert.notEqual(catalogues[id][key]?.trim() ?? '', '', `${id}: ${key}`);
+      for (const key of ['docTitle', 'appName'])
+        assert.notEqual(catalogues[id][key]?.trim() ?? '', '', `${id}: ${key}`);
     }
   });
 
@@ -133,7 +153,10 @@ describe('catalogue files', () => {
       for (const [key, entry] of Object.entries(catalogues[id])) {
         if (!Object.hasOwn(en, key)) continue; // reported by the key-set tests
         for (const text of formsOf(entry)) {
-          for (const [what, pieces] of [['placeholders', placeholders], ['markup', markup]]) {
+          for (const [what, pieces] of [
+            ['placeholders', placeholders],
+            ['markup', markup],
+          ]) {
             const got = pieces(text).join(' ');
             const want = pieces(englishText(key)).join(' ');
             if (got !== want) problems.push(`${id}: ${key} ${what} "${got}", English "${want}"`);
@@ -161,6 +184,7 @@ describe('catalogue files', () => {
       encryptedPdf: ['name'],
       corruptPdf: ['name'],
       pageTooComplex: ['page'],
+      pageUnreadable: ['page'],
       partZoomToast: ['key', 'zone'],
       portraitToast: ['side', 'way'],
       langRequestMailSubject: ['lang'],
@@ -177,16 +201,23 @@ describe('catalogue files', () => {
 
   test('only …Html texts hold markup, and only b, kbd and span.hint-sub', () => {
     for (const id of ALL_LOCALES) {
-      for (const [key, text] of Object.entries(catalogues[id]).flatMap(([k, entry]) => formsOf(entry).map((x) => [k, x]))) {
+      for (const [key, text] of Object.entries(catalogues[id]).flatMap(([k, entry]) =>
+        formsOf(entry).map((x) => [k, x]),
+      )) {
         const tags = tagsOf(text);
         if (!key.endsWith('Html')) {
-          assert.deepEqual(tags.map((m) => m[0]), [], `${id}: ${key} holds markup`);
+          assert.deepEqual(
+            tags.map((m) => m[0]),
+            [],
+            `${id}: ${key} holds markup`,
+          );
           continue;
         }
         for (const [tag, name, rest] of tags) {
           assert.ok(['b', 'kbd', 'span'].includes(name), `${id}: ${key} uses <${name}>`);
           const attrs = rest.trim();
-          if (!tag.startsWith('</') && attrs) assert.equal(`${name} ${attrs}`, 'span class="hint-sub"', `${id}: ${key}`);
+          if (!tag.startsWith('</') && attrs)
+            assert.equal(`${name} ${attrs}`, 'span class="hint-sub"', `${id}: ${key}`);
         }
         const opened = tags.filter(([tag]) => !tag.startsWith('</')).map((m) => m[1]);
         const closed = tags.filter(([tag]) => tag.startsWith('</')).map((m) => m[1]);
@@ -231,9 +262,13 @@ describe('keys used by the interface document', () => {
     for (const { attr, key } of found) assert.ok(Object.hasOwn(en, key), `${attr}="${key}" is not in en.json`);
   });
 
-  test('…Html keys are used by data-i18n-html only, and it uses nothing else', { skip: !present && 'ui/index.html is missing' }, () => {
-    for (const { attr, key } of markedKeys()) {
-      assert.equal(attr === 'data-i18n-html', key.endsWith('Html'), `${attr}="${key}"`);
-    }
-  });
+  test(
+    '…Html keys are used by data-i18n-html only, and it uses nothing else',
+    { skip: !present && 'ui/index.html is missing' },
+    () => {
+      for (const { attr, key } of markedKeys()) {
+        assert.equal(attr === 'data-i18n-html', key.endsWith('Html'), `${attr}="${key}"`);
+      }
+    },
+  );
 });
