@@ -11,6 +11,20 @@ const request = (lang, ts) => ({ lang, note: '', ui: 'en', ts });
 // [name, base, ours, theirs, expected]
 const cases = [
   [
+    'an entry a reload moved to the new version: the old one stays gone, the other side unchanged',
+    doc({ progress: { 'paper.pdf|10': { page: 5, ts: 1, bookmarks: [2] } } }),
+    doc({ progress: { 'paper.pdf|11': { page: 5, ts: 2, bookmarks: [2] } } }),
+    doc({ progress: { 'paper.pdf|10': { page: 5, ts: 1, bookmarks: [2] }, 'b.pdf|1': { page: 3, ts: 3 } } }),
+    doc({ progress: { 'paper.pdf|11': { page: 5, ts: 2, bookmarks: [2] }, 'b.pdf|1': { page: 3, ts: 3 } } }),
+  ],
+  [
+    'an entry a reload moved that the other side changed meanwhile: kept, as a removal never outweighs a change',
+    doc({ progress: { 'paper.pdf|10': { page: 5, ts: 1 } } }),
+    doc({ progress: { 'paper.pdf|11': { page: 5, ts: 2 } } }),
+    doc({ progress: { 'paper.pdf|10': { page: 6, ts: 3 } } }),
+    doc({ progress: { 'paper.pdf|11': { page: 5, ts: 2 }, 'paper.pdf|10': { page: 6, ts: 3 } } }),
+  ],
+  [
     'progress added on both sides: all kept',
     doc({ progress: { 'o.pdf|1': { page: 1, ts: 1 } } }),
     doc({ progress: { 'o.pdf|1': { page: 1, ts: 1 }, 'a.pdf|1': { page: 4, ts: 5 } } }),
@@ -49,8 +63,22 @@ const cases = [
     'recents: added on each side, removed on one, moved to the front on the other; newest first',
     doc({ recents: [recent('/gone', 3), recent('/old', 2), recent('/kept', 1)] }),
     doc({ recents: [recent('/mine', 10), recent('/old', 2), recent('/kept', 1)] }),
-    doc({ recents: [recent('/kept', 12, { thumb: 'data:image/jpeg;base64,AA' }), recent('/theirs', 11), recent('/gone', 3), recent('/old', 2)] }),
-    doc({ recents: [recent('/kept', 12, { thumb: 'data:image/jpeg;base64,AA' }), recent('/theirs', 11), recent('/mine', 10), recent('/old', 2)] }),
+    doc({
+      recents: [
+        recent('/kept', 12, { thumb: 'data:image/jpeg;base64,AA' }),
+        recent('/theirs', 11),
+        recent('/gone', 3),
+        recent('/old', 2),
+      ],
+    }),
+    doc({
+      recents: [
+        recent('/kept', 12, { thumb: 'data:image/jpeg;base64,AA' }),
+        recent('/theirs', 11),
+        recent('/mine', 10),
+        recent('/old', 2),
+      ],
+    }),
   ],
   [
     'recents: one removed on one side and put to the front on the other stays',
@@ -60,7 +88,7 @@ const cases = [
     doc({ recents: [recent('/a', 5)] }),
   ],
   [
-    'settings: each side\'s change is taken; a clash keeps ours; a removal on one side is taken',
+    "settings: each side's change is taken; a clash keeps ours; a removal on one side is taken",
     doc({ settings: { locale: 'de', spread: false, turnStyle: 'slide' } }),
     doc({ settings: { locale: 'fr', spread: false } }),
     doc({ settings: { locale: 'zh', spread: true, turnStyle: 'slide' } }),
@@ -150,12 +178,38 @@ test('bookmarks merge as sets against the base', () => {
     ['no base list (the entry is new on both sides)', undefined, [2], [1], [1, 2]],
     ['a side without a list holds none', [1], undefined, [1, 2], [2]],
   ];
-  for (const [name, base, ours, theirs, expected] of cases) assert.deepEqual(mergeBookmarks(base, ours, theirs), expected, name);
+  for (const [name, base, ours, theirs, expected] of cases)
+    assert.deepEqual(mergeBookmarks(base, ours, theirs), expected, name);
 });
 
 test('sameJson compares JSON values member by member', () => {
-  const same = [[1, 1], ['a', 'a'], [null, null], [[1, [2]], [1, [2]]], [{ a: 1, b: [] }, { b: [], a: 1 }], [undefined, undefined]];
-  const different = [[1, '1'], [null, {}], [[], {}], [{ a: 1 }, { a: 1, b: 1 }], [{ a: undefined }, { b: undefined }], [[1, 2], [2, 1]], [{}, undefined], [0, null]];
+  const same = [
+    [1, 1],
+    ['a', 'a'],
+    [null, null],
+    [
+      [1, [2]],
+      [1, [2]],
+    ],
+    [
+      { a: 1, b: [] },
+      { b: [], a: 1 },
+    ],
+    [undefined, undefined],
+  ];
+  const different = [
+    [1, '1'],
+    [null, {}],
+    [[], {}],
+    [{ a: 1 }, { a: 1, b: 1 }],
+    [{ a: undefined }, { b: undefined }],
+    [
+      [1, 2],
+      [2, 1],
+    ],
+    [{}, undefined],
+    [0, null],
+  ];
   for (const [a, b] of same) assert.ok(sameJson(a, b), JSON.stringify([a, b]));
   for (const [a, b] of different) assert.ok(!sameJson(a, b) && !sameJson(b, a), JSON.stringify([a, b]));
 });

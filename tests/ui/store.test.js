@@ -18,7 +18,9 @@ function fakeClock() {
       timers.set(seq, { at: time + ms, fn });
       return seq;
     },
-    clearTimeout: (id) => { timers.delete(id); },
+    clearTimeout: (id) => {
+      timers.delete(id);
+    },
     advance(ms) {
       const end = time + ms;
       for (;;) {
@@ -33,7 +35,9 @@ function fakeClock() {
       }
       time = end;
     },
-    get pending() { return timers.size; },
+    get pending() {
+      return timers.size;
+    },
   };
 }
 
@@ -41,11 +45,17 @@ function fakeClock() {
 function fakeWebStorage(entries = []) {
   const map = new Map(entries);
   return {
-    get length() { return map.size; },
+    get length() {
+      return map.size;
+    },
     key: (i) => [...map.keys()][i] ?? null,
     getItem: (k) => (map.has(k) ? map.get(k) : null),
-    setItem() { throw new Error('web storage must not be written'); },
-    removeItem() { throw new Error('web storage must not be changed'); },
+    setItem() {
+      throw new Error('web storage must not be written');
+    },
+    removeItem() {
+      throw new Error('web storage must not be changed');
+    },
   };
 }
 
@@ -172,9 +182,14 @@ describe('loading', () => {
       await s.store.init();
       assert.deepEqual(s.store.data.progress, { 'a.pdf|1': { page: 9 } });
       assert.equal(s.store.data.migrated, true);
-      assert.deepEqual(s.logs.map(([label]) => label), ['store load failed']);
+      assert.deepEqual(
+        s.logs.map(([label]) => label),
+        ['store load failed'],
+      );
       s.clock.advance(SAVE_DELAY_MS);
-      assert.deepEqual(s.writes(), [{ progress: { 'a.pdf|1': { page: 9 } }, recents: [], settings: {}, migrated: true }]);
+      assert.deepEqual(s.writes(), [
+        { progress: { 'a.pdf|1': { page: 9 } }, recents: [], settings: {}, migrated: true },
+      ]);
     });
   }
 
@@ -213,7 +228,13 @@ describe('start-up writes', () => {
 
   test('a store with migrated true is not written at start, and web storage is ignored', async () => {
     const stored = migratedText({ progress: {}, recents: [] });
-    const s = setup({ stored, storage: [['quenby:progress:x.pdf|1', '{"page":5}'], ['quenby:recents', '[{"path":"/x.pdf"}]']] });
+    const s = setup({
+      stored,
+      storage: [
+        ['quenby:progress:x.pdf|1', '{"page":5}'],
+        ['quenby:recents', '[{"path":"/x.pdf"}]'],
+      ],
+    });
     await s.store.init();
     assert.deepEqual(s.store.data.progress, {});
     assert.deepEqual(s.store.data.recents, []);
@@ -223,7 +244,10 @@ describe('start-up writes', () => {
   });
 
   test('migrated holding anything other than true lets the migration run', async () => {
-    const s = setup({ stored: JSON.stringify({ migrated: 'yes' }), storage: [['quenby:progress:x.pdf|1', '{"page":5}']] });
+    const s = setup({
+      stored: JSON.stringify({ migrated: 'yes' }),
+      storage: [['quenby:progress:x.pdf|1', '{"page":5}']],
+    });
     await s.store.init();
     assert.equal(s.store.data.migrated, true);
     assert.deepEqual(s.store.data.progress, { 'x.pdf|1': { page: 5 } });
@@ -312,7 +336,10 @@ describe('migration from web storage', () => {
     },
     {
       name: 'the key after the prefix is the document key as is',
-      storage: [['quenby:progress:', '{"page":2}'], ['quenby:progress:a:b|c.pdf|9', '{"page":6}']],
+      storage: [
+        ['quenby:progress:', '{"page":2}'],
+        ['quenby:progress:a:b|c.pdf|9', '{"page":6}'],
+      ],
       progress: { '': { page: 2 }, 'a:b|c.pdf|9': { page: 6 } },
       recents: [],
     },
@@ -336,7 +363,10 @@ describe('migration from web storage', () => {
     });
     const s = setup({
       stored,
-      storage: [['quenby:progress:a.pdf|1', '{"page":1}'], ['quenby:progress:b.pdf|2', '{"page":8}']],
+      storage: [
+        ['quenby:progress:a.pdf|1', '{"page":1}'],
+        ['quenby:progress:b.pdf|2', '{"page":8}'],
+      ],
     });
     await s.store.init();
     assert.deepEqual(s.store.data.progress, {
@@ -347,7 +377,10 @@ describe('migration from web storage', () => {
 
   test('a non-empty recent list in the store wins', async () => {
     const mine = [{ path: '/mine.pdf', name: 'mine.pdf', ts: 1, size: 10 }];
-    const s = setup({ stored: JSON.stringify({ recents: mine }), storage: [['quenby:recents', '[{"path":"/old.pdf"}]']] });
+    const s = setup({
+      stored: JSON.stringify({ recents: mine }),
+      storage: [['quenby:recents', '[{"path":"/old.pdf"}]']],
+    });
     await s.store.init();
     assert.deepEqual(s.store.data.recents, mine);
   });
@@ -360,7 +393,10 @@ describe('migration from web storage', () => {
   });
 
   test('is never retried: the next start with the written store leaves web storage alone', async () => {
-    const storage = [['quenby:progress:a.pdf|1', '{bad'], ['quenby:progress:b.pdf|2', '{"page":2}']];
+    const storage = [
+      ['quenby:progress:a.pdf|1', '{bad'],
+      ['quenby:progress:b.pdf|2', '{"page":2}'],
+    ];
     const first = setup({ stored: '', storage });
     await first.store.init();
     first.clock.advance(SAVE_DELAY_MS);
@@ -378,8 +414,14 @@ describe('migration from web storage', () => {
     const texts = [];
     const s = createStore({
       loadData: async () => '',
-      saveData: async (content) => { texts.push(content); },
-      webStorage: { get length() { throw new Error('denied'); } },
+      saveData: async (content) => {
+        texts.push(content);
+      },
+      webStorage: {
+        get length() {
+          throw new Error('denied');
+        },
+      },
       now: clock.now,
       setTimeout: clock.setTimeout,
       clearTimeout: clock.clearTimeout,
@@ -387,7 +429,10 @@ describe('migration from web storage', () => {
     });
     await s.store.init();
     clock.advance(SAVE_DELAY_MS);
-    assert.deepEqual(texts.map((t) => JSON.parse(t)), [EMPTY_STORE]);
+    assert.deepEqual(
+      texts.map((t) => JSON.parse(t)),
+      [EMPTY_STORE],
+    );
   });
 });
 
@@ -438,7 +483,11 @@ describe('writes', () => {
       loadData: async () => migratedText(),
       saveData: (content) => {
         texts.push(content);
-        return texts.length === 1 ? new Promise((r) => { release = r; }) : Promise.resolve(null);
+        return texts.length === 1
+          ? new Promise((r) => {
+              release = r;
+            })
+          : Promise.resolve(null);
       },
       webStorage: null,
       log: () => {},
@@ -493,7 +542,9 @@ describe('writes', () => {
     const logs = [];
     const s = createStore({
       loadData: async () => migratedText(),
-      saveData: () => { throw new Error('host bridge missing'); },
+      saveData: () => {
+        throw new Error('host bridge missing');
+      },
       webStorage: null,
       log: (...args) => logs.push(args),
     });
@@ -552,7 +603,10 @@ describe('telling the user that changes cannot be saved', () => {
     await s.store.flush();
     await s.store.flush();
     assert.deepEqual(told, ['storeSaveFailed']);
-    assert.deepEqual(s.logs.map(([label]) => label), ['store save failed', 'store save failed']);
+    assert.deepEqual(
+      s.logs.map(([label]) => label),
+      ['store save failed', 'store save failed'],
+    );
   });
 
   test('a store that loads and saves tells nothing', async () => {
@@ -779,7 +833,7 @@ describe('two instances over one file', () => {
     b.saveProgress();
     await b.store.flush();
     assert.deepEqual(Object.keys(file.document().progress).sort(), ['a.pdf|1', 'b.pdf|2', 'old.pdf|1']);
-    assert.equal(b.store.data.progress['a.pdf|1'].page, 4, 'the merge is in the instance\'s document');
+    assert.equal(b.store.data.progress['a.pdf|1'].page, 4, "the merge is in the instance's document");
 
     openDocument('a.pdf|1', { page: 5 });
     a.saveProgress();
@@ -817,7 +871,10 @@ describe('two instances over one file', () => {
     b.clock.advance(SAVE_DELAY_MS);
     await settle();
     assert.deepEqual(file.document(), {
-      progress: { 'a.pdf|1': { page: 3 }, 'b.pdf|1': { page: 4 } }, recents: [], settings: {}, migrated: true,
+      progress: { 'a.pdf|1': { page: 3 }, 'b.pdf|1': { page: 4 } },
+      recents: [],
+      settings: {},
+      migrated: true,
     });
   });
 
@@ -880,5 +937,51 @@ describe('one write at a time', () => {
     releases[1]();
     await second;
     assert.equal(texts.length, 2);
+  });
+});
+
+describe('carrying a progress entry to a reloaded version', () => {
+  const carry = (from, to) => ({ ...to, bookmarks: from?.bookmarks ?? [] });
+  // [name, progress before, from, to, progress after]
+  const cases = [
+    [
+      'moves to the new key; the old one goes, others stay',
+      { 'paper.pdf|10': { page: 5, bookmarks: [2] }, 'other.pdf|1': { page: 3 } },
+      'paper.pdf|10',
+      'paper.pdf|11',
+      { 'other.pdf|1': { page: 3 }, 'paper.pdf|11': { bookmarks: [2] } },
+    ],
+    [
+      'onto a key that has its own entry: that entry carries',
+      { 'paper.pdf|10': { bookmarks: [2] }, 'paper.pdf|11': { page: 7 } },
+      'paper.pdf|10',
+      'paper.pdf|11',
+      { 'paper.pdf|11': { page: 7, bookmarks: [2] } },
+    ],
+    [
+      'the same key: the entry stays',
+      { 'paper.pdf|10': { page: 4, bookmarks: [2] } },
+      'paper.pdf|10',
+      'paper.pdf|10',
+      { 'paper.pdf|10': { page: 4, bookmarks: [2] } },
+    ],
+  ];
+  for (const [name, progress, from, to, expected] of cases) {
+    test(name, async () => {
+      const s = setup({ stored: migratedText({ progress }) });
+      await s.store.init();
+      s.carryProgress(from, to, carry);
+      assert.deepEqual({ ...s.store.data.progress }, expected);
+      s.clock.advance(SAVE_DELAY_MS);
+      await settle();
+      assert.deepEqual(s.writes().at(-1).progress, expected);
+    });
+  }
+
+  test('a writer saving again and again leaves one entry, whatever the sizes', async () => {
+    const s = setup({ stored: migratedText() });
+    await s.store.init();
+    for (let size = 10; size < 77; size++) s.carryProgress(`paper.pdf|${size}`, `paper.pdf|${size + 1}`, carry);
+    assert.deepEqual(Object.keys(s.store.data.progress), ['paper.pdf|77']);
   });
 });

@@ -103,7 +103,8 @@ async function fitAndShow(doc, parsed) {
 }
 
 // A document read again from its changed file carries the bookmarks of the
-// version on screen to its own key (reload-carry.js).
+// version on screen to its own key, and the superseded version's entry goes
+// (reload-carry.js).
 function carryEntry(fromKey, toKey, pageCount) {
   if (fromKey === toKey) return;
   carryProgress(fromKey, toKey, (from, to) => carriedEntry(from, to, pageCount));

@@ -257,10 +257,16 @@ export function createStore({
     return entry;
   }
 
-  /** The progress entry of `toKey` becomes `carry(entry of fromKey, entry of toKey)`; saves. */
+  /**
+   * Moves a progress entry to a new key: the entry of `toKey` becomes
+   * `carry(entry of fromKey, entry of toKey)`, and the entry of `fromKey` is
+   * dropped; saves. (A merge with another instance's writes keeps it dropped
+   * unless that instance changed it meanwhile.)
+   */
   function carryProgress(fromKey, toKey, carry) {
     const { progress } = store.data;
     setOwn(progress, toKey, carry(ownValue(progress, fromKey), ownValue(progress, toKey)));
+    if (fromKey !== toKey) delete progress[fromKey];
     store.save();
   }
 
@@ -281,7 +287,9 @@ export function createStore({
 
   /** Writes the store when the page is hidden or unloaded; returns a function that stops it. */
   function bindStoreFlush(target = window, doc = document) {
-    const onPageHide = () => { store.flush(); };
+    const onPageHide = () => {
+      store.flush();
+    };
     const onVisibility = () => {
       if (doc.visibilityState === 'hidden') store.flush();
     };
@@ -294,13 +302,31 @@ export function createStore({
   }
 
   return {
-    store, docState, saveProgress, editDocState, changeSettings, setRecents, editRecent, carryProgress,
-    persistLangRequest, bindStoreFlush, onStoreTrouble,
+    store,
+    docState,
+    saveProgress,
+    editDocState,
+    changeSettings,
+    setRecents,
+    editRecent,
+    carryProgress,
+    persistLangRequest,
+    bindStoreFlush,
+    onStoreTrouble,
   };
 }
 
 const main = createStore();
 export const {
-  store, docState, saveProgress, editDocState, changeSettings, setRecents, editRecent, carryProgress,
-  persistLangRequest, bindStoreFlush, onStoreTrouble,
+  store,
+  docState,
+  saveProgress,
+  editDocState,
+  changeSettings,
+  setRecents,
+  editRecent,
+  carryProgress,
+  persistLangRequest,
+  bindStoreFlush,
+  onStoreTrouble,
 } = main;
