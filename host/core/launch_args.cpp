@@ -165,4 +165,14 @@ std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args
   return accepted;
 }
 
+std::optional<std::string> launch_document(const std::vector<std::string>& args, const std::string& base_dir) {
+  auto accepted = accepted_pdf_paths(args, base_dir);
+  if (!accepted.empty()) return accepted.front();
+  for (const auto& arg : args) {
+    auto path = arg_to_path(arg, base_dir);
+    if (path && !path_exists(*path)) return path;
+  }
+  return std::nullopt;
+}
+
 }  // namespace lirrow

@@ -53,4 +53,9 @@ bool is_pdf_file(const FoundFile& file, const std::string& path);
 // directory when it is empty.
 std::vector<std::string> accepted_pdf_paths(const std::vector<std::string>& args, const std::string& base_dir = {});
 
+// The document a launch asks for: its first accepted PDF; without one, the
+// first argument that names a path where nothing is, so that the interface
+// can say which file it could not find. Nothing when neither is there.
+std::optional<std::string> launch_document(const std::vector<std::string>& args, const std::string& base_dir = {});
+
 }  // namespace lirrow

@@ -49,25 +49,26 @@ std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
   return args;
 }
 
-// First run in this process: record the launch path, then open the window.
+// First run in this process: record the launch path (a missing file's too, for
+// the interface to name it), then open the window.
 void start_primary(Shell& shell, std::vector<std::string> args) {
   shell.store->migrate_legacy();
   shell.store->remove_stale_temporaries();
   args.erase(args.begin());  // the program's own path
-  auto accepted = accepted_pdf_paths(args);
-  if (!accepted.empty()) shell.launch_pdf.record(path_to_text(accepted.front()));
+  if (auto document = launch_document(args)) shell.launch_pdf.record(path_to_text(*document));
   create_main_window(shell);
 }
 
-// A later launch handed over its arguments: open its first PDF here, by event,
-// or as the launch path while the page is still (re)loading.
+// A later launch handed over its arguments: open its first PDF (or name its
+// missing file) here, by event, or as the launch path while the page is still
+// (re)loading.
 void hand_over(Shell& shell, GApplicationCommandLine* command_line) {
   const gchar* cwd = g_application_command_line_get_cwd(command_line);
   auto args = arguments_of(command_line);
   if (!args.empty()) args.erase(args.begin());  // the other process's own path
-  auto accepted = accepted_pdf_paths(args, cwd ? cwd : "");
-  if (accepted.empty()) return;
-  std::string path = path_to_text(accepted.front());
+  auto document = launch_document(args, cwd ? cwd : "");
+  if (!document) return;
+  std::string path = path_to_text(*document);
   if (!shell.launch_pdf.hold_until_page_ready(path)) emit_event(shell, "open-pdf", path);
   if (shell.window) {
     gtk_widget_show(GTK_WIDGET(shell.window));

@@ -189,16 +189,20 @@ WebKitWebContext* create_context(Shell& shell) {
 
 // The page's web process ended (it crashed, or a document drove it past its
 // memory limit): the window would freeze on its last frame. Load the interface
-// afresh instead; it tells the user, and later launches wait for it.
+// afresh instead; it tells the user, and later launches wait for it: from
+// this moment, as the new page's load starts only once its web process runs,
+// and an event sent before would be lost with the old page.
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   if (shell->closing) return;
   if (shell->ending_unresponsive) {
     shell->ending_unresponsive = false;
+    shell->launch_pdf.page_loading();
     webkit_web_view_load_uri(view, kUnresponsiveIndexUrl);
     return;
   }
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  shell->launch_pdf.page_loading();
   g_warning("the interface's web process %s; reloading the interface",
             reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded its memory limit" : "crashed");
   webkit_web_view_load_uri(view, kRecoveredIndexUrl);

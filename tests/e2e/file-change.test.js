@@ -42,7 +42,6 @@ test('a replaced or rewritten file shows at the same page; a half-written one ke
   await withTempDir(async (dir) => {
     const doc = join(dir, 'doc.pdf');
     copyFileSync(fixture('text.pdf'), doc);
-    const firstKey = keyOf(doc);
     const reader = await startReader({ args: [doc] });
     try {
       await waitForView(reader, 'doc.pdf', '1 / 12');
@@ -66,8 +65,8 @@ test('a replaced or rewritten file shows at the same page; a half-written one ke
         (data) =>
           data.progress?.[secondKey]?.page === 5 &&
           data.progress[secondKey].bookmarks?.includes(5) &&
-          data.progress[firstKey]?.bookmarks?.includes(5),
-        "progress and bookmark under the new key, the old key's kept",
+          Object.keys(data.progress).length === 1,
+        "progress and bookmark under the new key, the old key's entry gone",
       );
 
       // Rewritten in place, a while later as a writer's next save comes.
@@ -113,6 +112,13 @@ test('a replaced or rewritten file shows at the same page; a half-written one ke
       // Back again: followed as before.
       copyFileSync(fixture('text.pdf'), doc);
       await waitForView(reader, 'doc.pdf', '4 / 12', 5000);
+      // Five versions read, one entry left: the one on screen, with the bookmark.
+      const lastKey = keyOf(doc);
+      await waitForStoreFile(
+        reader,
+        (data) => Object.keys(data.progress ?? {}).join() === lastKey && data.progress[lastKey].bookmarks?.includes(5),
+        "only the last version's entry, with the bookmark",
+      );
     } finally {
       await reader.quit();
     }

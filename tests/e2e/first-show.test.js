@@ -39,7 +39,7 @@ test('a launch document that cannot be opened gives the start screen back, with 
     await recordToasts(reader);
     await eventually(async () => !(await isDressing(reader)) && startScreenShown(reader), 10000, 'the start screen');
     assert.equal((await view(reader)).title, '');
-    await waitForToast(reader, 'Cannot open: file is corrupt or not a valid PDF');
+    await waitForToast(reader, 'Cannot open damaged.pdf: the file is corrupt or not a valid PDF');
   } finally {
     await reader.quit();
     trace.close();

@@ -22,7 +22,7 @@ const REFUSAL_MS = 10000;
 const GiB = 1024 ** 3;
 // Its catalog is parsed in about 1.3 s; read a chunk at a time it took 24 s and 3.6 GB.
 const LARGE_CATALOG_MS = 20000;
-const CORRUPT = 'Cannot open: file is corrupt or not a valid PDF';
+const CORRUPT = 'Cannot open zero-filled.pdf: the file is corrupt or not a valid PDF';
 
 // The highest RSS of the reader's web processes while `work` runs, sampled every 20 ms.
 async function webPeakDuring(reader, work) {

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, readFile } from 'node:fs/promises';
+import { copyFile, mkdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -324,6 +324,40 @@ test('in Arabic a file name of mixed direction keeps its own order inside a toas
   });
 });
 
+test('in Urdu a refusal of a damaged file names it, isolated', async () => {
+  await withTempDir(async (dir) => {
+    const name = '[scan] 2024 report.pdf';
+    await copyFile(fixture('damaged.pdf'), join(dir, name));
+    await withReader({ env: { LANGUAGE: 'ur_PK' } }, async (reader) => {
+      await waitForLanguage(reader, 'ur');
+      await recordToasts(reader);
+      assert.equal(await reader.launchAgain([join(dir, name)]), 0);
+      const expected = (await catalogueOf('ur')).corruptPdf.replace('{name}', `\u2068${name}\u2069`);
+      await waitForToast(reader, expected);
+      const shot = await captureProgramWindow(reader.env, { save: join(CAPTURES, 'languages-ur-refusal.png') });
+      assert.ok(inkPixels(shot, await elementRect(reader, '#toast')) > 300, 'the toast is drawn');
+    });
+  });
+});
+
+// The overlay's key caps whose letters are not drawn left to right, each letter
+// right of the one before ("Alt+←" drawn as "←+Alt" in a right-to-left line).
+const capsDrawnOutOfOrder = (reader) =>
+  reader.run(`
+    const leftOf = (node, i) => {
+      const range = document.createRange();
+      range.setStart(node, i);
+      range.setEnd(node, i + 1);
+      return range.getBoundingClientRect().left;
+    };
+    return [...document.querySelectorAll('#hintOverlay kbd')]
+      .filter((cap) => {
+        const node = cap.firstChild;
+        const lefts = Array.from({ length: node.length }, (_, i) => leftOf(node, i));
+        return lefts.some((left, i) => i > 0 && left <= lefts[i - 1]);
+      })
+      .map((cap) => cap.textContent);`);
+
 const overlayOpen = "return !document.getElementById('hintOverlay').classList.contains('closed');";
 
 test('Arabic, Urdu, Hindi and Bengali are drawn without letter-spacing; English keeps it', async () => {
@@ -368,6 +402,7 @@ test('Arabic, Urdu, Hindi and Bengali are drawn without letter-spacing; English 
       await captureProgramWindow(reader.env, { save: join(CAPTURES, `languages-${id}-reading.png`) });
       const title = await reader.run("return document.querySelector('.hint-overlay-title').textContent;");
       assert.equal(title, (await catalogueOf(id)).hintOverlayTitle);
+      assert.deepEqual(await capsDrawnOutOfOrder(reader), [], `${id}: key caps read left to right`);
       await pressKeys(reader, ['space']);
       await eventually(async () => !(await reader.run(overlayOpen)), 3000, 'the overlay hidden');
     }

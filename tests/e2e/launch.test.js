@@ -2,10 +2,12 @@
 // is given them: among options and other files, relative, odd names, as a file URL.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { basename } from 'node:path';
+import { mkdir } from 'node:fs/promises';
+import { basename, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { startReader, waitFor } from './harness.mjs';
 import { makeTestFiles } from './files.mjs';
+import { captureProgramWindow, elementRect, inkPixels } from './screen.mjs';
 
 const files = await makeTestFiles();
 test.after(() => files.remove());
@@ -57,3 +59,58 @@ for (const { name, args, cwd, opens } of cases) {
     }
   });
 }
+
+// A launch naming a file that is not there says which one, on the start screen.
+const CAPTURES = '/work/captures';
+const missingToast = (name) => `Cannot open ${name}: missing or unreadable`;
+const toastText = (reader) =>
+  reader.run(`const toast = document.getElementById('toast');
+    return toast.classList.contains('fade-out') ? null : toast.textContent;`);
+const startScreenOpen = (reader) =>
+  reader.run("return !document.getElementById('startScreen').classList.contains('closed');");
+
+const missingCases = [
+  { name: 'an absolute path', args: [files.missing], shown: 'missing.pdf' },
+  {
+    name: 'a relative path through a folder that is not there',
+    args: ['nowhere/gone.pdf'],
+    cwd: files.dir,
+    shown: 'gone.pdf',
+  },
+];
+
+for (const { name, args, cwd, shown } of missingCases) {
+  test(`a first launch of a missing file names it: ${name}`, async () => {
+    const reader = await startReader({ args, cwd });
+    try {
+      await waitFor(async () => (await toastText(reader)) === missingToast(shown), {
+        timeout: 15000,
+        message: `no toast naming ${shown}`,
+      });
+      if (args[0] === files.missing) {
+        await mkdir(CAPTURES, { recursive: true });
+        const shot = await captureProgramWindow(reader.env, { save: join(CAPTURES, 'launch-missing-toast.png') });
+        assert.ok(inkPixels(shot, await elementRect(reader, '#toast')) > 300, 'the toast is not drawn');
+      }
+      assert.ok(await startScreenOpen(reader), 'the start screen is not back');
+      assert.deepEqual(await reader.invoke('take_launch_pdf'), { value: null });
+    } finally {
+      await reader.quit();
+    }
+  });
+}
+
+test('a later launch of a missing file names it over the start screen', async () => {
+  const reader = await startReader();
+  try {
+    await waitFor(() => startScreenOpen(reader), { timeout: 15000, message: 'the start screen did not show' });
+    assert.equal(await reader.launchAgain(['nowhere/gone.pdf'], { cwd: files.dir }), 0);
+    await waitFor(async () => (await toastText(reader)) === missingToast('gone.pdf'), {
+      timeout: 15000,
+      message: 'no toast naming gone.pdf',
+    });
+    assert.ok(await startScreenOpen(reader), 'the start screen went away');
+  } finally {
+    await reader.quit();
+  }
+});

@@ -88,10 +88,10 @@ test('a running reader opens later launches and refuses what it cannot read', as
       await waitForInkOnScreen(reader, '#pageIndicator');
 
       const refusals = [
-        ['unsupported-encryption.pdf', 'Encrypted PDFs are not supported yet'],
-        ['damaged.pdf', 'Cannot open: file is corrupt or not a valid PDF'],
-        ['empty.pdf', 'Cannot open: file is corrupt or not a valid PDF'],
-        ['not-a-pdf.pdf', 'Cannot open: file is corrupt or not a valid PDF'],
+        ['unsupported-encryption.pdf', 'Cannot open unsupported-encryption.pdf: encrypted PDFs are not supported yet'],
+        ['damaged.pdf', 'Cannot open damaged.pdf: the file is corrupt or not a valid PDF'],
+        ['empty.pdf', 'Cannot open empty.pdf: the file is corrupt or not a valid PDF'],
+        ['not-a-pdf.pdf', 'Cannot open not-a-pdf.pdf: the file is corrupt or not a valid PDF'],
       ];
       for (const [name, message] of refusals) {
         await reader.launchAgain([fixture(name)]);
@@ -146,6 +146,18 @@ test('a 150 MB file shows page 1 having read little of it; changed underneath, i
           await elementRect(reader, '#pageHost canvas.page-layer.base'),
         ) > 200,
         'page 1 stays on the screen',
+      );
+
+      // A jump to a page the file no longer holds says so, in the reader's words.
+      await reader.run('window.__toasts.length = 0;');
+      await pressKeys(reader, ['ctrl+g']);
+      await eventually(() => reader.run("return document.activeElement?.id === 'jumpInput';"), 3000, 'the jump box');
+      await pressKeys(reader, ['4', 'Return']);
+      await waitForToast(reader, 'Page 4 cannot be read: the file changed or was removed after it was opened');
+      assert.deepEqual(
+        (await toasts(reader)).filter((text) => /exception|null is not|undefined/i.test(text)),
+        [],
+        'no text of the library reaches the reader',
       );
     } finally {
       await reader.quit();

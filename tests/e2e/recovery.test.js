@@ -9,7 +9,7 @@ import { readFile } from 'node:fs/promises';
 import { startReader, waitFor } from './harness.mjs';
 import { fixture, keyOf, waitForView } from './reader-helpers.mjs';
 import { findHostPid, webProcessPids } from './processes.mjs';
-import { captureProgramWindow, darkPixels, elementRect, inkPixels } from './screen.mjs';
+import { captureProgramWindow, darkPixels, elementRect, inkPixels, luma, lumaAt } from './screen.mjs';
 
 async function storedProgress(reader, path) {
   try {
@@ -71,6 +71,89 @@ test('a killed web process brings the interface back, and a later launch opens i
       timeout: 10000,
       interval: 100,
       message: 'its page did not reach the screen',
+    });
+  } finally {
+    await reader.quit();
+  }
+});
+
+// The longest row of toast-coloured pixels (dark and without the page frame's
+// blue) in the top `rows` of the window: the width of a toast showing there,
+// wherever the bar's showing or hiding put it.
+function widestToastRow({ width, rgb }, rows = 200) {
+  let widest = 0;
+  for (let y = 0; y < rows; y++) {
+    let run = 0;
+    for (let x = 0; x < width; x++) {
+      const i = (y * width + x) * 3;
+      const toastLike = luma(rgb, i) < 100 && Math.abs(rgb[i] - rgb[i + 2]) < 30;
+      run = toastLike ? run + 1 : 0;
+      widest = Math.max(widest, run);
+    }
+  }
+  return widest;
+}
+
+// The share of `rect` that is white paper: a page, not the start screen.
+function paperShare(picture, rect) {
+  let white = 0;
+  let all = 0;
+  for (let y = Math.ceil(rect.y); y < rect.y + rect.h; y += 4) {
+    for (let x = Math.ceil(rect.x); x < rect.x + rect.w; x += 4) {
+      all += 1;
+      if (lumaAt(picture, x, y) > 245) white += 1;
+    }
+  }
+  return white / Math.max(1, all);
+}
+
+test('a document that comes back with the interface is named, not asked for again', async () => {
+  const reader = await startReader({ args: [fixture('text.pdf')] });
+  try {
+    await waitForView(reader, 'text.pdf', '1 / 12');
+    // How wide the toast is with either text, measured on this page.
+    const [asking, naming] = await reader.run(
+      `const toast = document.getElementById('toast');
+      const before = toast.textContent;
+      const widthWith = (text) => {
+        toast.textContent = text;
+        return toast.getBoundingClientRect().width * devicePixelRatio;
+      };
+      const widths = [widthWith(args.asking), widthWith(args.naming)];
+      toast.textContent = before;
+      return widths;`,
+      {
+        asking: 'The reader recovered from a crash — please open your document again',
+        naming: 'The reader recovered from a crash and opened outline.pdf again',
+      },
+    );
+    assert.ok(asking > naming + 24, `the two toasts differ in width (${asking}, ${naming})`);
+    const page = await elementRect(reader, '#pageHost canvas.page-layer.base');
+    const host = await findHostPid(reader.env.XDG_DATA_HOME);
+    const [web] = webProcessPids(host);
+
+    // A launch while the interface reloads is held for it, and opens in its start.
+    const outline = fixture('outline.pdf');
+    process.kill(web, 'SIGKILL');
+    assert.equal(await reader.launchAgain([outline]), 0);
+    // The first frame with a toast: the document is open under it, and it names it.
+    const { picture, toast } = await waitFor(
+      async () => {
+        const shot = await captureProgramWindow(reader.env, { save: '/work/captures/recovery-reopened.png' });
+        const found = widestToastRow(shot);
+        return found > 200 ? { picture: shot, toast: found } : null;
+      },
+      { timeout: 15000, interval: 50, message: 'no toast came back with the interface' },
+    );
+    assert.ok(paperShare(picture, page) > 0.5, 'the document is on the screen under the toast');
+    assert.ok(
+      Math.abs(toast - naming) < 12,
+      `a toast ${toast} px wide is not the naming one (${naming} px; asking: ${asking} px)`,
+    );
+    await waitFor(async () => (await storedProgress(reader, outline))?.page === 1, {
+      timeout: 15000,
+      interval: 100,
+      message: "the held launch's document was not opened",
     });
   } finally {
     await reader.quit();

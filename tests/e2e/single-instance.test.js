@@ -1,6 +1,7 @@
 // Later launches while the program runs: each hands its first PDF to the
-// running program as an `open-pdf` event and ends at once; without a PDF it
-// changes nothing. The running window comes forward for a PDF.
+// running program as an `open-pdf` event and ends at once (a missing file's
+// path too, for the interface to name it); without either it changes
+// nothing. The running window comes forward for a PDF.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFile } from 'node:fs/promises';
@@ -79,6 +80,11 @@ test('later launches hand their PDF to the running program', async (t) => {
       ['a PDF under another name', [files.bySignature], files.bySignature],
       ['only the first of two PDFs', ['--devtools', files.notes, files.cjk, files.text], files.cjk],
       ["a name starting with '-', after '--'", ['--', '-dash.pdf'], files.dashed, files.dir],
+      // The interface names a file that is not there.
+      ['a missing file', [files.missing], files.missing],
+      // cjk.pdf lies in the program's working folder, not in the later launch's.
+      ["a path relative to the program's folder", ['cjk.pdf'], join(files.dir, 'cjk.pdf'), files.dir],
+      ['a PDF after a missing file', [files.missing, files.text], files.text],
     ];
     for (const [name, args, path, cwd] of cases) {
       assert.deepEqual(await handOver(args, cwd), [path], name);
@@ -92,10 +98,7 @@ test('later launches hand their PDF to the running program', async (t) => {
       ['a text file', [files.notes]],
       ['a three-byte file without the name', [files.tinyDat]],
       ['a folder named like a PDF', [files.folder]],
-      ['a missing file', [files.missing]],
       ['a web address', ['https://example.org/book.pdf']],
-      // cjk.pdf lies in the program's working folder, not in the later launch's.
-      ["a path relative to the program's folder", ['cjk.pdf'], files.dir],
     ];
     for (const [name, args, cwd] of cases) {
       assert.deepEqual(await handOver(args, cwd), [], name);

@@ -8,6 +8,7 @@ using namespace std::string_literals;
 using lirrow::accepted_pdf_paths;
 using lirrow::arg_to_path;
 using lirrow::is_pdf_file;
+using lirrow::launch_document;
 
 TEST(ArgToPath, TurnsArgumentsIntoPaths) {
   struct Case {
@@ -92,6 +93,33 @@ TEST(AcceptedPdfPaths, KeepsPdfsInOrderAndSkipsTheRest) {
   dir.write("notes.txt", "x");
   auto accepted = accepted_pdf_paths({"--verbose", dir / "notes.txt", a, "file://" + b, dir / "nope.pdf"});
   EXPECT_EQ(accepted, (std::vector<std::string>{a, b}));
+}
+
+// A PDF wins over a missing file before it; a missing file is named when no
+// PDF is there; what exists but is no PDF, and what names no local file, are not.
+TEST(LaunchDocument, IsTheFirstPdfElseTheFirstMissingFile) {
+  TestDir dir;
+  std::string a = dir.write("a.pdf", "%PDF-");
+  std::string notes = dir.write("notes.txt", "x");
+  std::string missing = dir / "missing.pdf";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<std::string> document;
+  } cases[] = {
+      {"a PDF after a missing file", {missing, a}, a},
+      {"a missing file after a text file", {"--verbose", notes, missing}, missing},
+      {"a relative missing name", {"missing.pdf"}, missing},
+      {"a missing name without extension", {"missing"}, dir / "missing"},
+      {"a missing folder on the way", {"nowhere/missing.pdf"}, dir / "nowhere/missing.pdf"},
+      {"a missing file's URL", {"file://" + missing}, missing},
+      {"a text file only", {notes}, std::nullopt},
+      {"a folder", {dir.path()}, std::nullopt},
+      {"a web address", {"https://example.com/a.pdf"}, std::nullopt},
+      {"options only", {"--verbose", "-"}, std::nullopt},
+      {"nothing", {}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(launch_document(c.args, dir.path()), c.document) << c.name;
 }
 
 TEST(AcceptedPdfPaths, ResolvesRelativePathsAgainstTheGivenFolder) {

@@ -2,7 +2,7 @@
 import { beforeClose } from '../base/bridge.js';
 import { el } from '../base/dom.js';
 import { on } from '../base/events.js';
-import { showToast } from '../base/messages.js';
+import { DEFAULT_TOAST_MS, showToast } from '../base/messages.js';
 import { finishStarting, finishStartingByFrames, interfaceLabelled } from '../base/starting.js';
 import { hasDocument } from '../base/reader.js';
 import { handleReaderNavKey, handleShortcutKey } from './keys.js';
@@ -150,6 +150,26 @@ const webViewLanguages = () => (navigator.languages?.length ? navigator.language
 // The host loads the interface again with this mark after its web process ended.
 const recoveredFromCrash = () => new URLSearchParams(location.search).has('recovered');
 
+// After a crash the toast tells what is on screen: a document a launch brought
+// back (one the host still held, or one that came while the interface
+// reloaded), opened at its saved page, or none, to be opened again. A launch
+// that came during the reload may open a moment after the start: while the
+// toast shows, the request to open a document again gives way to its name.
+function tellRecovery() {
+  const naming = () => showToast(t('interfaceRecoveredReopened', { name: el('docTitle').textContent }));
+  if (hasDocument()) {
+    naming();
+    return;
+  }
+  showToast(t('interfaceRecovered'));
+  const stop = on('document-opened', () => {
+    stop();
+    clearTimeout(timer);
+    naming();
+  });
+  const timer = setTimeout(stop, DEFAULT_TOAST_MS);
+}
+
 // The interface stays hidden until it is labelled in its language: no built-in
 // text flashes first. With a launch document, the start screen stays away too,
 // unless that document cannot be opened.
@@ -181,9 +201,9 @@ async function start() {
   } finally {
     revealInterface();
   }
-  if (recoveredFromCrash()) showToast(t('interfaceRecovered'));
   onStoreTrouble((key) => showToast(t(key)));
   await launchQueue.flush();
+  if (recoveredFromCrash()) tellRecovery();
   if (!hasDocument()) {
     finishStarting();
     el('startScreen').classList.remove('closed');

@@ -1,7 +1,7 @@
 // Toasts: one line of text over the page for a moment.
 import { el } from './dom.js';
 
-const DEFAULT_TOAST_MS = 2600;
+export const DEFAULT_TOAST_MS = 2600;
 
 let toastTimer = null;
 

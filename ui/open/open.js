@@ -55,7 +55,8 @@ function toastTooLarge(size) {
 const UNSUPPORTED_ENCRYPTION =
   /unknown encryption method|unsupported encryption algorithm|unknown crypto method|invalid crypt filter/i;
 
-function reportOpenFailure(error) {
+// Names the file: several may arrive at once.
+function reportOpenFailure(error, name) {
   // Declining to give the password leaves everything as it was, without a word.
   if (error?.name === 'PasswordCancelled') return;
   if (error?.name === 'ParseTooLong') {
@@ -64,10 +65,10 @@ function reportOpenFailure(error) {
     return;
   }
   if (error?.name === 'PasswordException' || UNSUPPORTED_ENCRYPTION.test(error?.message ?? '')) {
-    showToast(t('encryptedPdf'));
+    showToast(t('encryptedPdf', { name }));
   } else {
     console.error('open failed', error);
-    showToast(t('corruptPdf'));
+    showToast(t('corruptPdf', { name }));
   }
 }
 
@@ -107,7 +108,8 @@ async function fitAndShow(doc, parsed) {
 }
 
 // A document read again from its changed file carries the bookmarks of the
-// version on screen to its own key (reload-carry.js).
+// version on screen to its own key, and the superseded version's entry goes
+// (reload-carry.js).
 function carryEntry(fromKey, toKey, pageCount) {
   if (fromKey === toKey) return;
   carryProgress(fromKey, toKey, (from, to) => carriedEntry(from, to, pageCount));
@@ -157,7 +159,7 @@ const toastUnreadable = (name) => showToast(t('openFailed', { name }));
 /** Makes a parsed document current; true once its first page is shown. */
 async function commitParsed({ doc, error }, name, size, lost, reloaded) {
   // A file lost while being read fails as unreadable, whatever the library made of it.
-  const report = (failure) => (lost?.aborted ? toastUnreadable(name) : reportOpenFailure(failure));
+  const report = (failure) => (lost?.aborted ? toastUnreadable(name) : reportOpenFailure(failure, name));
   if (!doc) {
     report(error);
     return false;

@@ -5,7 +5,9 @@
 // has a new key. The reader follows the file as one document: the new version
 // opens at the page on screen (the last page if it has fewer), with the zoom
 // on screen, and takes the bookmarks of the version before, those beyond its
-// last page left out. The old key's entry stays as it was, for that version.
+// last page left out. The old key's entry is dropped (store.js carryProgress):
+// a writer that saves every few seconds would otherwise leave one entry per
+// version behind, without end.
 
 /** The reader's position for the new version: the page on screen within its `pageCount`, and the zoom. */
 export const reloadPosition = ({ page, zoom }, pageCount) => ({

@@ -257,10 +257,16 @@ export function createStore({
     return entry;
   }
 
-  /** The progress entry of `toKey` becomes `carry(entry of fromKey, entry of toKey)`; saves. */
+  /**
+   * Moves a progress entry to a new key: the entry of `toKey` becomes
+   * `carry(entry of fromKey, entry of toKey)`, and the entry of `fromKey` is
+   * dropped; saves. (A merge with another instance's writes keeps it dropped
+   * unless that instance changed it meanwhile.)
+   */
   function carryProgress(fromKey, toKey, carry) {
     const { progress } = store.data;
     setOwn(progress, toKey, carry(ownValue(progress, fromKey), ownValue(progress, toKey)));
+    if (fromKey !== toKey) delete progress[fromKey];
     store.save();
   }
 

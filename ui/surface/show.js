@@ -4,6 +4,7 @@ import { emit } from '../base/events.js';
 import { t } from '../language/i18n.js';
 import { showToast } from '../base/messages.js';
 import { hasDocument, pageCount, reader, setCurrentPage } from '../base/reader.js';
+import { labelOf } from '../document/page-labels.js';
 import { spreadActive, spreadStart } from './spread.js';
 import { saveProgress } from '../store/store.js';
 import { showIndicator } from './page-indicator.js';
@@ -21,6 +22,21 @@ export function focusReader() {
 // (bench/first-page.mjs reads the mark).
 let firstPageMarked = false;
 
+// A drawing replaced by a newer one: no failure to report.
+const cancelled = (error) => error?.name === 'RenderingCancelledException' || error?.name === 'AbortException';
+
+// A page that could not be read says so in the reader's words; PDF.js's own
+// text ("null is not an object…") stays in the log. A file that changed or went
+// away under a document read range by range is what makes a page unreadable.
+async function renderOrSay(n) {
+  try {
+    return await renderView(n);
+  } catch (error) {
+    if (!cancelled(error)) showToast(t('pageUnreadable', { page: labelOf(reader.pageLabels, n) }));
+    throw error;
+  }
+}
+
 /**
  * Shows the view holding page n without animation. False when a newer
  * generation overtook the render and nothing was mounted.
@@ -28,7 +44,7 @@ let firstPageMarked = false;
 export async function showPage(n) {
   emit('view-leaving', { by: 'show' });
   setCurrentPage(spreadStart(n));
-  const picture = await renderView(reader.currentPage);
+  const picture = await renderOrSay(reader.currentPage);
   // Nothing: a newer show or re-layout has taken over the screen.
   if (!picture) return false;
   mountView(picture);

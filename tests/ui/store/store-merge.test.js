@@ -11,6 +11,20 @@ const request = (lang, ts) => ({ lang, note: '', ui: 'en', ts });
 // [name, base, ours, theirs, expected]
 const cases = [
   [
+    'an entry a reload moved to the new version: the old one stays gone, the other side unchanged',
+    doc({ progress: { 'paper.pdf|10': { page: 5, ts: 1, bookmarks: [2] } } }),
+    doc({ progress: { 'paper.pdf|11': { page: 5, ts: 2, bookmarks: [2] } } }),
+    doc({ progress: { 'paper.pdf|10': { page: 5, ts: 1, bookmarks: [2] }, 'b.pdf|1': { page: 3, ts: 3 } } }),
+    doc({ progress: { 'paper.pdf|11': { page: 5, ts: 2, bookmarks: [2] }, 'b.pdf|1': { page: 3, ts: 3 } } }),
+  ],
+  [
+    'an entry a reload moved that the other side changed meanwhile: kept, as a removal never outweighs a change',
+    doc({ progress: { 'paper.pdf|10': { page: 5, ts: 1 } } }),
+    doc({ progress: { 'paper.pdf|11': { page: 5, ts: 2 } } }),
+    doc({ progress: { 'paper.pdf|10': { page: 6, ts: 3 } } }),
+    doc({ progress: { 'paper.pdf|11': { page: 5, ts: 2 }, 'paper.pdf|10': { page: 6, ts: 3 } } }),
+  ],
+  [
     'progress added on both sides: all kept',
     doc({ progress: { 'o.pdf|1': { page: 1, ts: 1 } } }),
     doc({ progress: { 'o.pdf|1': { page: 1, ts: 1 }, 'a.pdf|1': { page: 4, ts: 5 } } }),

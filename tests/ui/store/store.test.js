@@ -939,3 +939,49 @@ describe('one write at a time', () => {
     assert.equal(texts.length, 2);
   });
 });
+
+describe('carrying a progress entry to a reloaded version', () => {
+  const carry = (from, to) => ({ ...to, bookmarks: from?.bookmarks ?? [] });
+  // [name, progress before, from, to, progress after]
+  const cases = [
+    [
+      'moves to the new key; the old one goes, others stay',
+      { 'paper.pdf|10': { page: 5, bookmarks: [2] }, 'other.pdf|1': { page: 3 } },
+      'paper.pdf|10',
+      'paper.pdf|11',
+      { 'other.pdf|1': { page: 3 }, 'paper.pdf|11': { bookmarks: [2] } },
+    ],
+    [
+      'onto a key that has its own entry: that entry carries',
+      { 'paper.pdf|10': { bookmarks: [2] }, 'paper.pdf|11': { page: 7 } },
+      'paper.pdf|10',
+      'paper.pdf|11',
+      { 'paper.pdf|11': { page: 7, bookmarks: [2] } },
+    ],
+    [
+      'the same key: the entry stays',
+      { 'paper.pdf|10': { page: 4, bookmarks: [2] } },
+      'paper.pdf|10',
+      'paper.pdf|10',
+      { 'paper.pdf|10': { page: 4, bookmarks: [2] } },
+    ],
+  ];
+  for (const [name, progress, from, to, expected] of cases) {
+    test(name, async () => {
+      const s = setup({ stored: migratedText({ progress }) });
+      await s.store.init();
+      s.carryProgress(from, to, carry);
+      assert.deepEqual({ ...s.store.data.progress }, expected);
+      s.clock.advance(SAVE_DELAY_MS);
+      await settle();
+      assert.deepEqual(s.writes().at(-1).progress, expected);
+    });
+  }
+
+  test('a writer saving again and again leaves one entry, whatever the sizes', async () => {
+    const s = setup({ stored: migratedText() });
+    await s.store.init();
+    for (let size = 10; size < 77; size++) s.carryProgress(`paper.pdf|${size}`, `paper.pdf|${size + 1}`, carry);
+    assert.deepEqual(Object.keys(s.store.data.progress), ['paper.pdf|77']);
+  });
+});
