@@ -130,10 +130,6 @@ void set_window_icon(GtkWindow* window) {
 // swapping for a document built to exhaust it. Half of it already makes WebKit
 // drop its caches.
 constexpr guint kWebProcessMemoryLimitMb = 3072;
-// WebKit looks at the web process's memory every 30 s unless told otherwise;
-// a document that grows it by a gigabyte a second would take the machine's
-// memory long before that.
-constexpr gdouble kWebProcessMemoryPollSeconds = 1.0;
 
 // WebKit offers the page one language taken from the message locale, and none
 // when that locale is not installed; the desktop's own list (LANGUAGE, then
@@ -161,7 +157,6 @@ WebKitWebContext* create_context(Shell& shell) {
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(memory, kWebProcessMemoryLimitMb);
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
-  webkit_memory_pressure_settings_set_poll_interval(memory, kWebProcessMemoryPollSeconds);
   WebKitWebsiteDataManager* data = website_data_manager(shell.folders);
   auto* context = WEBKIT_WEB_CONTEXT(
       g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, "website-data-manager", data, nullptr));
