@@ -81,6 +81,8 @@ std::optional<std::string> filtered_mail_link(std::string_view url) {
 }  // namespace
 
 std::optional<std::string> url_for_default_handler(std::string_view url) {
+  // The system would read the address only up to a NUL, this filter all of it.
+  if (url.find('\0') != std::string_view::npos) return std::nullopt;
   ParsedUrl parsed;
   if (!parse(url, parsed)) return std::nullopt;
   if (parsed.scheme == "mailto") return filtered_mail_link(url);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using lirrow::url_for_default_handler;
 
 TEST(UrlScope, OpensMailAndWebAddressesOnly) {
@@ -72,5 +74,10 @@ TEST(UrlScope, MailLinksKeepOnlyRecipientsAndTheirFields) {
       EXPECT_EQ(handed, std::optional<std::string>(c.handed)) << c.url;
       EXPECT_EQ(url_for_default_handler(c.handed), std::optional<std::string>(c.handed)) << "again: " << c.handed;
     } else EXPECT_FALSE(handed) << c.url << " gave " << *handed;
+  }
+  // A raw NUL: the system would read the address only up to it.
+  for (std::string_view raw : {std::string_view("mailto:a@example.org\0?attach=/etc/passwd", 40),
+                               std::string_view("https://example.org/\0x", 22)}) {
+    EXPECT_FALSE(url_for_default_handler(raw)) << "a NUL at " << raw.find('\0');
   }
 }
