@@ -187,13 +187,21 @@ WebKitWebContext* create_context(Shell& shell) {
 // afresh instead; it tells the user, and later launches wait for it: from
 // this moment, as the new page's load starts only once its web process runs,
 // and an event sent before would be lost with the old page.
+// A hang this soon after the last one's recovery is taken for the same document's.
+constexpr gint64 kHangAgainWithinUs = 2 * 60 * G_USEC_PER_SEC;
+
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   if (shell->closing) return;
   if (shell->ending_unresponsive) {
     shell->ending_unresponsive = false;
     shell->launch_pdf.page_loading();
-    webkit_web_view_load_uri(view, kUnresponsiveIndexUrl);
+    // The document shown again may be what hung the page: a second hang soon
+    // after comes back without it, so that the reader is not held in a loop.
+    gint64 now = g_get_monotonic_time();
+    bool again = shell->last_unresponsive_end != 0 && now - shell->last_unresponsive_end < kHangAgainWithinUs;
+    shell->last_unresponsive_end = now;
+    webkit_web_view_load_uri(view, again ? kRecoveredIndexUrl : kUnresponsiveIndexUrl);
     return;
   }
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;

@@ -27,7 +27,8 @@ inline constexpr const char* kPageOrigin = "lirrow://app";
 inline constexpr const char* kIndexUrl = "lirrow://app/index.html";
 // The interface loaded again after its web process ended; it says so to the user.
 inline constexpr const char* kRecoveredIndexUrl = "lirrow://app/index.html?recovered";
-// The same, after the host ended a web process that stopped answering.
+// The same, after the host ended a web process that stopped answering: the
+// interface opens the document it showed again, at its page.
 inline constexpr const char* kUnresponsiveIndexUrl = "lirrow://app/index.html?recovered=unresponsive";
 inline constexpr const char* kResourceRoot = "/com/quenby/app";
 
@@ -50,6 +51,8 @@ struct Shell {
   // Set while the web process that stopped answering is being ended.
   bool ending_unresponsive = false;
   guint unresponsive_timer = 0;
+  // When (g_get_monotonic_time) the last web process that stopped answering was ended.
+  gint64 last_unresponsive_end = 0;
   // File-URL streams that WebKit is still reading.
   int file_streams = 0;
 };

@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { startReader, waitFor } from './harness.mjs';
 import { fixture, keyOf, waitForView } from './reader-helpers.mjs';
+import { jumpToPage, pressKeys } from './input.mjs';
 import { findHostPid, webProcessPids } from './processes.mjs';
 import { captureProgramWindow, darkPixels, elementRect, inkPixels, luma, lumaAt } from './screen.mjs';
 
@@ -155,6 +156,71 @@ test('a document that comes back with the interface is named, not asked for agai
       interval: 100,
       message: "the held launch's document was not opened",
     });
+  } finally {
+    await reader.quit();
+  }
+});
+
+test('a page that stops answering comes back at its page and says so', async () => {
+  const path = fixture('text.pdf');
+  const reader = await startReader({ args: [path] });
+  try {
+    await waitForView(reader, 'text.pdf', '1 / 12');
+    await jumpToPage(reader, 5);
+    await waitForView(reader, 'text.pdf', '5 / 12');
+    await waitFor(async () => (await storedProgress(reader, path))?.page === 5, {
+      timeout: 5000,
+      message: 'page 5 was not stored',
+    });
+    const before = (await storedProgress(reader, path)).ts;
+    const page = await elementRect(reader, '#pageHost canvas.page-layer.base');
+    // How wide the toast is with the recovery's text and with the resume's,
+    // measured on this page while it is faded out.
+    const [saying, resumed] = await reader.run(
+      `const toast = document.getElementById('toast');
+      const before = toast.textContent;
+      const widthWith = (text) => {
+        toast.textContent = text;
+        return toast.getBoundingClientRect().width * devicePixelRatio;
+      };
+      const widths = [widthWith(args.saying), widthWith(args.resumed)];
+      toast.textContent = before;
+      return widths;`,
+      {
+        saying:
+          "The reader stopped answering and came back: text.pdf is open again at page 5, without that page's text",
+        resumed: 'Resumed at page 5',
+      },
+    );
+    assert.ok(saying > resumed + 100, `the two toasts differ in width (${saying}, ${resumed})`);
+    const host = await findHostPid(reader.env.XDG_DATA_HOME);
+    const [hung] = webProcessPids(host);
+
+    // Busy for good, from after the script has answered; WebKit asks the web
+    // process whether it answers once input waits for it.
+    await reader.run('setTimeout(() => { for (;;); }, 100);');
+    await pressKeys(reader, ['Right', 'Left']);
+    await waitFor(() => !webProcessPids(host).includes(hung) && webProcessPids(host).length === 1, {
+      timeout: 45000,
+      interval: 200,
+      message: 'the hung web process was not replaced',
+    });
+    // The document is opened again at its page (the show stores it anew) ...
+    await waitFor(
+      async () => {
+        const entry = await storedProgress(reader, path);
+        return entry?.page === 5 && entry.ts > before;
+      },
+      { timeout: 20000, interval: 200, message: 'the document was not opened again at page 5' },
+    );
+    // ... its page and the recovery's toast (not the resume's) reach the screen.
+    await waitFor(
+      async () => {
+        const picture = await captureProgramWindow(reader.env);
+        return darkPixels(picture, page) > 1000 && Math.abs(widestToastRow(picture) - saying) < 30;
+      },
+      { timeout: 10000, interval: 100, message: "the page and the recovery's toast did not reach the screen" },
+    );
   } finally {
     await reader.quit();
   }

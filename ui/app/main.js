@@ -4,7 +4,8 @@ import { el } from '../base/dom.js';
 import { on } from '../base/events.js';
 import { DEFAULT_TOAST_MS, showToast } from '../base/messages.js';
 import { finishStarting, finishStartingByFrames, interfaceLabelled } from '../base/starting.js';
-import { hasDocument } from '../base/reader.js';
+import { documentKey, hasDocument, reader } from '../base/reader.js';
+import { labelOf } from '../document/page-labels.js';
 import { handleReaderNavKey, handleShortcutKey } from './keys.js';
 import { onStageClick, onStageMouseDown } from './stage-input.js';
 import { lookupCountry } from '../language/country.js';
@@ -17,7 +18,7 @@ import { refreshIfDue } from '../open/file-refresh.js';
 import { followFileChanges } from '../open/file-watch.js';
 import { createLaunchQueue } from '../open/launch-queue.js';
 import { launch, onLaterLaunch } from '../open/launch-start.js';
-import { openFile, openPath, openPrepared, pickAndOpen } from '../open/open.js';
+import { openFile, openFollowUps, openPath, openPrepared, pickAndOpen } from '../open/open.js';
 import { prepareOpen } from '../open/open-prepare.js';
 import { bindPasswordBox } from '../open/password-box.js';
 import { watchPageShadow } from '../surface/page-shadow.js';
@@ -28,6 +29,7 @@ import { closeBookmarkPanel, renderBookmarkPanel, toggleBookmarkPanel, updateRib
 import { openJumpBox, updateJumpHint } from '../panels/jump-box.js';
 import { onPointerMove } from '../panels/topbar.js';
 import { renderRecents, startBackgroundThumbs } from '../recents/recents.js';
+import { lastReadRecent } from '../recents/recent-list.js';
 import { toggleDirection } from '../view/direction-view.js';
 import { toggleSpread } from '../view/spread-view.js';
 import { toggleCrop } from '../view/crop-view.js';
@@ -39,7 +41,7 @@ import { cycleRotation } from '../window/rotation.js';
 import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
 import { bindFind } from '../text/find.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
-import { textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
+import { leaveWithoutText, textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
 import './test-surface.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
@@ -147,8 +149,26 @@ async function finishStart() {
 // The web view's preferred languages, most wanted first.
 const webViewLanguages = () => (navigator.languages?.length ? navigator.languages : [navigator.language]);
 
-// The host loads the interface again with this mark after its web process ended.
-const recoveredFromCrash = () => new URLSearchParams(location.search).has('recovered');
+// The host loads the interface again with this mark after its web process
+// ended: `recovered`, or `recovered=unresponsive` after it ended one that had
+// stopped answering.
+const recovery = () => new URLSearchParams(location.search).get('recovered');
+
+// After a hang the document comes back at its page, that page without its
+// text layer, whose building is the likeliest cause; else the crash's words.
+async function reopenAfterHang() {
+  const last = lastReadRecent(store.data.recents, store.data.progress, documentKey);
+  if (!last) {
+    tellRecovery();
+    return;
+  }
+  leaveWithoutText(last.key, last.page);
+  if (await openPath(last.path)) {
+    // After the resume toast, which this one replaces.
+    await openFollowUps();
+    showToast(t('interfaceRecoveredHung', { name: last.name, page: labelOf(reader.pageLabels, reader.currentPage) }));
+  }
+}
 
 // After a crash the toast tells what is on screen: a document a launch brought
 // back (one the host still held, or one that came while the interface
@@ -203,7 +223,8 @@ async function start() {
   }
   onStoreTrouble((key) => showToast(t(key)));
   await launchQueue.flush();
-  if (recoveredFromCrash()) tellRecovery();
+  if (recovery() === 'unresponsive' && !hasDocument()) await reopenAfterHang();
+  else if (recovery() !== null) tellRecovery();
   if (!hasDocument()) {
     finishStarting();
     el('startScreen').classList.remove('closed');

@@ -150,9 +150,15 @@ async function makeCurrent(doc, name, size, parsed, reportFailure, reloaded) {
   if (previous.pdfDoc) emit('document-closed', { docId: previous.docId });
   if (reloaded) emit('document-changed', { docId, previousId: previous.docId });
   else emit('document-opened', { docId });
-  finishOpenSideEffects(saved, page);
+  followUps = finishOpenSideEffects(saved, page);
   return true;
 }
+
+// The follow-up work of the last document made current (finishOpenSideEffects).
+let followUps = Promise.resolve();
+
+/** Settles once the follow-up work of the document made current last has ended (its resume toast shown). */
+export const openFollowUps = () => followUps;
 
 const toastUnreadable = (name) => showToast(t('openFailed', { name }));
 

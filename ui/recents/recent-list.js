@@ -7,6 +7,24 @@ const THUMB_MAX_W = 140;
 export const THUMB_JPEG_Q = 0.72;
 export const THUMB_LAZY_MAX_BYTES = 80 * 1024 * 1024;
 
+/**
+ * The document read last, if it can be opened again by its path: the recent
+ * list's first entry, when its progress (under `keyOf(name, size)`) is the one
+ * saved last; a document from the web view's own chooser has a progress entry
+ * but no recent one. `{ path, name, size, key, page }`, or null.
+ */
+export function lastReadRecent(recents, progress, keyOf) {
+  const [first] = Array.isArray(recents) ? recents : [];
+  if (!first?.path) return null;
+  let latest = null;
+  for (const [key, entry] of Object.entries(progress ?? {})) {
+    if (Number.isFinite(entry?.ts) && (latest === null || entry.ts > latest.entry.ts)) latest = { key, entry };
+  }
+  const key = keyOf(first.name, first.size);
+  if (latest?.key !== key) return null;
+  return { path: first.path, name: first.name, size: first.size, key, page: latest.entry.page };
+}
+
 /** The list with `doc` in front (earlier entries of its path dropped), cut to RECENT_LIMIT. */
 export function withRecentAtFront(list, { path, name, size, thumb }, now) {
   const previous = list.find((entry) => entry?.path === path);

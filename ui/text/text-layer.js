@@ -31,6 +31,18 @@ const builtListeners = [];
 /** The text layers on screen now. */
 export const shownTextLayers = () => shown;
 
+// The page that held the web process when it stopped answering, shown again
+// after the recovery: a view that holds it gets no text layers while its
+// document is open.
+let textless = null;
+
+/** The view holding `page` of the document `docId` is shown without its text from now on. */
+export function leaveWithoutText(docId, page) {
+  textless = { docId, page };
+}
+
+const withoutText = (pages) => textless !== null && reader.docId === textless.docId && pages.includes(textless.page);
+
 /** Calls `listener()` each time the layers of a view have been built. */
 export function onTextLayersBuilt(listener) {
   builtListeners.push(listener);
@@ -136,6 +148,7 @@ async function buildLayers(run) {
   if (reader.partZoom && !band) return;
   // Laid out from the left: a right-to-left book shows its later page there.
   const pages = band ? [reader.currentPage] : screenOrder(visiblePages(), reader.rtl);
+  if (withoutText(pages)) return;
   const built = [];
   let left = 0;
   for (const n of pages) {

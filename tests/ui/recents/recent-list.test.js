@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 
 import {
   createThumbQueue,
+  lastReadRecent,
   RECENT_LIMIT,
   THUMB_LAZY_MAX_BYTES,
   thumbScale,
@@ -156,4 +157,44 @@ describe('thumbnail queue', () => {
     assert.equal(logged[0][0], 'recent thumb load failed');
     assert.equal(logged[0][1], '/books/1.pdf');
   });
+});
+
+describe('the document read last, to open again', () => {
+  const keyOf = (name, size) => `${name}|${size}`;
+  const recents = [
+    { path: '/b/book.pdf', name: 'book.pdf', size: 9 },
+    { path: '/a/older.pdf', name: 'older.pdf', size: 5 },
+  ];
+  const progress = { 'book.pdf|9': { page: 7, ts: 300 }, 'older.pdf|5': { page: 2, ts: 100 } };
+  const cases = [
+    ['the first recent, read last, at its page', recents, progress, { key: 'book.pdf|9', page: 7 }],
+    [
+      'a document read later without a path (the chooser): none',
+      recents,
+      { ...progress, 'chosen.pdf|3': { page: 1, ts: 400 } },
+      null,
+    ],
+    [
+      'progress read last belongs to another recent: none',
+      recents,
+      { ...progress, 'older.pdf|5': { page: 2, ts: 500 } },
+      null,
+    ],
+    ['no recents: none', [], progress, null],
+    ['a first recent without a path: none', [{ name: 'book.pdf', size: 9 }], progress, null],
+    [
+      'entries without a time are not read last',
+      recents,
+      { ...progress, 'x.pdf|1': { page: 1 } },
+      { key: 'book.pdf|9', page: 7 },
+    ],
+    ['a store without progress: none', recents, undefined, null],
+  ];
+  for (const [name, list, stored, expected] of cases) {
+    test(name, () => {
+      const found = lastReadRecent(list, stored, keyOf);
+      assert.deepEqual(found && { key: found.key, page: found.page }, expected);
+      if (found) assert.equal(found.path, '/b/book.pdf');
+    });
+  }
 });
