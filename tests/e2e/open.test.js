@@ -226,6 +226,10 @@ test('far into a large scan the document is parsed again in a fresh worker: the 
       await waitForIndicator(reader, `1 / ${pages}`);
       await waitForSettledTurn(reader);
       await waitForInkOnScreen(reader, '#pageHost canvas.page-layer.base', { min: 200 });
+      // Before find reads the text of the pages up to 50: extracting a scan
+      // page's text reads its image too, and past 64 MiB read the document
+      // is rightly parsed again once more.
+      assert.equal(await refreshes(), 1, 'once: the fresh parse has read little');
       // Find reads the pages' text through it.
       await pressKeys(reader, ['ctrl+f']);
       await focusProgram(reader);
@@ -236,7 +240,6 @@ test('far into a large scan the document is parsed again in a fresh worker: the 
         15000,
         'one match',
       );
-      assert.equal(await refreshes(), 1, 'once: the fresh parse has read little');
       assert.deepEqual(await toasts(reader), [], 'no message');
     } finally {
       await reader.quit();
