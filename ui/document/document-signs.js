@@ -44,6 +44,9 @@ function hasObjectHeader(text) {
   return false;
 }
 
+/** Whether `tail`, the end of a file (a Uint8Array), points to a cross-reference table (`startxref`). */
+export const pointsToXref = (tail) => latin1.decode(tail).includes('startxref');
+
 /**
  * Whether a file whose first and last `SIGNS_SPAN` bytes are `head` and
  * `tail` (Uint8Arrays; the same bytes for a small file) may be a document:
@@ -52,5 +55,5 @@ function hasObjectHeader(text) {
  */
 export function hasDocumentSigns(head, tail) {
   const end = latin1.decode(tail);
-  return end.includes('startxref') || hasObjectHeader(end) || hasObjectHeader(latin1.decode(head));
+  return pointsToXref(tail) || hasObjectHeader(end) || hasObjectHeader(latin1.decode(head));
 }

@@ -4,7 +4,7 @@
 // of the file that was opened: a file changed or removed meanwhile fails the
 // read instead of mixing two files.
 import { readPdfRanges } from '../base/bridge.js';
-import { hasDocumentSigns, SIGNS_SPAN } from './document-signs.js';
+import { hasDocumentSigns, pointsToXref, SIGNS_SPAN } from './document-signs.js';
 import { PDFDataRangeTransport, RANGE_CHUNK_SIZE } from './pdf-loader.js';
 import { createRangeReader } from './range-reader.js';
 import { createReadAhead } from './read-ahead.js';
@@ -13,6 +13,8 @@ import { createReadAhead } from './read-ahead.js';
 const WHOLE_READ_MAX = 1024 * 1024;
 /** The most one host read returns (the host's own cap is larger). */
 const READ_BATCH_MAX = 4 * 1024 * 1024;
+/** The end of a file looked at first for a document's signs: within what its last MiB shows. */
+const QUICK_TAIL = 64 * 1024;
 /** The furthest one request of PDF.js's is read ahead (read-ahead.js). */
 const READ_AHEAD_MAX = 8 * 1024 * 1024;
 
@@ -57,21 +59,20 @@ export async function pdfSourceOf(path, { size, version }, onLost) {
  * Whether the file at `path` of `{ size, version }` may be a document, from
  * its ends (document-signs.js). A small file is read whole anyway, and PDF.js
  * finds out as fast itself (a megabyte of zeros is refused in 0.2 s): only a
- * file read range by range is looked at.
+ * file read range by range is looked at. A sound document points to its
+ * cross-reference table in its last few kilobytes, so its ends are read
+ * whole only when those do not.
  */
 export async function mayBeDocument(path, { size, version }) {
   if (size <= WHOLE_READ_MAX) return true;
+  const read = async (ranges) => new Uint8Array(await readPdfRanges(path, ranges, version));
+  const quickAt = Math.max(0, size - QUICK_TAIL);
+  if (pointsToXref(await read([{ offset: quickAt, len: size - quickAt }]))) return true;
   const tailAt = Math.max(0, size - SIGNS_SPAN);
-  const reply = new Uint8Array(
-    await readPdfRanges(
-      path,
-      [
-        { offset: 0, len: SIGNS_SPAN },
-        { offset: tailAt, len: size - tailAt },
-      ],
-      version,
-    ),
-  );
+  const reply = await read([
+    { offset: 0, len: SIGNS_SPAN },
+    { offset: tailAt, len: size - tailAt },
+  ]);
   return hasDocumentSigns(reply.subarray(0, SIGNS_SPAN), reply.subarray(SIGNS_SPAN));
 }
 
