@@ -20,4 +20,4 @@ echo "== sanitizers and fuzzing"
 echo "== interface unit tests"
 node --test tests/ui/
 echo "== end-to-end tests"
-dbus-run-session -- node --test --test-concurrency=1 --test-timeout=300000 tests/e2e/
+dbus-run-session -- node --test --test-concurrency=1 --test-timeout=300000 --test-force-exit tests/e2e/

@@ -117,7 +117,8 @@ export async function runningPrograms() {
   return programs.filter(startedHere);
 }
 
-async function stop(child) {
+/** Ends a child process: asked first, then made to if it lingers. */
+export async function stop(child) {
   if (!child || child.exitCode !== null || child.signalCode) return;
   child.kill('SIGTERM');
   await Promise.race([once(child, 'exit'), sleep(3000)]);

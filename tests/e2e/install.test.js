@@ -6,12 +6,12 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdtemp, readdir, readFile, readlink, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, open, readdir, readFile, readlink, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { PDFDocument, rgb } from 'pdf-lib';
-import { BINARY, ROOT, startDesktopSession, waitFor } from './harness.mjs';
+import { BINARY, ROOT, startDesktopSession, stop, waitFor } from './harness.mjs';
 import { captureWindow } from './screen.mjs';
 import { programWindows, WINDOW_CLASS, windowName } from './x11.mjs';
 
@@ -67,21 +67,36 @@ async function processesOf(binary) {
 
 /**
  * Runs a command in a mount namespace of its own with the work tree covered
- * by an empty folder; what the command starts stays in that namespace.
+ * by an empty folder; what the command starts stays in that namespace. Its
+ * errors go to a file, not a pipe: the program it starts would inherit the
+ * pipe and hold this test's process open for as long as it runs.
  */
 async function runWithoutWorkTree(env, command, args) {
-  const child = spawn(
-    'unshare',
-    ['--mount', '--', 'sh', '-c', 'mount -t tmpfs none "$0" && exec "$@"', ROOT, command, ...args],
-    {
-      env,
-      stdio: ['ignore', 'ignore', 'pipe'],
-    },
+  const errors = join(work, `${command}-errors.txt`);
+  const errorFile = await open(errors, 'w');
+  try {
+    const child = spawn(
+      'unshare',
+      ['--mount', '--', 'sh', '-c', 'mount -t tmpfs none "$0" && exec "$@"', ROOT, command, ...args],
+      { env, stdio: ['ignore', 'ignore', errorFile.fd] },
+    );
+    const [code] = await once(child, 'exit');
+    assert.equal(code, 0, `${command} ${args.join(' ')}: ${await readFile(errors, 'utf8')}`);
+  } finally {
+    await errorFile.close();
+  }
+}
+
+/** Asks every process running `binary` to end, and makes any that lingers 10 s. */
+async function endProgram(binary) {
+  for (const pid of await processesOf(binary)) process.kill(pid, 'SIGTERM');
+  const ended = await waitFor(async () => (await processesOf(binary)).length === 0, { timeout: 10000 }).then(
+    () => true,
+    () => false,
   );
-  let stderr = '';
-  child.stderr.on('data', (chunk) => (stderr += chunk));
-  const [code] = await once(child, 'exit');
-  assert.equal(code, 0, `${command} ${args.join(' ')}: ${stderr}`);
+  if (ended) return;
+  for (const pid of await processesOf(binary)) process.kill(pid, 'SIGKILL');
+  assert.fail(`${binary} did not end within 10 s of being asked to`);
 }
 
 /** The window's X class, as a window manager reads it to find the window's launcher. */
@@ -173,8 +188,11 @@ async function openTwoFilesFromTheDesktop(prefix) {
     assert.deepEqual(await programWindows(env), [id]);
     await captureWindow(env, id);
   } finally {
-    for (const pid of await processesOf(binary)) process.kill(pid, 'SIGTERM');
-    await session.stop();
+    try {
+      await endProgram(binary);
+    } finally {
+      await session.stop();
+    }
   }
 }
 
@@ -191,7 +209,7 @@ test('without an installed icon the window carries the built-in one', async () =
     assert.deepEqual(await windowIconSizes(session.env, id), ['256x256']);
     assert.deepEqual(await windowClass(session.env, id), { instance: WINDOW_CLASS, className: WINDOW_CLASS });
   } finally {
-    child.kill();
+    await stop(child);
     await session.stop();
   }
 });
