@@ -7,9 +7,11 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader } from './harness.mjs';
-import { eventually, fixture, recordToasts, view, waitForToast, waitForView } from './reader-helpers.mjs';
+import { eventually, fixture, recordToasts, toasts, view, waitForToast, waitForView } from './reader-helpers.mjs';
 import { waitForInkOnScreen } from './screen.mjs';
-import { largeCatalog, makeHostile } from '../fixtures/hostile.mjs';
+import { flateBomb, largeCatalog, makeHostile } from '../fixtures/hostile.mjs';
+import { pressKeys } from './input.mjs';
+import { PDFDocument } from 'pdf-lib';
 import { findHostPid, statusBytes, webProcessPids } from './processes.mjs';
 
 // Well past the reader's bound on drawing one page.
@@ -133,6 +135,32 @@ test('an opening that takes seconds says it is still at work, and the notice goe
         "const t = document.getElementById('toast'); return t.textContent === 'Still opening slow-catalog.pdf…' && t.classList.contains('fade-out');",
       );
     await eventually(fading, 5000, 'the notice fading');
+  } finally {
+    await reader.quit();
+    await rm(dir, { recursive: true, force: true });
+  }
+});
+
+test('an image too large to decode is left out of its pages, and the reader is told once', async () => {
+  const dir = await mkdtemp(join(tmpdir(), 'lirrow-hostile-'));
+  // Two pages, each drawing a 20000 × 20000 image (400 megapixels).
+  const single = await PDFDocument.load(await flateBomb());
+  const book = await PDFDocument.create();
+  for (const page of await book.copyPages(single, [0, 0])) book.addPage(page);
+  const path = join(dir, 'huge-image.pdf');
+  await writeFile(path, await book.save());
+  const leftOut = 'An image in this document is too large to show and was left out';
+  const reader = await startReader();
+  try {
+    await recordToasts(reader);
+    assert.equal(await reader.launchAgain([path]), 0);
+    await waitForView(reader, 'huge-image.pdf', '1 / 2');
+    await waitForToast(reader, leftOut);
+    await pressKeys(reader, ['Right']);
+    await waitForView(reader, 'huge-image.pdf', '2 / 2');
+    await sleep(1000);
+    const told = (await toasts(reader)).filter((text) => text === leftOut);
+    assert.equal(told.length, 1, 'told once for the document, not for each page');
   } finally {
     await reader.quit();
     await rm(dir, { recursive: true, force: true });

@@ -5,6 +5,9 @@
 /** The key of the message that sets a worker's image limit: { [key]: longest side in device pixels }. */
 export const IMAGE_LIMIT_MESSAGE = 'lirrowImageLimit';
 
+/** The key of the worker's message, sent once, that it left an image out of a page: too large to decode at all. */
+export const IMAGE_LEFT_OUT_MESSAGE = 'lirrowImageLeftOut';
+
 /**
  * How much larger than the page's longest side an image is decoded: it may
  * be drawn over more than the page, and a page drawn a little larger later

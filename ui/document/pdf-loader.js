@@ -5,7 +5,7 @@
 // soon as this module loads, so a document never waits for one to start.
 import './stream-iteration.js';
 import { getDocument, GlobalWorkerOptions, PDFDataRangeTransport, PDFWorker } from '../vendor/pdfjs/pdf.min.mjs';
-import { createImageLimit } from './image-limit.js';
+import { createImageLimit, IMAGE_LEFT_OUT_MESSAGE } from './image-limit.js';
 
 export { PDFDataRangeTransport };
 
@@ -115,6 +115,7 @@ function passwordCancelled() {
  */
 export async function openPdfDocument(source, { signal, onPassword } = {}) {
   const worker = takeWorker();
+  const leftOut = watchLeftOutImages(worker);
   const task = getDocument({ ...inputOf(source), ...PDF_OPTIONS, worker });
   if (signal?.aborted) task.destroy();
   else signal?.addEventListener('abort', () => task.destroy(), { once: true });
@@ -139,6 +140,7 @@ export async function openPdfDocument(source, { signal, onPassword } = {}) {
   try {
     const doc = heldDocument(await task.promise);
     workers.set(doc, worker);
+    leftOutImages.set(doc, leftOut);
     if (asked) protectedDocs.add(doc);
     return doc;
   } catch (error) {
@@ -148,6 +150,36 @@ export async function openPdfDocument(source, { signal, onPassword } = {}) {
 }
 
 const imageLimits = new WeakMap();
+
+// Per document: whether its worker left an image out, and who is told of it (once).
+const leftOutImages = new WeakMap();
+
+function watchLeftOutImages(worker) {
+  const entry = { happened: false, told: false, notify: null };
+  worker.port?.addEventListener?.('message', ({ data }) => {
+    if (!data || typeof data !== 'object' || !(IMAGE_LEFT_OUT_MESSAGE in data)) return;
+    entry.happened = true;
+    tellLeftOut(entry);
+  });
+  return entry;
+}
+
+function tellLeftOut(entry) {
+  if (!entry.happened || entry.told || !entry.notify) return;
+  entry.told = true;
+  entry.notify();
+}
+
+/**
+ * Calls `notify()` once, now or later, when `doc`'s worker leaves out an
+ * image of one of its pages, too large to decode (over MAX_IMAGE_PIXELS).
+ */
+export function onImageLeftOut(doc, notify) {
+  const entry = leftOutImages.get(doc);
+  if (!entry) return;
+  entry.notify = notify;
+  tellLeftOut(entry);
+}
 
 /**
  * Lets `doc`'s worker decode JPEG images up to `limit` pixels on their longest
@@ -200,6 +232,10 @@ export function adoptDocument(doc, fresh) {
   workers.set(doc, workers.get(fresh));
   loaded.delete(fresh);
   workers.delete(fresh);
+  const leftOut = leftOutImages.get(fresh);
+  const before = leftOutImages.get(doc);
+  if (leftOut && before) Object.assign(leftOut, { told: before.told || leftOut.told, notify: before.notify });
+  if (leftOut) leftOutImages.set(doc, leftOut);
   // The new worker hears the image limit at the next drawing.
   imageLimits.delete(doc);
   setTimeout(() => destroyLoaded(old.pdf, old.worker), REPLACED_GRACE_MS);

@@ -8,6 +8,7 @@ import { t } from '../language/i18n.js';
 import { hideToast, showToast } from '../base/messages.js';
 import { parse, PARSE_BOUND_MS, prepareOpen } from './open-prepare.js';
 import { readBookFacts } from '../document/book-facts.js';
+import { onImageLeftOut } from '../document/pdf-loader.js';
 import { buildOutline } from '../panels/outline.js';
 import { detectPreSpread } from '../view/pre-spread.js';
 import { documentKey, enterDocument, reader, restoreState, setBookFacts, snapshotState } from '../base/reader.js';
@@ -151,6 +152,9 @@ async function makeCurrent(doc, name, size, parsed, reportFailure, reloaded) {
   if (reloaded) emit('document-changed', { docId, previousId: previous.docId });
   else emit('document-opened', { docId });
   followUps = finishOpenSideEffects(saved, page);
+  onImageLeftOut(doc, () => {
+    if (reader.pdfDoc === doc) showToast(t('imageLeftOut'));
+  });
   return true;
 }
 

@@ -1,12 +1,11 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, existsSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { documentLanguage } from '../../../ui/language/locales.js';
 import { isPluralForms } from '../../../ui/language/plural.js';
 
 const UI = new URL('../../../ui/', import.meta.url);
 const ALL_LOCALES = ['en', 'zh', 'hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
-const KEY_COUNT = 168;
 
 // Texts that read the same in a language as in English: the product's name
 // where it stays Latin, the credit line, and words the language shares.
@@ -97,8 +96,19 @@ describe('catalogue files', () => {
     assert.deepEqual(problems, []);
   });
 
+  test('every text the code asks for by name is in English', () => {
+    const missing = [];
+    for (const file of readdirSync(UI, { recursive: true })) {
+      if (!file.endsWith('.js') || file.startsWith('vendor')) continue;
+      const source = readFileSync(new URL(file, UI), 'utf8');
+      for (const [, key] of source.matchAll(/\bt\(\s*'([A-Za-z0-9_]+)'/g)) {
+        if (!(key in en)) missing.push(`${file}: ${key}`);
+      }
+    }
+    assert.deepEqual(missing, []);
+  });
+
   test('every catalogue holds exactly the English keys, in English order', () => {
-    assert.equal(Object.keys(en).length, KEY_COUNT);
     const problems = [];
     for (const id of ALL_LOCALES) {
       const { missing, extra, misplaced } = compareKeys(Object.keys(catalogues[id]), Object.keys(en));
