@@ -6,8 +6,12 @@
 import './stream-iteration.js';
 import { getDocument, GlobalWorkerOptions, PDFDataRangeTransport, PDFWorker } from '../vendor/pdfjs/pdf.min.mjs';
 import { createImageLimit, IMAGE_LEFT_OUT_MESSAGE } from './image-limit.js';
+import { installUnhintedFontFaces } from './font-hinting.js';
 
 export { PDFDataRangeTransport };
+
+// Embedded TrueType fonts draw from their outlines (font-hinting.js).
+installUnhintedFontFaces();
 
 // PDF.js's worker (pdf-worker.js): streams iterable, a native JPEG decoder.
 GlobalWorkerOptions.workerSrc = new URL('./pdf-worker.js', import.meta.url).href;
