@@ -7,11 +7,14 @@ import './stream-iteration.js';
 import { getDocument, GlobalWorkerOptions, PDFDataRangeTransport, PDFWorker } from '../vendor/pdfjs/pdf.min.mjs';
 import { createImageLimit, IMAGE_LEFT_OUT_MESSAGE } from './image-limit.js';
 import { installUnhintedFontFaces } from './font-hinting.js';
+import { installSourceRectClipping } from './canvas-source-rect.js';
 
 export { PDFDataRangeTransport };
 
-// Embedded TrueType fonts draw from their outlines (font-hinting.js).
+// Embedded TrueType fonts draw from their outlines (font-hinting.js), and
+// soft masks composite as the canvas standard says (canvas-source-rect.js).
 installUnhintedFontFaces();
+installSourceRectClipping();
 
 // PDF.js's worker (pdf-worker.js): streams iterable, a native JPEG decoder.
 GlobalWorkerOptions.workerSrc = new URL('./pdf-worker.js', import.meta.url).href;

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { withoutHinting } from '../../../ui/document/font-hinting.js';
-import { DEJAVU_SANS } from '../../fixtures/fonts.mjs';
+import { DEJAVU_SANS } from '../../fixtures/drawing.mjs';
 
 /** The font's tables by tag, each its bytes, and its glyphs' bytes (from loca). */
 function readFont(bytes) {
