@@ -49,15 +49,18 @@ export function sectionPages(rows, matches, pageCount) {
   return { first: page, last: next ? next.page - 1 : pageCount, depth };
 }
 
-/** The chapter holding `page`: the last row at `depth` starting at or before it, `{ title, number }` or null. */
-export function chapterOf(rows, page, depth = 0) {
-  const chapters = rows.filter((row) => row.depth === depth && row.page);
-  const index = chapters.findLastIndex((row) => row.page <= page);
-  if (index < 0) return null;
-  const title = chapters[index].title;
-  const numbered = /^(?:chapter|ch\.)\s+(\d+)/i.exec(plainTitle(title)) ?? /^(\d+)\b/.exec(String(title).trim());
-  return { title, number: numbered ? Number(numbered[1]) : null };
+/** The outline's rows at `depth` as chapters: `{ title, number, page }`, number from "Chapter N" or a leading N. */
+export function bookChapters(rows, depth = 0) {
+  return rows
+    .filter((row) => row.depth === depth && row.page)
+    .map(({ title, page }) => {
+      const numbered = /^(?:chapter|ch\.)\s+(\d+)/i.exec(plainTitle(title)) ?? /^(\d+)\b/.exec(String(title).trim());
+      return { title, page, number: numbered ? Number(numbered[1]) : null };
+    });
 }
+
+/** Of `chapters` (bookChapters), the one holding `page`, or null. */
+export const chapterOf = (chapters, page) => chapters.findLast((chapter) => chapter.page <= page) ?? null;
 
 // The number a line opens with as a note's label ("12 …", "12. …", a raised 12), or null.
 function openingNumber(line) {

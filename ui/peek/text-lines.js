@@ -96,8 +96,8 @@ export function textLines(items) {
   return lines;
 }
 
-// A line that opens an entry of a list: "[12] …", "12. …", "12) …", or a raised number.
-const ENTRY_LABEL = /^\s*(\[\d{1,4}\]|\d{1,4}[.)]\s)/;
+// A line that opens an entry of a list: "[12] …", "12. …", "12) …", "12 The …", or a raised number.
+const ENTRY_LABEL = /^\s*(\[\d{1,4}\]|\d{1,4}[.)]\s|\d{1,3}\s+\p{Lu})/u;
 export const opensEntry = (line) => ENTRY_LABEL.test(line.text) || (line.pieces[0].raised && /^\d/.test(line.text));
 
 const near = (a, b, size) => Math.abs(a - b) <= 0.5 * size;

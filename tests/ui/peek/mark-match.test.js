@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   bibliographyEntry,
+  bookChapters,
   chapterOf,
   isBibliographyTitle,
   isNotesTitle,
@@ -48,9 +49,14 @@ test("outline sections and chapters: the notes' and bibliography's pages, the ch
   assert.deepEqual(sectionPages(OUTLINE, isNotesTitle, 14), { first: 9, last: 11, depth: 0 });
   assert.deepEqual(sectionPages(OUTLINE.slice(0, 5), isNotesTitle, 14), { first: 9, last: 14, depth: 0 });
   assert.equal(sectionPages(OUTLINE, isBibliographyTitle, 14), null);
-  assert.deepEqual(chapterOf(OUTLINE, 4), { title: 'Chapter 1. Beginnings', number: 1 });
-  assert.deepEqual(chapterOf(OUTLINE, 1), { title: 'Contents', number: null });
-  assert.equal(chapterOf(OUTLINE.slice(1), 1), null);
+  const chapters = bookChapters(OUTLINE);
+  assert.deepEqual(
+    chapters.map((chapter) => chapter.number),
+    [null, 1, 2, null, null],
+  );
+  assert.deepEqual(chapterOf(chapters, 4), { title: 'Chapter 1. Beginnings', page: 2, number: 1 });
+  assert.equal(chapterOf(chapters, 1).title, 'Contents');
+  assert.equal(chapterOf(chapters.slice(1), 1), null);
   const titles = [
     ['Notes', isNotesTitle, true],
     ['  NOTES. ', isNotesTitle, true],

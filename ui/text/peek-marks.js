@@ -1,0 +1,38 @@
+// The unlinked marks of a shown page that lead somewhere sure (a note marker,
+// a citation): a box over each, which offers a peek at its note or entry and
+// which the keyboard reaches like a link. Filled in once the page's marks are
+// matched; a mark without a sure match gets no box.
+import { t } from '../language/i18n.js';
+import { pageMarkTargets } from '../peek/mark-targets.js';
+import { offerPeek } from '../peek/peek.js';
+import { linkBox } from './link-target.js';
+
+function markElement(mark, viewport) {
+  const box = linkBox(viewport, [mark.box.left, mark.box.bottom, mark.box.right, mark.box.top]);
+  const element = document.createElement('span');
+  element.className = 'peek-mark';
+  element.tabIndex = 0;
+  element.setAttribute('role', 'button');
+  element.setAttribute(
+    'aria-label',
+    t(mark.kind === 'note' ? 'peekNoteMark' : 'peekCitationMark', { label: mark.label }),
+  );
+  Object.assign(element.style, {
+    left: `${box.left}px`,
+    top: `${box.top}px`,
+    width: `${box.width}px`,
+    height: `${box.height}px`,
+  });
+  offerPeek(element, async () => mark.target);
+  return element;
+}
+
+/** The layer of page n's marks at `viewport`: empty at first, filled once they are matched. */
+export function buildMarkLayer(doc, n, viewport) {
+  const layer = document.createElement('div');
+  layer.className = 'mark-layer';
+  pageMarkTargets(doc, n)
+    .then((marks) => layer.append(...marks.map((mark) => markElement(mark, viewport))))
+    .catch((error) => console.warn('page marks failed', error));
+  return layer;
+}
