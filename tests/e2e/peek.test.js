@@ -4,6 +4,8 @@
 // an unlinked endnote marker peeks at its note in the book's notes chapter.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader } from './harness.mjs';
 import { eventually, fixture, view, waitForIndicator, waitForView } from './reader-helpers.mjs';
@@ -11,6 +13,7 @@ import { captureProgramWindow, elementRect, inkPixels } from './screen.mjs';
 import { clickAt, pointAt, pressKeys } from './input.mjs';
 import { ENDNOTES, PAPER } from '../fixtures/peek-books.mjs';
 
+const exec = promisify(execFile);
 const SHOTS = process.env.LIRROW_CAPTURE_DIR;
 
 /** The peek on screen: its words and box, or null while none shows. */
@@ -69,7 +72,7 @@ test('a pause over a citation shows its entry beside it, on the screen, and the 
   }
 });
 
-test('the peek key on the focused citation shows its entry; Escape closes it', async () => {
+test('the peek key on the focused citation shows its entry, Escape closes it; a long press peeks and its release follows nothing', async () => {
   const reader = await startReader({ args: [fixture('paper.pdf')] });
   try {
     await waitForView(reader, 'paper.pdf', '1 / 2');
@@ -89,6 +92,19 @@ test('the peek key on the focused citation shows its entry; Escape closes it', a
     await pressKeys(reader, ['Escape']);
     await eventually(async () => (await shownPeek(reader)) === null, 3000, 'Escape closed the peek');
     assert.equal((await view(reader)).indicator, '1 / 2');
+
+    // A long press on the third citation: the pointer comes to it, and the press outlasts the pause.
+    const third = await middleOf(reader, '#pageHost .page-link', PAPER.cited.indexOf(3));
+    await pointAt(reader, third.x, third.y);
+    await exec('xdotool', ['mousedown', '1'], { env: reader.env });
+    try {
+      assert.ok((await waitForPeek(reader)).text.startsWith('[3] D. Knuth.'));
+      await sleep(700);
+    } finally {
+      await exec('xdotool', ['mouseup', '1'], { env: reader.env });
+    }
+    await sleep(800);
+    assert.equal((await view(reader)).indicator, '1 / 2', "the long press's click follows nothing");
   } finally {
     await reader.quit();
   }

@@ -15,15 +15,17 @@ import {
   sectionPages,
 } from './mark-match.js';
 import { pageMarks } from './marks.js';
-import { pageLayout } from './page-layout.js';
+import { keepPageLayout, pageLayout } from './page-layout.js';
 
 // Outline rows read for sections and chapters, and back-matter pages read at most.
 const OUTLINE_ROWS = 2000;
 const SECTION_PAGES = 60;
 // Without an outline, a bibliography is looked for among the last pages.
 const BIBLIOGRAPHY_SEARCH_PAGES = 30;
-// Marks a page offers at most.
+// Marks a page offers at most; a page of more text items than this (a map,
+// a plot that labels every point) is read for none.
 const MARKS_PER_PAGE = 400;
+const MARKED_PAGE_ITEMS = 20000;
 
 const books = new WeakMap();
 
@@ -106,9 +108,12 @@ async function citationTarget(doc, mark) {
 
 /**
  * The marks of page n that lead somewhere sure, each `{ kind, label, box, target }`
- * (box in PDF units, target `{ page, point }`).
+ * (box in PDF units, target `{ page, point }`), from the page's library
+ * `page` and its text `items` as the text layer read them.
  */
-export async function pageMarkTargets(doc, n) {
+export async function pageMarkTargets(doc, n, page, items) {
+  if (items.length > MARKED_PAGE_ITEMS) return [];
+  keepPageLayout(doc, n, page, items);
   const { lines } = await pageLayout(doc, n);
   const marks = pageMarks(lines).slice(0, MARKS_PER_PAGE);
   const found = [];

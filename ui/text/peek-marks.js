@@ -4,7 +4,7 @@
 // matched; a mark without a sure match gets no box.
 import { t } from '../language/i18n.js';
 import { pageMarkTargets } from '../peek/mark-targets.js';
-import { offerPeek } from '../peek/peek.js';
+import { offerPeek, togglePeekOfFocused } from '../peek/peek.js';
 import { linkBox } from './link-target.js';
 
 function markElement(mark, viewport) {
@@ -24,14 +24,23 @@ function markElement(mark, viewport) {
     height: `${box.height}px`,
   });
   offerPeek(element, async () => mark.target);
+  // A button: Enter peeks as the peek key does.
+  element.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    togglePeekOfFocused();
+  });
   return element;
 }
 
-/** The layer of page n's marks at `viewport`: empty at first, filled once they are matched. */
-export function buildMarkLayer(doc, n, viewport) {
+/**
+ * The layer of page n's marks at `viewport`, from its library `page` and text
+ * `content`: empty at first, filled once they are matched.
+ */
+export function buildMarkLayer(doc, n, page, content, viewport) {
   const layer = document.createElement('div');
   layer.className = 'mark-layer';
-  pageMarkTargets(doc, n)
+  pageMarkTargets(doc, n, page, content.items)
     .then((marks) => layer.append(...marks.map((mark) => markElement(mark, viewport))))
     .catch((error) => console.warn('page marks failed', error));
   return layer;

@@ -106,7 +106,7 @@ async function buildPage(doc, n, scale, left, band) {
     console.warn('page notes failed', error);
     return null;
   });
-  const marks = buildMarkLayer(doc, n, viewport);
+  const marks = buildMarkLayer(doc, n, page, content, viewport);
   region.append(container);
   for (const layer of [marks, links, notes]) {
     if (!layer) continue;

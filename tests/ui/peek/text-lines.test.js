@@ -52,6 +52,11 @@ test('lines make blocks: paragraphs, entries, headings and columns each their ow
       ],
     ],
     [
+      'notes numbered "1 The …", evenly spaced',
+      column(['1 The first note,', 'its end.', '2 The second note.', '3 A third one.']),
+      [['1 The first note,', 'its end.'], ['2 The second note.'], ['3 A third one.']],
+    ],
+    [
       'hanging indents',
       [
         item('Smith, J. A long title that', 72, 700),
