@@ -26,9 +26,13 @@ const spanBox = (line, start, end) => ({
   bottom: line.baseline - 0.25 * line.size,
 });
 
+// A raised number after a digit, a lone letter or a closing bracket is a
+// power (10², x², (a + b)²), no note marker.
+const BEFORE_POWER = /(?:\d|(?:^|[^\p{L}])\p{L}|[)\]])\s*$/u;
+
 function noteMarks(line) {
   return line.pieces
-    .filter((p, i) => p.raised && i > 0 && NOTE_NUMBER.test(p.str))
+    .filter((p, i) => p.raised && i > 0 && NOTE_NUMBER.test(p.str) && !BEFORE_POWER.test(line.text.slice(0, p.start)))
     .map((p) => ({
       kind: 'note',
       number: Number(NOTE_NUMBER.exec(p.str)[1]),

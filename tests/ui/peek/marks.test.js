@@ -25,6 +25,23 @@ test('raised numbers and citations are marks; other numbers and brackets are not
     ],
     ['a number on the baseline', [item('In 1999 and 12 more', 72, 700)], []],
     [
+      'powers are no markers',
+      [
+        item('It grows as 10', 72, 700),
+        item('2', 142, 704, 6),
+        item('and as x', 150, 700),
+        item('3', 190, 704, 6),
+        item('or (a + b)', 196, 700),
+        item('2', 246, 704, 6),
+      ],
+      [],
+    ],
+    [
+      'a marker after punctuation',
+      [item('as he said.', 72, 700), item('7', 127, 704, 6)],
+      [{ kind: 'note', number: 7, label: '7' }],
+    ],
+    [
       'numbered citations, each number its own',
       [item('As shown [3, 5–7] and [12].', 72, 700)],
       [
