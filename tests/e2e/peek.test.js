@@ -41,7 +41,7 @@ const middleOf = (reader, selector, n = 0) =>
     selector,
   );
 
-test('a pause over a citation shows its entry beside it, on the screen, and the page stays; a click still follows it', async () => {
+test('a pause over a citation shows its entry beside it, on the screen, and the page stays; one without a link too; a click still follows the link', async () => {
   const reader = await startReader({ args: [fixture('paper.pdf')] });
   try {
     await waitForView(reader, 'paper.pdf', '1 / 2');
@@ -59,6 +59,14 @@ test('a pause over a citation shows its entry beside it, on the screen, and the 
     const ink = inkPixels(shot, box);
     assert.ok(ink > 400, `the entry's words drawn in the peek (${ink} pixels of ink)`);
 
+    await pointAt(reader, link.x, link.y + 200);
+    await eventually(async () => (await shownPeek(reader)) === null, 3000, 'the peek closed');
+
+    // A citation without a link finds its entry under the "References" heading; those with links are the links'.
+    const unlinked = await middleOf(reader, `#pageHost .peek-mark[aria-label="Reference [${PAPER.unlinked}]"]`);
+    assert.equal(await reader.run("return document.querySelectorAll('#pageHost .peek-mark').length;"), 1);
+    await pointAt(reader, unlinked.x, unlinked.y);
+    assert.equal((await waitForPeek(reader)).text, PAPER.entries[PAPER.unlinked - 1].join('\n'));
     await pointAt(reader, link.x, link.y + 200);
     await eventually(async () => (await shownPeek(reader)) === null, 3000, 'the peek closed');
 

@@ -5,7 +5,7 @@
 import { t } from '../language/i18n.js';
 import { pageMarkTargets } from '../peek/mark-targets.js';
 import { offerPeek, togglePeekOfFocused } from '../peek/peek.js';
-import { linkBox } from './link-target.js';
+import { linkBox, linkTarget } from './link-target.js';
 
 function markElement(mark, viewport) {
   const box = linkBox(viewport, [mark.box.left, mark.box.bottom, mark.box.right, mark.box.top]);
@@ -33,15 +33,35 @@ function markElement(mark, viewport) {
   return element;
 }
 
+// The rectangles of the page's links: a mark under one is the link's to offer.
+async function linkRects(page) {
+  const annotations = await page.getAnnotations({ intent: 'display' });
+  return annotations
+    .filter((annotation) => linkTarget(annotation) && Array.isArray(annotation.rect))
+    .map((a) => a.rect);
+}
+
+const underLink = (box, rects) => {
+  const [x, y] = [(box.left + box.right) / 2, (box.top + box.bottom) / 2];
+  return rects.some(
+    ([x1, y1, x2, y2]) =>
+      x >= Math.min(x1, x2) && x <= Math.max(x1, x2) && y >= Math.min(y1, y2) && y <= Math.max(y1, y2),
+  );
+};
+
+async function fill(layer, doc, n, page, content, viewport) {
+  const [marks, links] = await Promise.all([pageMarkTargets(doc, n, page, content.items), linkRects(page)]);
+  layer.append(...marks.filter((mark) => !underLink(mark.box, links)).map((mark) => markElement(mark, viewport)));
+}
+
 /**
  * The layer of page n's marks at `viewport`, from its library `page` and text
- * `content`: empty at first, filled once they are matched.
+ * `content`: empty at first, filled once they are matched. Marks a link
+ * covers are left to it.
  */
 export function buildMarkLayer(doc, n, page, content, viewport) {
   const layer = document.createElement('div');
   layer.className = 'mark-layer';
-  pageMarkTargets(doc, n, page, content.items)
-    .then((marks) => layer.append(...marks.map((mark) => markElement(mark, viewport))))
-    .catch((error) => console.warn('page marks failed', error));
+  fill(layer, doc, n, page, content, viewport).catch((error) => console.warn('page marks failed', error));
   return layer;
 }
