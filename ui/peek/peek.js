@@ -9,7 +9,6 @@ import { el } from '../base/dom.js';
 import { logicalX, logicalY } from '../base/coordinates.js';
 import { reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
-import { renderScale } from '../surface/draw.js';
 import { drawCut } from './peek-draw.js';
 import { peekCut } from './peek-cut.js';
 import { placeBeside } from './peek-place.js';
@@ -20,7 +19,7 @@ const LONG_PRESS_MS = 500;
 // A press that moves further than this (layout pixels) is no long press.
 const PRESS_SLOP = 6;
 
-// element → () => Promise of { page, point } or null
+// element → { resolve: () => Promise of { page, point } or null, scale }
 const sources = new WeakMap();
 
 let popover = null;
@@ -32,9 +31,14 @@ let press = null;
 // The source whose long press peeked: its coming click is the peek's.
 let pressedPeek = null;
 
-/** Offers a peek at what `element` leads to: `resolve()` gives `{ page, point }` (point as a destination's) or null. */
-export function offerPeek(element, resolve) {
-  sources.set(element, resolve);
+/**
+ * Offers a peek at what `element` leads to: `resolve()` gives `{ page, point }`
+ * (point as a destination's) or null. The peek is drawn at `scale`, layout
+ * pixels per PDF unit: that of the page the element lies on (zone zoom's band
+ * is larger than the page).
+ */
+export function offerPeek(element, resolve, scale) {
+  sources.set(element, { resolve, scale });
 }
 
 /** Whether the click on `element` ends a long press that peeked (and so follows nothing). */
@@ -84,11 +88,11 @@ function anchorBox(element) {
   return { left: Math.min(...xs), right: Math.max(...xs), top: Math.min(...ys), bottom: Math.max(...ys) };
 }
 
-async function peekPicture(doc, place) {
+async function peekPicture(doc, place, scale) {
   const layout = await pageLayout(doc, place.page);
   const cut = peekCut(layout.blocks, place.point, layout.box);
   if (!cut) return null;
-  return { cut, canvas: await drawCut(doc, place.page, cut, renderScale()) };
+  return { cut, canvas: await drawCut(doc, place.page, cut, scale) };
 }
 
 function show(element, { cut, canvas }) {
@@ -114,16 +118,16 @@ function show(element, { cut, canvas }) {
 
 // Shows the peek of `element`'s target; a later peek or a close drops it.
 async function peekAt(element) {
-  const resolve = sources.get(element);
+  const source = sources.get(element);
   const doc = reader.pdfDoc;
-  if (!resolve || !doc) return;
+  if (!source || !doc) return;
   closePeek();
   const mine = ++run;
   current = { element };
   performance.mark('peek-pause');
   try {
-    const place = await resolve();
-    const picture = place && (await peekPicture(doc, place));
+    const place = await source.resolve();
+    const picture = place && (await peekPicture(doc, place, source.scale));
     if (mine !== run || reader.pdfDoc !== doc || !element.isConnected) return;
     if (picture) show(element, picture);
     else current = null;

@@ -39,7 +39,7 @@ function follow(doc, target, from) {
     .catch((error) => console.warn('link not followed', error));
 }
 
-function linkElement(doc, target, box, from) {
+function linkElement(doc, target, box, from, scale) {
   const link = document.createElement('a');
   link.className = 'page-link';
   link.href = target.url ?? '#';
@@ -56,7 +56,7 @@ function linkElement(doc, target, box, from) {
     event.stopPropagation();
     if (!peekTookClick(link)) follow(doc, target, from);
   });
-  if (!target.url) offerPeek(link, () => targetPlace(doc, target, from));
+  if (!target.url) offerPeek(link, () => targetPlace(doc, target, from), scale);
   // A press on a link is no start of a selection or a turn.
   link.addEventListener('mousedown', (event) => event.preventDefault());
   return link;
@@ -70,7 +70,7 @@ export async function buildLinkLayer(doc, page, n, viewport) {
   for (const annotation of annotations.slice(0, MAX_LINKS_PER_PAGE)) {
     const target = linkTarget(annotation);
     if (!target || !Array.isArray(annotation.rect)) continue;
-    layer.append(linkElement(doc, target, linkBox(viewport, annotation.rect), n));
+    layer.append(linkElement(doc, target, linkBox(viewport, annotation.rect), n, viewport.scale));
   }
   return layer;
 }

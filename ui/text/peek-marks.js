@@ -23,7 +23,7 @@ function markElement(mark, viewport) {
     width: `${box.width}px`,
     height: `${box.height}px`,
   });
-  offerPeek(element, async () => mark.target);
+  offerPeek(element, async () => mark.target, viewport.scale);
   // A button: Enter peeks as the peek key does.
   element.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter') return;
