@@ -23,7 +23,7 @@ const PRESS_SLOP = 6;
 const sources = new WeakMap();
 
 let popover = null;
-// The source whose peek shows or is on its way, how it came, and its run.
+// The source whose peek shows or is on its way (`waiting` during the pause), and the peek's run.
 let current = null;
 let run = 0;
 let pauseTimer = null;
@@ -160,6 +160,8 @@ function onPointerDown(event) {
   const element = sourceOf(event.target);
   clearTimeout(press?.timer);
   press = null;
+  // A long press that peeked and ended elsewhere leaves no click to take.
+  pressedPeek = null;
   if (!element || event.button !== 0) return;
   press = {
     x: event.clientX,
