@@ -17,7 +17,7 @@ const FLOORS = [
   ['store'],
   ['document'],
   ['surface'],
-  ['zone', 'hints', 'theme'],
+  ['zone', 'hints', 'theme', 'peek'],
   ['turn', 'text', 'view'],
   ['panels', 'recents', 'window'],
   ['open'],

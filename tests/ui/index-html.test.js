@@ -276,6 +276,7 @@ const MARKINGS = [
   ['hintOverlay', 'data-i18n', 'hintRowMonitor'],
   ['hintOverlay', 'data-i18n', 'hintRowFullscreen'],
   ['hintOverlay', 'data-i18n', 'hintRowNight'],
+  ['hintOverlay', 'data-i18n', 'hintRowPeek'],
   ['hintOverlay', 'data-i18n', 'hintRowEsc'],
   ['hintOverlay', 'data-i18n', 'hintOverlayFoot'],
   ['outlinePanel', 'data-i18n', 'outlineHeader'],
@@ -321,6 +322,7 @@ const OVERLAY_ROWS = [
   [['Ctrl+1', 'Ctrl+2'], 'hintRowMonitor'],
   [['F11'], 'hintRowFullscreen'],
   [['N'], 'hintRowNight'],
+  [['P'], 'hintRowPeek'],
   [['Esc'], 'hintRowEsc'],
 ];
 
@@ -629,6 +631,10 @@ const RUNTIME_CLASSES = new Set([
   'page-link',
   'note-layer',
   'page-note',
+  'mark-layer',
+  'peek-mark',
+  'peek',
+  'peek-text',
 ]);
 
 describe('style sheet', () => {

@@ -20,6 +20,7 @@ import { clearPartZoom, togglePartZoom } from '../zone/zone-zoom.js';
 import { closeFind, findOpen, openFind, stepFind } from '../text/find.js';
 import { goBack, goForward } from '../text/history.js';
 import { copySelection, selectShownText } from '../text/selection.js';
+import { closePeek, peekShown, togglePeekOfFocused } from '../peek/peek.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
 
 const report = (label) => (error) => console.error(label, error);
@@ -41,6 +42,7 @@ export function handleReaderNavKey(event) {
 }
 
 const ESCAPE_STEPS = {
+  closePeek,
   closeFind,
   closeOverlay: () => setHintOverlay(false),
   leaveZoneZoom: () => clearPartZoom(),
@@ -55,6 +57,7 @@ const ESCAPE_STEPS = {
 // Escape with a document open: only the first open thing closes.
 function escapeCascade() {
   const step = escapeStep({
+    peekOpen: peekShown(),
     findOpen: findOpen(),
     overlayOpen: isHintOverlayOpen(),
     zoneZoom: reader.partZoom !== null,
@@ -80,6 +83,7 @@ const DOCUMENT_ACTIONS = {
   selectAll: selectShownText,
   back: goBack,
   forward: goForward,
+  peek: togglePeekOfFocused,
 };
 
 // These work with or without a document.

@@ -40,6 +40,7 @@ import { toggleMonitor } from '../window/monitors.js';
 import { cycleRotation } from '../window/rotation.js';
 import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
 import { bindFind } from '../text/find.js';
+import { bindPeek, closePeek } from '../peek/peek.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
 import { leaveWithoutText, textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
 import './test-surface.js';
@@ -66,6 +67,8 @@ function onFileChosen(event) {
 // another instance stored; a recent card opens its document.
 function listenToMoments() {
   on('view-leaving', endZoneZoomFor);
+  on('view-leaving', closePeek);
+  on('document-closed', closePeek);
   on('view-leaving', () => {
     clearPageSelection();
     textLayersLeave();
@@ -125,6 +128,7 @@ function registerListeners() {
   el('btnJump').addEventListener('click', () => openJumpBox(true));
   el('jumpInput').addEventListener('input', updateJumpHint);
   bindFind();
+  bindPeek();
   bindSelection();
   bindBarOverflow();
   document.addEventListener('mousemove', onPointerMove);

@@ -1,10 +1,11 @@
 // The links of a shown page: a box over each Link annotation. Internal links
-// show their page as a jump; web and mail addresses go to the system's handler;
-// every other link does nothing.
+// show their page as a jump (and offer a peek at their target); web and mail
+// addresses go to the system's handler; every other link does nothing.
 import { openUrl } from '../base/bridge.js';
 import { pageCount, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
 import { outlineItemPage } from '../document/outline-tree.js';
+import { offerPeek, peekTookClick } from '../peek/peek.js';
 import { jumpToPage } from './history.js';
 import { actionPage, destinationPoint, linkBox, linkTarget } from './link-target.js';
 import { wantPlace } from './wanted-place.js';
@@ -38,7 +39,7 @@ function follow(doc, target, from) {
     .catch((error) => console.warn('link not followed', error));
 }
 
-function linkElement(doc, target, box, from) {
+function linkElement(doc, target, box, from, scale) {
   const link = document.createElement('a');
   link.className = 'page-link';
   link.href = target.url ?? '#';
@@ -53,8 +54,9 @@ function linkElement(doc, target, box, from) {
   link.addEventListener('click', (event) => {
     event.preventDefault();
     event.stopPropagation();
-    follow(doc, target, from);
+    if (!peekTookClick(link)) follow(doc, target, from);
   });
+  if (!target.url) offerPeek(link, () => targetPlace(doc, target, from), scale);
   // A press on a link is no start of a selection or a turn.
   link.addEventListener('mousedown', (event) => event.preventDefault());
   return link;
@@ -68,7 +70,7 @@ export async function buildLinkLayer(doc, page, n, viewport) {
   for (const annotation of annotations.slice(0, MAX_LINKS_PER_PAGE)) {
     const target = linkTarget(annotation);
     if (!target || !Array.isArray(annotation.rect)) continue;
-    layer.append(linkElement(doc, target, linkBox(viewport, annotation.rect), n));
+    layer.append(linkElement(doc, target, linkBox(viewport, annotation.rect), n, viewport.scale));
   }
   return layer;
 }

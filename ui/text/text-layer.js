@@ -1,5 +1,6 @@
 // The text over the shown page(s): PDF.js's text layer, invisible until
-// selected, the page's links and its notes without a drawing, in one
+// selected, the page's unlinked note and citation marks, its links and its
+// notes without a drawing, in one
 // labelled region per page that assistive technology reads. Built once a view stands on screen, never in
 // front of it; a view leaving the screen takes its layers along. In zone
 // zoom the region lies over the enlarged band, its layers at the band's
@@ -18,6 +19,7 @@ import { shownBand } from '../zone/zone-zoom.js';
 import { boundedTextItems } from './bounded-items.js';
 import { buildLinkLayer } from './links.js';
 import { buildNoteLayer } from './notes.js';
+import { buildMarkLayer } from './peek-marks.js';
 import { pageTextContent, rememberPageText } from '../document/page-text.js';
 import { takePlace } from './wanted-place.js';
 
@@ -104,8 +106,9 @@ async function buildPage(doc, n, scale, left, band) {
     console.warn('page notes failed', error);
     return null;
   });
+  const marks = buildMarkLayer(doc, n, page, content, viewport);
   region.append(container);
-  for (const layer of [links, notes]) {
+  for (const layer of [marks, links, notes]) {
     if (!layer) continue;
     placeLayer(layer, viewport, area);
     region.append(layer);

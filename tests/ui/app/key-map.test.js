@@ -83,6 +83,9 @@ describe('key dispatch', () => {
     [{ key: 'n' }, none, 'night'],
     [{ key: 'N', shiftKey: true }, doc, 'night'],
     [{ key: 'n', ctrlKey: true }, doc, null],
+    [{ key: 'p' }, doc, 'peek'],
+    [{ key: 'P', shiftKey: true }, doc, 'peek'],
+    [{ key: 'p', ctrlKey: true }, doc, null],
     [{ key: ' ' }, doc, 'hintOverlay'],
     [{ key: ' ', shiftKey: true }, doc, null],
     [{ key: ' ' }, none, null],
@@ -136,6 +139,7 @@ describe('key dispatch', () => {
 
 describe('Escape cascade', () => {
   for (const [state, expected] of [
+    [{ peekOpen: true, findOpen: true, overlayOpen: true, zoneZoom: true, langRequestOpen: true }, 'closePeek'],
     [{ findOpen: true, overlayOpen: true, zoneZoom: true, langRequestOpen: true }, 'closeFind'],
     [{ overlayOpen: true, zoneZoom: true, langRequestOpen: true }, 'closeOverlay'],
     [{ overlayOpen: false, zoneZoom: true, langRequestOpen: true }, 'leaveZoneZoom'],
