@@ -23,6 +23,7 @@ const SAME_AS_ENGLISH = {
     'jumpTotal',
     'pageLabelPrinted',
     'jumpHintPosition',
+    'peekNoteMark',
   ],
   ru: ['docTitle', 'appName'],
   pt: ['docTitle', 'appName', 'zoomLabel'],
@@ -206,6 +207,8 @@ describe('catalogue files', () => {
       fileDeleted: ['name'],
       findCount: ['current', 'total'],
       pageRegion: ['page', 'total'],
+      peekNoteMark: ['label'],
+      peekCitationMark: ['label'],
     };
     for (const key of Object.keys(en)) {
       assert.deepEqual(placeholders(englishText(key)), used[key] ?? [], key);
