@@ -621,6 +621,7 @@ const RUNTIME_CLASSES = new Set([
   'page-text',
   'textLayer',
   'markedContent',
+  'glyph',
   'highlight',
   'selected',
   'endOfContent',
