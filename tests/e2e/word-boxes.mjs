@@ -19,7 +19,8 @@ export async function popplerWords(path, n = 1) {
 /**
  * The on-screen boxes of `words` ({ text, occurrence }) on page `page`, each
  * the union of the client rects of a DOM range over that occurrence (from 0,
- * in the layer's order) of the word within one text span, with the page's origin and scale: { page: {left, top, scale}, boxes: [{x0, x1, y0, y1} | null] }.
+ * in the layer's order) of the word within one text span, with the page's
+ * place and scale: { page: {left, top, right, scale}, boxes: [{x0, x1, y0, y1} | null] }.
  */
 export function rangeBoxes(reader, page, words) {
   return reader.run(
@@ -71,7 +72,7 @@ export function rangeBoxes(reader, page, words) {
       }
       return null;
     });
-    return { page: { left: origin.left, top: origin.top, scale }, boxes };`,
+    return { page: { left: origin.left, top: origin.top, right: origin.right, scale }, boxes };`,
     { page, words },
   );
 }
@@ -96,5 +97,19 @@ export const onScreen = (word, { left, top, scale }) => ({
   y1: top + word.yMax * scale,
 });
 
+/**
+ * Poppler's box of `word` on a page turned by 90° with the interface
+ * ({top, right, scale} of its layer): the line runs down the screen.
+ */
+export const onScreenTurned = (word, { top, right, scale }) => ({
+  x0: right - word.yMax * scale,
+  x1: right - word.yMin * scale,
+  y0: top + word.xMin * scale,
+  y1: top + word.xMax * scale,
+});
+
 /** How far `box`'s left and right edges lie from `expected`'s, in CSS pixels. */
 export const edgeErrors = (box, expected) => [Math.abs(box.x0 - expected.x0), Math.abs(box.x1 - expected.x1)];
+
+/** How far `box`'s top and bottom edges lie from `expected`'s: a word's ends on a turned page. */
+export const turnedEdgeErrors = (box, expected) => [Math.abs(box.y0 - expected.y0), Math.abs(box.y1 - expected.y1)];

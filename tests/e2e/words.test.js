@@ -1,7 +1,7 @@
 // The text layer lies on the drawn words: on a page set in faces unlike the
 // stand-in fonts (tests/fixtures/words.mjs), a DOM range over any word and
 // find's marks cover the word as poppler boxes it, at the fit zoom, zoomed
-// in and in zone zoom, at device pixel ratios 1 and 2; the mark shows there
+// in, in zone zoom and turned with the interface, at device pixel ratios 1 and 2; the mark shows there
 // on the X server's picture, and copying gives the page's text as before.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -10,8 +10,16 @@ import { promisify } from 'node:util';
 import { startReader } from './harness.mjs';
 import { eventually, fixture, waitForView } from './reader-helpers.mjs';
 import { captureProgramWindow } from './screen.mjs';
-import { ctrlWheel, focusProgram, pressKeys } from './input.mjs';
-import { currentMarkBox, edgeErrors, onScreen, popplerWords, rangeBoxes } from './word-boxes.mjs';
+import { ctrlWheel, dragBetween, focusProgram, pressKeys } from './input.mjs';
+import {
+  currentMarkBox,
+  edgeErrors,
+  onScreen,
+  onScreenTurned,
+  popplerWords,
+  rangeBoxes,
+  turnedEdgeErrors,
+} from './word-boxes.mjs';
 import { WORDS_LINES } from '../fixtures/words.mjs';
 
 const exec = promisify(execFile);
@@ -34,26 +42,35 @@ async function pageWords() {
     .filter((word) => /^\p{L}+$/u.test(word.text));
 }
 
-/** Checks every word's range against poppler's box; returns the layer's page origin and scale. */
-async function checkRanges(reader, words, what, { minScale = 0 } = {}) {
-  const layer = await eventually(
+/**
+ * Checks every word's range against poppler's box, once the layer on screen
+ * is the one asked for (a view just changed may still show the one before);
+ * returns the layer's page place and scale.
+ */
+async function checkRanges(reader, words, what, { minScale = 0, turned = false } = {}) {
+  let worst = null;
+  const within = await eventually(
     async () => {
-      const found = await rangeBoxes(reader, 1, words);
-      return found && found.page.scale > minScale && found.boxes.every(Boolean) ? found : null;
+      const layer = await rangeBoxes(reader, 1, words);
+      if (!layer || layer.page.scale <= minScale || !layer.boxes.every(Boolean)) return null;
+      worst = { error: 0 };
+      layer.boxes.forEach((box, i) => {
+        const [a, b] = turned
+          ? turnedEdgeErrors(box, onScreenTurned(words[i], layer.page))
+          : edgeErrors(box, onScreen(words[i], layer.page));
+        if (Math.max(a, b) > worst.error) worst = { error: Math.max(a, b), word: words[i] };
+      });
+      return worst.error <= TOLERANCE ? layer.page : null;
     },
     15000,
     `${what}: every word in the text layer`,
-  );
-  let worst = { error: 0 };
-  layer.boxes.forEach((box, i) => {
-    const error = Math.max(...edgeErrors(box, onScreen(words[i], layer.page)));
-    if (error > worst.error) worst = { error, word: words[i] };
-  });
+  ).catch(() => null);
   assert.ok(
-    worst.error <= TOLERANCE,
-    `${what}: ${words.length} words within ${TOLERANCE} px, "${worst.word?.text}" off by ${worst.error.toFixed(2)} px`,
+    within,
+    `${what}: ${words.length} words within ${TOLERANCE} px` +
+      (worst ? `, "${worst.word?.text}" off by ${worst.error.toFixed(2)} px` : ', no layer'),
   );
-  return layer.page;
+  return within;
 }
 
 const findStatus = (reader) => reader.run(`return document.getElementById('findStatus').textContent;`);
@@ -101,19 +118,19 @@ async function checkFind(reader, words, term, what) {
 
 const closeFind = (reader) => pressKeys(reader, ['Escape']);
 
-// Window pixels of a mark's tint over paper: warm, lighter than ink.
-const tinted = (picture, x, y) => {
-  const i = (Math.round(y) * picture.width + Math.round(x)) * 3;
-  return picture.rgb[i] - picture.rgb[i + 2] >= 25 && picture.rgb[i] > 150;
-};
+// How warm a window pixel over white paper is where find's mark or the selection tints it.
+const MARK_TINT = 25;
+const SELECTION_TINT = 15;
 
-function tintIn(picture, x0, x1, y0, y1) {
+// The pixels of a window rectangle (DPR 1) tinted warm over paper, lighter than ink.
+function tintIn(picture, x0, x1, y0, y1, warmth = MARK_TINT) {
   let count = 0;
   let all = 0;
   for (let y = Math.ceil(y0); y < y1; y += 1)
     for (let x = Math.ceil(x0); x < x1; x += 1) {
+      const i = (y * picture.width + x) * 3;
       all += 1;
-      if (tinted(picture, x, y)) count += 1;
+      if (picture.rgb[i] - picture.rgb[i + 2] >= warmth && picture.rgb[i] > 150) count += 1;
     }
   return { count, share: count / all };
 }
@@ -156,21 +173,61 @@ for (const dpr of [1, 2]) {
       await pressKeys(reader, ['ctrl+0', 'm']);
       const zone = await checkRanges(reader, words, 'zone zoom', { minScale: fit.scale * 1.5 });
       assert.ok(zone.scale > fit.scale * 1.5, 'the band is enlarged');
+
+      // The turned interface: each word's ends lie down the screen where the page draws them.
+      await pressKeys(reader, ['m', 'r']);
+      await eventually(() => reader.run("return document.body.classList.contains('rot90');"), 5000, 'turned');
+      await eventually(
+        async () => {
+          const { page } = (await rangeBoxes(reader, 1, [])) ?? {};
+          return page && page.scale < zone.scale && page.right - page.left > 0 ? page : null;
+        },
+        10000,
+        'the turned page',
+      );
+      await checkRanges(reader, words, 'turned', { turned: true });
     } finally {
       await reader.quit();
     }
   });
 }
 
-test('copying the laid-out text gives the lines as the page has them', async () => {
+test('a drag selects whole words and the selection is drawn over just them; copying gives the lines as the page has them', async () => {
+  const words = await pageWords();
   const reader = await startReader({ args: [PATH] });
   try {
     await waitForView(reader, 'words.pdf', '1 / 1');
-    await checkRanges(reader, await pageWords(), 'fit');
+    const page = await checkRanges(reader, words, 'fit');
+    // From the first letter's left edge to the last one's right edge, on the Bookman line shown whole.
+    const first = onScreen(
+      words.find((w) => w.text === 'illuminations' && w.occurrence === 1),
+      page,
+    );
+    const last = onScreen(
+      words.find((w) => w.text === 'WWMW' && w.occurrence === 1),
+      page,
+    );
+    const middle = (first.y0 + first.y1) / 2;
+    await dragBetween(reader, [first.x0 + 1, middle], [last.x1 - 1, middle]);
+    await eventually(
+      async () => (await reader.run('return getSelection().toString();')) === 'illuminations fill WWMW',
+      3000,
+      'the three words selected',
+    );
+    const shot = await captureProgramWindow(reader.env, {
+      save: process.env.LIRROW_TEXT_SHOTS && `${process.env.LIRROW_TEXT_SHOTS}/words-selection.ppm`,
+    });
+    const [y0, y1] = [first.y0 + 2, first.y1 - 2];
+    const inside = tintIn(shot, first.x0, last.x1, y0, y1, SELECTION_TINT);
+    const before = tintIn(shot, first.x0 - 6, first.x0 - 2.5, y0, y1, SELECTION_TINT);
+    const after = tintIn(shot, last.x1 + 2.5, last.x1 + 6, y0, y1, SELECTION_TINT);
+    assert.ok(inside.share > 0.3, `the words are shown selected (${inside.count} pixels)`);
+    assert.equal(before.count + after.count, 0, 'the selection ends at the words');
+
     await pressKeys(reader, ['ctrl+a']);
     const selected = await reader.run('return getSelection().toString();');
     const lines = selected.split('\n').map((line) => line.trim());
-    // Lines shown whole; lines placed word by word come out with one space between words.
+    // Lines shown whole, and lines placed word by word, with one space between words.
     for (const line of WORDS_LINES) assert.equal(lines.filter((l) => l === line).length, 4, line);
   } finally {
     await reader.quit();

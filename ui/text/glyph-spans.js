@@ -11,8 +11,9 @@ import { advanceTable, itemAdvances } from './glyph-advances.js';
 
 // Class of a character's own span within a text span.
 const GLYPH_CLASS = 'glyph';
-// Characters a page gets spans of at most; the rest keep the stand-in's places.
-const GLYPH_LIMIT = 20000;
+// Characters a page gets spans of at most (a dense page of a paper holds
+// about 8,000; each costs some 15 µs to lay out); the rest keep the stand-in's places.
+const GLYPH_LIMIT = 12000;
 // Stand-in sizes whose advances are kept at most (a few per page are usual).
 const KEPT_SIZES = 64;
 
