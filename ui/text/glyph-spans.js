@@ -25,7 +25,11 @@ const tables = new WeakMap();
 const standIns = new Map();
 
 function tableOf(font) {
-  if (!tables.has(font)) tables.set(font, advanceTable(font));
+  if (!tables.has(font)) {
+    tables.set(font, advanceTable(font));
+    // The widths are read: the font program itself (kept with them) is no longer needed once the face is loaded.
+    font.clearData?.();
+  }
   return tables.get(font);
 }
 
