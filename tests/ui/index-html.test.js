@@ -623,6 +623,7 @@ const RUNTIME_CLASSES = new Set([
   'page-text',
   'textLayer',
   'markedContent',
+  'glyph',
   'highlight',
   'selected',
   'endOfContent',

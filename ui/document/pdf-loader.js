@@ -33,6 +33,8 @@ export const PDF_OPTIONS = Object.freeze({
   wasmUrl: vendorUrl('wasm'),
   // A document's code never runs: PostScript functions are interpreted, not compiled.
   isEvalSupported: false,
+  // The loaded fonts keep their glyph widths: the text layer places characters by them.
+  fontExtraProperties: true,
   // Larger images are left out of the page: decoding one would take gigabytes.
   maxImageSize: MAX_IMAGE_PIXELS,
 });

@@ -1,6 +1,8 @@
 // Find's marks on the shown text layers: every match on screen, the current
-// one stronger. A mark wraps the matched part of a text span; clearing puts
-// the span's plain text back.
+// one stronger. A mark wraps the matched part of a text span (its text, or
+// the characters' own spans of a laid-out one); clearing puts the span's
+// content back.
+import { glyphSpansOf } from './glyph-spans.js';
 import { shownTextLayers } from './text-layer.js';
 import { layerElements } from '../surface/page-surface.js';
 
@@ -8,11 +10,14 @@ import { layerElements } from '../surface/page-surface.js';
 // word found on each of a map's labels would otherwise make one per label.
 const MARK_LIMIT = 1000;
 
-// Spans that carry marks now.
+// Spans that carry marks now, with what they held before: their text, or their characters' spans.
 let marked = [];
 
 export function clearHighlights() {
-  for (const { div, text } of marked) div.textContent = text;
+  for (const { div, text, glyphs } of marked) {
+    if (glyphs) div.replaceChildren(...glyphs);
+    else div.textContent = text;
+  }
   marked = [];
 }
 
@@ -55,21 +60,67 @@ function pieces(layer, starts, at, length, current) {
   return found;
 }
 
-function markSpan(div, text, parts) {
+function markElement(current) {
+  const mark = document.createElement('span');
+  mark.className = current ? 'highlight selected' : 'highlight';
+  return mark;
+}
+
+// `parts` in order, none overlapping one before it.
+function orderedParts(parts) {
+  const ordered = [];
+  let at = 0;
+  for (const part of parts.sort((a, b) => a.from - b.from)) {
+    if (part.from < at) continue;
+    ordered.push(part);
+    at = part.to;
+  }
+  return ordered;
+}
+
+function markText(div, text, parts) {
   const nodes = [];
   let at = 0;
-  for (const { from, to, current } of parts.sort((a, b) => a.from - b.from)) {
-    if (from < at) continue;
+  for (const { from, to, current } of parts) {
     if (from > at) nodes.push(document.createTextNode(text.slice(at, from)));
-    const mark = document.createElement('span');
-    mark.className = current ? 'highlight selected' : 'highlight';
+    const mark = markElement(current);
     mark.textContent = text.slice(from, to);
     nodes.push(mark);
     at = to;
   }
   if (at < text.length) nodes.push(document.createTextNode(text.slice(at)));
   div.replaceChildren(...nodes);
-  marked.push({ div, text });
+}
+
+// A laid-out span's characters keep their own spans: a mark gathers those it covers.
+function markGlyphs(div, glyphs, parts) {
+  const nodes = [];
+  let at = 0;
+  let part = 0;
+  let mark = null;
+  for (const glyph of glyphs) {
+    while (part < parts.length && parts[part].to <= at) {
+      part += 1;
+      mark = null;
+    }
+    const inside = part < parts.length && parts[part].from <= at;
+    if (inside) {
+      if (!mark) {
+        mark = markElement(parts[part].current);
+        nodes.push(mark);
+      }
+      mark.append(glyph);
+    } else nodes.push(glyph);
+    at += glyph.textContent.length;
+  }
+  div.replaceChildren(...nodes);
+}
+
+function markSpan(div, text, parts) {
+  const glyphs = glyphSpansOf(div);
+  if (glyphs) markGlyphs(div, glyphs, orderedParts(parts));
+  else markText(div, text, orderedParts(parts));
+  marked.push({ div, text, glyphs });
 }
 
 /**

@@ -57,6 +57,10 @@ function onSelectionChange() {
       anchor = anchor?.previousSibling ?? null;
     } while (anchor && !anchor.childNodes.length);
   }
+  // Within a text span's own inner spans (its characters, find's marks), the span itself.
+  const element = anchor?.nodeType === Node.TEXT_NODE ? anchor.parentElement : anchor;
+  const textSpan = element?.closest?.('.textLayer [role="presentation"]');
+  if (textSpan) anchor = textSpan;
   const layer = anchor?.parentElement?.closest('.textLayer');
   if (layer && anchor.parentElement) {
     anchor.parentElement.insertBefore(endOfContent(layer), movingStart ? anchor : anchor.nextSibling);

@@ -1,4 +1,5 @@
-// The text over the shown page(s): PDF.js's text layer, invisible until
+// The text over the shown page(s): PDF.js's text layer with its characters
+// where the page draws their glyphs (glyph-spans.js), invisible until
 // selected, the page's unlinked note and citation marks, its links and its
 // notes without a drawing, in one
 // labelled region per page that assistive technology reads. Built once a view stands on screen, never in
@@ -17,6 +18,7 @@ import { visiblePages } from '../surface/spread.js';
 import { isTurning } from '../surface/turn-state.js';
 import { shownBand } from '../zone/zone-zoom.js';
 import { boundedTextItems } from './bounded-items.js';
+import { layGlyphs } from './glyph-spans.js';
 import { buildLinkLayer } from './links.js';
 import { buildNoteLayer } from './notes.js';
 import { buildMarkLayer } from './peek-marks.js';
@@ -98,6 +100,9 @@ async function buildPage(doc, n, scale, left, band) {
   // Sized here: this engine may not read the layer's own size rule.
   placeLayer(container, viewport, area);
   await textLayer.render();
+  // Merged items (a page of a great many) carry approximate places anyway.
+  if (items === content.items)
+    layGlyphs({ textLayer, container, scale: viewport.scale, items, styles: content.styles, fonts: page.commonObjs });
   const links = await buildLinkLayer(doc, page, n, viewport).catch((error) => {
     console.warn('page links failed', error);
     return null;
