@@ -32,6 +32,7 @@ const FOLLOWED_CHANGE_GRACE_MS = 1500;
 const DOCUMENT_BUTTONS = [
   'btnOutline',
   'btnJump',
+  'btnOverview',
   'btnFind',
   'btnZoomReset',
   'btnBookmarks',
