@@ -643,6 +643,17 @@ const RUNTIME_CLASSES = new Set([
   'page-link',
   'note-layer',
   'page-note',
+  'ov-cell',
+  'ov-pictures',
+  'lone-start',
+  'lone-end',
+  'ov-page',
+  'drawn',
+  'ov-picture',
+  'ov-ribbon',
+  'ov-sign',
+  'ov-label',
+  'current',
 ]);
 
 describe('style sheet', () => {
