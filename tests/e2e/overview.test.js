@@ -144,6 +144,11 @@ test('the overview: the current page framed on screen, a click shows another pag
     // The bar's button opens it too; a click on another page shows that page as a jump.
     await clickBarButton(reader, 'btnOverview');
     await waitForOverview(reader, 'the overview opened by its button');
+    assert.equal(
+      await reader.run("return document.getElementById('btnOverview').getAttribute('aria-pressed');"),
+      'true',
+    );
+    await capture(reader, 'button');
     await eventually(
       () => reader.run('return !!document.querySelector(\'#overviewGrid .ov-page[data-page="23"] canvas\');'),
       5000,

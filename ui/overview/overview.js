@@ -41,8 +41,10 @@ const GAP = 28;
 const PADDING = 28;
 // Rows built beyond the visible ones, on each side; their pictures are drawn after the visible rows'.
 const SPARE_ROWS = 2;
-// Pictures kept: about twelve screens' worth in a window of usual size.
-const KEPT_PICTURES = 300;
+// Pictures kept: those of the rows built and as many again, about seven
+// screens in a window of usual size. Each costs the web process about a
+// third of a MiB (bench/overview.mjs).
+const KEPT_PICTURES = 150;
 // A page whose small picture takes longer is shown blank in the grid.
 const PICTURE_TIMEOUT_MS = 10000;
 // Pages this close to the reader's keep what the reader decoded for them.
