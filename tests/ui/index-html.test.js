@@ -215,7 +215,6 @@ const STARTS_EMPTY = [
 ];
 
 const DISABLED_AT_START = new Set([
-  'btnOverview',
   'btnBookmarks',
   'btnOutline',
   'btnJump',
@@ -395,11 +394,11 @@ describe('interface document', () => {
     }
   });
 
-  test('only btnMonitor, the bar menu and the file chooser start hidden', () => {
+  test('only btnMonitor, the overview button, the bar menu and the file chooser start hidden', () => {
     const hidden = ALL.filter((el) => 'hidden' in el.attrs)
       .map((el) => el.attrs.id)
       .sort();
-    assert.deepEqual(hidden, ['barMore', 'btnMonitor', 'fileInput']);
+    assert.deepEqual(hidden, ['barMore', 'btnMonitor', 'btnOverview', 'fileInput']);
   });
 
   test('regions filled by the code start empty', () => {

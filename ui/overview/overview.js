@@ -323,10 +323,13 @@ function hideOverview() {
   open = false;
   el('overview').classList.add('closed');
   el('btnOverview').setAttribute('aria-pressed', 'false');
+  const shown = [...cells.keys()].flatMap((i) => itemPages(i, pageCount(), look.spread));
   for (const cell of cells.values()) cell.remove();
   cells.clear();
-  // Kept pictures stay for the next opening; none is drawn meanwhile.
+  // While the reader reads, only the pictures of the rows last built stay,
+  // for the next opening; none is drawn meanwhile.
   store.want([]);
+  store.keepLast(shown.length);
 }
 
 /** Escape (or O again): the overview goes and the reader is where it was left. */

@@ -24,9 +24,9 @@ export function createThumbStore({ draw, release = () => {}, onReady = () => {},
     pictures.set(key, picture);
   }
 
-  function trim() {
+  function trim(most = limit) {
     for (const [key, picture] of pictures) {
-      if (pictures.size <= limit) break;
+      if (pictures.size <= most) break;
       if (wantedSet.has(key)) continue;
       pictures.delete(key);
       release(picture);
@@ -80,6 +80,10 @@ export function createThumbStore({ draw, release = () => {}, onReady = () => {},
       for (const key of wanted) if (pictures.has(key)) touch(key);
       trim();
       pump();
+    },
+    /** Keeps only the `count` pictures wanted last (none of them is wanted now after `want([])`). */
+    keepLast(count) {
+      trim(count);
     },
     /** Lets every picture go; drawings under way are thrown away when they end. */
     clear() {

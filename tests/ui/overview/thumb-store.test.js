@@ -74,6 +74,17 @@ test('beyond the limit the least recently wanted go, never one wanted now', asyn
   assert.deepEqual(released, ['picture 2', 'picture 3', 'picture 1', 'picture 4']);
 });
 
+test('keepLast keeps only the pictures wanted last', async () => {
+  const { store, released, finish } = storeWith({ concurrency: 1 });
+  store.want([1, 2, 3, 4]);
+  for (const key of [1, 2, 3, 4]) await finish(key);
+  store.want([3, 4]);
+  store.want([]);
+  store.keepLast(2);
+  assert.deepEqual(released, ['picture 1', 'picture 2']);
+  assert.deepEqual([store.get(3), store.get(4)], ['picture 3', 'picture 4']);
+});
+
 test('a failed drawing is not tried again until cleared', async () => {
   const { store, pending, fail, finish } = storeWith({ concurrency: 1 });
   store.want([9, 10]);
