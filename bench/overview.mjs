@@ -5,8 +5,9 @@
 // (goal ≤ 300 ms), opened at page 1 the first time, opened again (pictures
 // kept) and opened at page 500; the frames while the grid is scrolled from
 // end to end at a steady pace (their rate and the longest wait) and the
-// pictures built meanwhile; the web process's RSS before, at the peak and 2 s
-// after the scroll (goal: growth ≤ 150 MiB); and a turn's key → first frame,
+// cells built meanwhile; the web process's RSS before, at the peak and 2 s
+// after it was then paged through a screen at a time, every screen drawn
+// (goal: growth ≤ 150 MiB); and a turn's key → first frame,
 // cached and not, before the overview was ever opened and after it was
 // closed (goal: no dearer after).
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -67,10 +68,11 @@ const CLOSE = `
   return document.getElementById('overview').classList.contains('closed');`;
 
 // Scrolls the open grid from top to bottom by args.step each frame: the frame
-// gaps, the cells built at most at once, and the pictures drawn when it ended.
+// gaps, and the cells built at most at once.
 const SCROLL_THROUGH = `
   const scroller = document.getElementById('overviewScroller');
   scroller.scrollTop = 0;
+  await new Promise((done) => setTimeout(done, 300));
   const gaps = [];
   let cells = 0;
   let last = await new Promise((done) => requestAnimationFrame(done));
@@ -82,6 +84,34 @@ const SCROLL_THROUGH = `
     cells = Math.max(cells, document.querySelectorAll('#overviewGrid .ov-cell').length);
   }
   return { gaps, cells, height: scroller.scrollHeight };`;
+
+// Pages through the open grid from top to bottom, a screen at a time, each
+// screen resting until its pictures are drawn: every page of the book drawn
+// once. Resolves with the number of screens.
+const PAGE_THROUGH = `
+  const scroller = document.getElementById('overviewScroller');
+  const frame = () => new Promise((done) => requestAnimationFrame(done));
+  const inView = () => [...document.querySelectorAll('#overviewGrid .ov-page')].filter((slot) => {
+    const box = slot.getBoundingClientRect();
+    return box.bottom > 0 && box.top < innerHeight;
+  });
+  scroller.scrollTop = 0;
+  let screens = 0;
+  for (;;) {
+    // The scroll's rows are built in the next frame.
+    await frame();
+    await frame();
+    const t0 = performance.now();
+    for (;;) {
+      const slots = inView();
+      if (slots.length && slots.every((slot) => slot.querySelector('canvas'))) break;
+      if (performance.now() - t0 > 5000) throw new Error('a screen was not drawn in 5 s');
+      await new Promise((done) => setTimeout(done, 10));
+    }
+    screens++;
+    if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1) return screens;
+    scroller.scrollTop += scroller.clientHeight;
+  }`;
 
 // One turn pressed as a key on the window: the time to the first frame after
 // the turn's first layer entered the page host (as bench/navigation.mjs does).
@@ -162,25 +192,30 @@ try {
     console.log(`  first opening, at page 1            ${ms(cold.times[0])}`);
     console.log(`  opened again, pictures kept (median of ${RUNS}) ${ms(median(kept.times))}`);
 
-    // Scrolled end to end: the memory it costs and how smoothly it goes.
+    // Scrolled end to end: how smoothly it goes, and the memory it costs once every page was drawn.
     await sleep(1000);
     const rssBefore = webRss(hostPid);
-    const pids = webProcessPids(hostPid);
-    const sampler = sampleRss(pids);
+    const sampler = sampleRss(webProcessPids(hostPid));
     await reader.run(`
       (document.activeElement ?? document.body).dispatchEvent(new KeyboardEvent('keydown', { key: 'o', code: 'KeyO', bubbles: true, cancelable: true }));
       await new Promise((done) => setTimeout(done, 500));`);
     const scroll = await reader.run(SCROLL_THROUGH, { step: SCROLL_STEP });
-    await sleep(2000);
-    const { peaks } = sampler.stop();
-    const peak = [...peaks.values()].reduce((a, b) => a + b, 0);
-    const rssAfter = webRss(hostPid);
     const gaps = [...scroll.gaps].sort((a, b) => a - b);
     const seconds = scroll.gaps.reduce((a, b) => a + b, 0) / 1000;
     console.log(
       `scrolled end to end (${scroll.height} px, ${SCROLL_STEP} px a frame): ${(scroll.gaps.length / seconds).toFixed(0)} frames/s, ` +
         `median frame ${ms(median(gaps))}, 95th ${ms(gaps[Math.floor(gaps.length * 0.95)])}, longest ${ms(gaps.at(-1))}; ` +
         `at most ${scroll.cells} cells built at once`,
+    );
+    const t0 = performance.now();
+    const screens = await reader.run(PAGE_THROUGH);
+    const paged = performance.now() - t0;
+    await sleep(2000);
+    const { peaks } = sampler.stop();
+    const peak = [...peaks.values()].reduce((a, b) => a + b, 0);
+    const rssAfter = webRss(hostPid);
+    console.log(
+      `paged end to end, each screen drawn before the next: ${screens} screens in ${(paged / 1000).toFixed(1)} s`,
     );
     console.log(
       `web process RSS: ${mib(rssBefore)} before, peak ${mib(peak)}, ${mib(rssAfter)} 2 s after ` +

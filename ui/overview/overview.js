@@ -47,6 +47,9 @@ const SPARE_ROWS = 2;
 const KEPT_PICTURES = 150;
 // A page whose small picture takes longer is shown blank in the grid.
 const PICTURE_TIMEOUT_MS = 10000;
+// While the pointer or the wheel scrolls the grid, no picture starts drawing
+// until the scroll has rested this long: drawing on the way cost frames.
+const SCROLL_REST_MS = 120;
 // Pages this close to the reader's keep what the reader decoded for them.
 const READER_NEIGHBOURHOOD = 3;
 
@@ -60,6 +63,9 @@ let left = null;
 let signed = new Set();
 const cells = new Map();
 let renderPending = false;
+let restTimer = null;
+// The scroll the overview set itself (opening, a key's move): no scroll by the user.
+let placedAt = null;
 
 const dpr = () => globalThis.devicePixelRatio || 1;
 
@@ -250,6 +256,22 @@ function renderRows() {
   store.want(order);
 }
 
+function place(scrollTop) {
+  const view = scroller();
+  view.scrollTop = scrollTop;
+  placedAt = view.scrollTop;
+}
+
+function onScroll() {
+  if (scroller().scrollTop !== placedAt) {
+    placedAt = null;
+    store.hold(true);
+    clearTimeout(restTimer);
+    restTimer = setTimeout(() => store.hold(false), SCROLL_REST_MS);
+  }
+  renderSoon();
+}
+
 function renderSoon() {
   if (renderPending) return;
   renderPending = true;
@@ -278,7 +300,7 @@ function select(i) {
   selected = i;
   if (previous) markCell(previous, Number(previous.dataset.item));
   const view = scroller();
-  view.scrollTop = scrollToShow(grid, i, view.scrollTop, view.clientHeight);
+  place(scrollToShow(grid, i, view.scrollTop, view.clientHeight));
   renderRows();
   const cell = cells.get(i);
   if (cell) markCell(cell, i);
@@ -296,7 +318,7 @@ async function refresh({ centre }) {
   const view = scroller();
   if (centre) {
     const { y } = itemPlace(grid, selected, look.rtl);
-    view.scrollTop = Math.max(0, y - (view.clientHeight - grid.rowHeight) / 2);
+    place(Math.max(0, y - (view.clientHeight - grid.rowHeight) / 2));
   }
   rebuildCells();
   select(selected);
@@ -321,6 +343,8 @@ async function openOverview() {
 
 function hideOverview() {
   open = false;
+  clearTimeout(restTimer);
+  store.hold(false);
   el('overview').classList.add('closed');
   el('btnOverview').setAttribute('aria-pressed', 'false');
   const shown = [...cells.keys()].flatMap((i) => itemPages(i, pageCount(), look.spread));
@@ -402,7 +426,7 @@ export function forgetDocument() {
 export function bindOverview() {
   el('btnOverviewClose').addEventListener('click', closeOverview);
   const view = scroller();
-  view.addEventListener('scroll', renderSoon, { passive: true });
+  view.addEventListener('scroll', onScroll, { passive: true });
   // The wheel scrolls the grid; it never zooms or turns the page beneath.
   view.addEventListener('wheel', (event) => event.stopPropagation(), { passive: true });
   el('overviewGrid').addEventListener('click', onGridClick);

@@ -6,7 +6,7 @@
  * A store of pictures by key. `draw(key)` resolves with a picture (or
  * rejects); `release(picture)` lets one go; `onReady(key, picture)` hears each
  * new one. At most `limit` pictures are kept, never one that is wanted now;
- * at most `concurrency` drawings run at once.
+ * at most `concurrency` drawings run at once, none while the store is held.
  */
 export function createThumbStore({ draw, release = () => {}, onReady = () => {}, limit = 300, concurrency = 2 }) {
   // Key → picture, least recently wanted first.
@@ -15,6 +15,7 @@ export function createThumbStore({ draw, release = () => {}, onReady = () => {},
   let wanted = [];
   let wantedSet = new Set();
   const running = new Set();
+  let held = false;
   // A new epoch (clear) makes the drawings under way come back to nothing.
   let epoch = 0;
 
@@ -38,7 +39,7 @@ export function createThumbStore({ draw, release = () => {}, onReady = () => {},
   }
 
   function pump() {
-    while (running.size < concurrency) {
+    while (!held && running.size < concurrency) {
       const key = next();
       if (key === undefined) return;
       start(key);
@@ -79,6 +80,11 @@ export function createThumbStore({ draw, release = () => {}, onReady = () => {},
       wantedSet = new Set(wanted);
       for (const key of wanted) if (pictures.has(key)) touch(key);
       trim();
+      pump();
+    },
+    /** While held, no new drawing starts (those under way end); released, the wanted ones are drawn. */
+    hold(on) {
+      held = on;
       pump();
     },
     /** Keeps only the `count` pictures wanted last (none of them is wanted now after `want([])`). */

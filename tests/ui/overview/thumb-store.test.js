@@ -74,6 +74,19 @@ test('beyond the limit the least recently wanted go, never one wanted now', asyn
   assert.deepEqual(released, ['picture 2', 'picture 3', 'picture 1', 'picture 4']);
 });
 
+test('held, the store starts no drawing; released, it draws what is wanted then', async () => {
+  const { store, pending, finish } = storeWith({ concurrency: 1 });
+  store.want([1, 2, 3]);
+  store.hold(true);
+  await finish(1); // the drawing under way ends, the next waits
+  assert.equal(store.get(1), 'picture 1');
+  assert.deepEqual([...pending.keys()], []);
+  store.want([7, 8]);
+  assert.deepEqual([...pending.keys()], []);
+  store.hold(false);
+  assert.deepEqual([...pending.keys()], [7]);
+});
+
 test('keepLast keeps only the pictures wanted last', async () => {
   const { store, released, finish } = storeWith({ concurrency: 1 });
   store.want([1, 2, 3, 4]);
