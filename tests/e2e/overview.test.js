@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { startReader } from './harness.mjs';
 import { eventually, fixture, view, waitForIndicator, waitForView } from './reader-helpers.mjs';
 import { captureProgramWindow, elementRect, luma } from './screen.mjs';
-import { clickAt, clickBarButton, ctrlWheel, jumpToPage, pressKeys } from './input.mjs';
+import { clickAt, clickBarButton, ctrlWheel, jumpToPage, pressKeys, wheelAt } from './input.mjs';
 import { HUNDRED_FRONT_MATTER, HUNDRED_PAGE_COUNT } from '../fixtures/make-fixtures.mjs';
 
 const CAPTURES = process.env.LIRROW_CAPTURE_DIR ?? tmpdir();
@@ -132,8 +132,30 @@ test('the overview: the current page framed on screen, a click shows another pag
     assert.ok(pictureRect.w > 60 && pictureRect.w <= 120, `a small picture (${pictureRect.w} px wide)`);
     assert.ok(centre(pictureRect) < 250, 'the page drawn inside it');
 
+    // The wheel scrolls the grid, and the rows it comes to are built and drawn once it rests;
+    // with Ctrl held it zooms nothing beneath.
+    const [w, h] = await reader.run('return [innerWidth, innerHeight];');
+    const scrolled = () => reader.run("return document.getElementById('overviewScroller').scrollTop;");
+    const before = await scrolled();
+    await wheelAt(reader, w / 2, h / 2, 8);
+    await eventually(async () => (await scrolled()) > before + 200, 5000, 'the grid scrolled by the wheel');
+    const lowest = await eventually(
+      () =>
+        reader.run(`const scroller = document.getElementById('overviewScroller').getBoundingClientRect();
+        const slots = [...document.querySelectorAll('#overviewGrid .ov-page')]
+          .filter((slot) => { const box = slot.getBoundingClientRect(); return box.top < scroller.bottom && box.bottom > scroller.top; });
+        return slots.every((slot) => slot.querySelector('canvas')) && Math.max(...slots.map((slot) => Number(slot.dataset.page)));`),
+      10000,
+      'the rows scrolled to drawn',
+    );
+    assert.ok(lowest > 35, `pages further on in view (up to ${lowest})`);
+    await wheelAt(reader, w / 2, h / 2, 2, { ctrl: true, up: true });
+    await wheelAt(reader, w / 2, h / 2, 8, { up: true });
+    await eventually(async () => (await scrolled()) <= before, 5000, 'the grid back up');
+
     // The arrows move through the grid, the page beneath stays; Escape returns to the very place.
     await pressKeys(reader, ['Right', 'Right', 'Down', 'Left']);
+    // The selection starts from the current page (the wheel left it in place).
     const moved = await grid(reader);
     assert.ok(moved.selected.pages[0] > 21, `the selection moved down a row (${moved.selected.pages})`);
     assert.deepEqual((await place(reader)).indicator, indicatorAt(20), 'no turn beneath');
@@ -249,6 +271,43 @@ test('the overview follows the view: spreads as pairs in right-to-left order, bo
     await pressKeys(reader, ['Escape']);
     await waitForClosed(reader);
     assert.equal((await view(reader)).indicator, indicatorAt(6));
+  } finally {
+    await reader.quit();
+  }
+});
+
+test('the pictures follow the margin crop', async () => {
+  const reader = await startReader({ args: [fixture('margins.pdf')] });
+  try {
+    await waitForView(reader, 'margins.pdf', '1 / 10');
+    const aspect = (selector) =>
+      reader.run('const c = document.querySelector(args.selector); return c.width / c.height;', { selector });
+    await pressKeys(reader, ['o']);
+    await waitForOverview(reader);
+    const whole = await aspect('#overviewGrid .ov-cell.current canvas.ov-picture');
+    assert.ok(Math.abs(whole - 595 / 842) < 0.02, `the whole page (${whole})`);
+    await pressKeys(reader, ['Escape']);
+    await waitForClosed(reader);
+
+    await pressKeys(reader, ['c']);
+    await eventually(
+      () => reader.run("return document.getElementById('btnCrop').getAttribute('aria-pressed') === 'true';"),
+      10000,
+      'the crop on',
+    );
+    const page = await eventually(
+      async () => {
+        const now = await aspect('#pageHost canvas.page-layer.base');
+        return Math.abs(now - whole) > 0.05 ? now : null;
+      },
+      10000,
+      'the cropped page on screen',
+    );
+    await pressKeys(reader, ['o']);
+    await waitForOverview(reader, 'the overview of cropped pages');
+    const picture = await aspect('#overviewGrid .ov-cell.current canvas.ov-picture');
+    assert.ok(Math.abs(picture - page) < 0.03, `the picture is cut as the page is (${picture} against ${page})`);
+    await capture(reader, 'crop');
   } finally {
     await reader.quit();
   }
