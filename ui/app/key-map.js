@@ -93,10 +93,16 @@ const BESIDE_OVERVIEW = new Set([
   'night',
 ]);
 
-function overviewKeyAction(event, hasDocument) {
+// The overview's grid, which holds the keyboard while it is open.
+const OVERVIEW_GRID = 'overviewScroller';
+
+function overviewKeyAction(event, field, hasDocument) {
   if (!event.ctrlKey && !event.altKey && !event.metaKey) {
     const name = OVERVIEW_KEYS.has(event.key) ? event.key : event.code;
-    if (OVERVIEW_KEYS.has(name)) return { action: OVERVIEW_KEYS.get(name), suppress: true };
+    const action = OVERVIEW_KEYS.get(name);
+    // Enter on another control reached with Tab (the close button) is that control's.
+    if (action === 'overviewChoose' && field !== OVERVIEW_GRID && field !== '') return null;
+    if (action) return { action, suppress: true };
   }
   const action = shortcut(event, hasDocument);
   if (!action) return null;
@@ -157,7 +163,7 @@ export function keyAction(event, { field = '', hasDocument = false, overviewOpen
     const action = fieldKey(field, event.key, event.shiftKey);
     return action && { action, suppress: action === 'langRequestSend' || action.startsWith('find') };
   }
-  if (overviewOpen) return overviewKeyAction(event, hasDocument);
+  if (overviewOpen) return overviewKeyAction(event, field, hasDocument);
   const action = shortcut(event, hasDocument);
   if (action) return { action, suppress: true };
   if (hasDocument && event.key === 'Escape') return { action: 'escape', suppress: false };

@@ -180,6 +180,12 @@ describe('keys over the page overview', () => {
     });
   }
 
+  test("Enter on another control of the overview is that control's; on the grid or the page it chooses", () => {
+    assert.equal(keyAction({ key: 'Enter' }, { ...over, field: 'btnOverviewClose' }), null);
+    assert.equal(keyAction({ key: 'Enter' }, { ...over, field: 'overviewScroller' }).action, 'overviewChoose');
+    assert.equal(keyAction({ key: 'Escape' }, { ...over, field: 'btnOverviewClose' }).action, 'overviewClose');
+  });
+
   test('a field keeps its keys while the overview is open', () => {
     assert.equal(keyAction({ key: 'Enter' }, { ...over, field: 'findInput' }).action, 'findNext');
     assert.equal(keyAction({ key: 'ArrowLeft' }, { ...over, field: 'jumpInput' }), null);
