@@ -63,9 +63,9 @@ function onFileChosen(event) {
 // gets its bookmark ribbon; every view that leaves takes its text and
 // selection along, every view that settles gets its text (and a document
 // that has read much is parsed again); the page overview follows the view's
-// look and the bookmarks, and closes with its document; a new language relabels what the
-// views label themselves; the bookmark list follows the document and what
-// another instance stored; a recent card opens its document.
+// look and the bookmarks, and closes with its document; a new language
+// relabels what the views label themselves; the bookmark list follows the
+// document and what another instance stored; a recent card opens its document.
 function listenToMoments() {
   on('view-leaving', endZoneZoomFor);
   on('view-leaving', () => {
