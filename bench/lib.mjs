@@ -2,6 +2,8 @@
 // sampling their memory, and printing the results.
 import { spawn } from 'node:child_process';
 import { closeSync, openSync, readFileSync, writeFileSync } from 'node:fs';
+import { writeFile } from 'node:fs/promises';
+import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { cpus, loadavg } from 'node:os';
 
 export const MiB = 1024 * 1024;
@@ -97,6 +99,34 @@ export function catToNull(path) {
       code === 0 ? done((performance.now() - start) / 1000) : fail(new Error(`cat exited with ${code}`)),
     );
   });
+}
+
+/** Words of the text books' lines, in a fixed pseudo-random order. */
+const BOOK_WORDS = (
+  'the reader turns a page and finds the line where the story waits for the light of a calm ' +
+  'evening while every chapter opens another door to a quiet room full of books and letters'
+).split(' ');
+
+/**
+ * Writes a book of `pages` A4 pages of text to `path`: "Page N" at the top,
+ * then `lines` lines of twelve words; on the pages of `wordPages`, line 20
+ * holds `word`. The same book on every run.
+ */
+export async function makeTextBook(path, { pages, lines = 44, word = null, wordPages = [] }) {
+  const doc = await PDFDocument.create();
+  const font = await doc.embedFont(StandardFonts.TimesRoman);
+  let seed = 7;
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  for (let n = 1; n <= pages; n++) {
+    const page = doc.addPage([595, 842]);
+    page.drawText(`Page ${n}`, { x: 60, y: 800, size: 12, font });
+    for (let l = 0; l < lines; l++) {
+      const words = Array.from({ length: 12 }, () => BOOK_WORDS[Math.floor(next() * BOOK_WORDS.length)]);
+      if (l === 20 && wordPages.includes(n)) words[5] = word;
+      page.drawText(words.join(' '), { x: 60, y: 770 - l * 16, size: 11, font });
+    }
+  }
+  await writeFile(path, await doc.save());
 }
 
 // ---- report ----------------------------------------------------------------

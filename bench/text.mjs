@@ -10,14 +10,13 @@
 // built after the frame that shows the page), and key → first frame of a
 // cached turn with the text layer in place.
 import { execFile } from 'node:child_process';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { startReader } from '../tests/e2e/harness.mjs';
-import { JUMP_IN_PAGE, MiB, findHostPid, median, statusBytes, webProcessPids } from './lib.mjs';
+import { JUMP_IN_PAGE, MiB, findHostPid, makeTextBook, median, statusBytes, webProcessPids } from './lib.mjs';
 
 const exec = promisify(execFile);
 const runsArg = process.argv.indexOf('--runs');
@@ -27,28 +26,6 @@ const LINES = 44;
 const WORD = 'zephyrine';
 // The rare word's pages: the first within the next 20 pages of page 5, where the search starts.
 const WORD_PAGES = [17, 240, 511, 777, 998];
-
-const WORDS = (
-  'the reader turns a page and finds the line where the story waits for the light of a calm ' +
-  'evening while every chapter opens another door to a quiet room full of books and letters'
-).split(' ');
-
-async function makeBook(path) {
-  const doc = await PDFDocument.create();
-  const font = await doc.embedFont(StandardFonts.TimesRoman);
-  let seed = 7;
-  const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
-  for (let n = 1; n <= PAGES; n++) {
-    const page = doc.addPage([595, 842]);
-    page.drawText(`Page ${n}`, { x: 60, y: 800, size: 12, font });
-    for (let l = 0; l < LINES; l++) {
-      const words = Array.from({ length: 12 }, () => WORDS[Math.floor(next() * WORDS.length)]);
-      if (l === 20 && WORD_PAGES.includes(n)) words[5] = WORD;
-      page.drawText(words.join(' '), { x: 60, y: 770 - l * 16, size: 11, font });
-    }
-  }
-  await writeFile(path, await doc.save());
-}
 
 const ms = (v) => `${v.toFixed(0)} ms`.padStart(8);
 
@@ -143,7 +120,7 @@ const webRss = (hostPid) => webProcessPids(hostPid).reduce((sum, pid) => sum + (
 const dir = await mkdtemp(join(tmpdir(), 'lirrow-bench-text-'));
 try {
   const book = join(dir, 'book-1000.pdf');
-  await makeBook(book);
+  await makeTextBook(book, { pages: PAGES, lines: LINES, word: WORD, wordPages: WORD_PAGES });
   const reference = await floor(book);
   console.log(`${PAGES}-page book; "${WORD}" on ${WORD_PAGES.length} pages; ${RUNS} runs each`);
   console.log(`floor: pdftotext + grep -c      ${ms(reference.ms)}   (${reference.count} lines)`);

@@ -69,6 +69,19 @@ export async function ctrlWheel(reader, steps, { up = true, delay = 40 } = {}) {
   }
 }
 
+/** Turns the wheel `steps` notches at layout pixel (x, y): away from the user (up) when `up`, with Ctrl held when `ctrl`. */
+export async function wheelAt(reader, x, y, steps, { up = false, ctrl = false, delay = 40 } = {}) {
+  await focusProgram(reader);
+  const [sx, sy] = await screenPoint(reader, x, y);
+  await xdotool(reader, ['mousemove', '--sync', String(sx), String(sy)]);
+  if (ctrl) await xdotool(reader, ['keydown', 'ctrl']);
+  try {
+    await xdotool(reader, ['click', '--repeat', String(steps), '--delay', String(delay), up ? '4' : '5']);
+  } finally {
+    if (ctrl) await xdotool(reader, ['keyup', 'ctrl']);
+  }
+}
+
 /** Resizes the program's window to width × height screen pixels. */
 export async function resizeProgram(reader, width, height) {
   await xdotool(reader, ['windowsize', '--sync', String(await programWindow(reader)), String(width), String(height)]);

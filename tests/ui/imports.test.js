@@ -20,6 +20,7 @@ const FLOORS = [
   ['zone', 'hints', 'theme', 'peek'],
   ['turn', 'text', 'view'],
   ['panels', 'recents', 'window'],
+  ['overview'],
   ['open'],
   ['app'],
 ];

@@ -134,6 +134,7 @@ const INVENTORY = [
   ['btnCrop', 'button', ['bar-btn'], []],
   ['btnRotate', 'button', ['bar-btn'], []],
   ['btnMonitor', 'button', ['bar-btn'], []],
+  ['btnOverview', 'button', ['bar-btn', 'icon-btn'], []],
   ['btnBookmarks', 'button', ['bar-btn'], []],
   ['btnOutline', 'button', ['bar-btn'], []],
   ['btnJump', 'button', ['bar-btn'], []],
@@ -158,6 +159,10 @@ const INVENTORY = [
   ['edgeHintLeft', 'aside', ['edge-hint', 'edge-hint-left'], []],
   ['edgeHintRight', 'aside', ['edge-hint', 'edge-hint-right'], []],
   ['hintOverlay', null, [], ['closed']],
+  ['overview', 'section', [], ['closed']],
+  ['btnOverviewClose', 'button', ['bar-btn'], []],
+  ['overviewScroller', null, [], []],
+  ['overviewGrid', null, [], []],
   ['outlinePanel', 'aside', [], ['closed']],
   ['btnOutlineClose', 'button', ['bar-btn'], []],
   ['outlineList', null, [], []],
@@ -200,6 +205,7 @@ const STARTS_EMPTY = [
   'pageIndicator',
   'outlineList',
   'bookmarkList',
+  'overviewGrid',
   'jumpTotal',
   'jumpHint',
   'findStatus',
@@ -233,6 +239,8 @@ const MARKINGS = [
   ['btnNight', 'data-i18n', 'btnNight@aria-label'],
   ['btnNight', 'data-i18n-title', 'btnNightTitle'],
   ['btnMonitor', 'data-i18n-title', 'btnMonitorTitle'],
+  ['btnOverview', 'data-i18n', 'btnOverview@aria-label'],
+  ['btnOverview', 'data-i18n-title', 'btnOverviewTitle'],
   ['btnBookmarks', 'data-i18n', 'btnBookmarks'],
   ['btnBookmarks', 'data-i18n-title', 'btnBookmarksTitle'],
   ['btnOutline', 'data-i18n', 'btnOutline'],
@@ -270,6 +278,7 @@ const MARKINGS = [
   ['hintOverlay', 'data-i18n', 'hintRowDirection'],
   ['hintOverlay', 'data-i18n', 'hintRowCrop'],
   ['hintOverlay', 'data-i18n', 'hintRowZoom'],
+  ['hintOverlay', 'data-i18n', 'hintRowOverview'],
   ['hintOverlay', 'data-i18n', 'hintRowJump'],
   ['hintOverlay', 'data-i18n', 'hintRowFind'],
   ['hintOverlay', 'data-i18n', 'hintRowHistory'],
@@ -279,6 +288,9 @@ const MARKINGS = [
   ['hintOverlay', 'data-i18n', 'hintRowPeek'],
   ['hintOverlay', 'data-i18n', 'hintRowEsc'],
   ['hintOverlay', 'data-i18n', 'hintOverlayFoot'],
+  ['overviewTitle', 'data-i18n', 'overviewTitle'],
+  ['overview', 'data-i18n', 'overviewHint'],
+  ['btnOverviewClose', 'data-i18n', 'btnClose'],
   ['outlinePanel', 'data-i18n', 'outlineHeader'],
   ['btnOutlineClose', 'data-i18n', 'btnClose'],
   ['bookmarkPanel', 'data-i18n', 'bookmarkHeader'],
@@ -316,6 +328,7 @@ const OVERLAY_ROWS = [
   [['T'], 'hintRowDirection'],
   [['C'], 'hintRowCrop'],
   [['U', 'M', 'L'], 'hintRowZoom'],
+  [['O'], 'hintRowOverview'],
   [['Ctrl+G'], 'hintRowJump'],
   [['Ctrl+F'], 'hintRowFind'],
   [['Alt+←', 'Alt+→'], 'hintRowHistory'],
@@ -383,11 +396,11 @@ describe('interface document', () => {
     }
   });
 
-  test('only btnMonitor, the bar menu and the file chooser start hidden', () => {
+  test('only btnMonitor, the overview button, the bar menu and the file chooser start hidden', () => {
     const hidden = ALL.filter((el) => 'hidden' in el.attrs)
       .map((el) => el.attrs.id)
       .sort();
-    assert.deepEqual(hidden, ['barMore', 'btnMonitor', 'fileInput']);
+    assert.deepEqual(hidden, ['barMore', 'btnMonitor', 'btnOverview', 'fileInput']);
   });
 
   test('regions filled by the code start empty', () => {
@@ -636,6 +649,17 @@ const RUNTIME_CLASSES = new Set([
   'peek-mark',
   'peek',
   'peek-text',
+  'ov-cell',
+  'ov-pictures',
+  'lone-start',
+  'lone-end',
+  'ov-page',
+  'drawn',
+  'ov-picture',
+  'ov-ribbon',
+  'ov-sign',
+  'ov-label',
+  'current',
 ]);
 
 describe('style sheet', () => {

@@ -58,7 +58,58 @@ const LETTERS = new Map([
   ['c', 'crop'],
   ['n', 'night'],
   ['p', 'peek'],
+  ['o', 'overview'],
 ]);
+
+// While the page overview is open, these keys (without Ctrl, Alt or Meta)
+// move through it, choose a page and close it, matched on the key value or
+// the physical key code.
+const OVERVIEW_KEYS = new Map([
+  ['ArrowLeft', 'overviewLeft'],
+  ['ArrowRight', 'overviewRight'],
+  ['ArrowUp', 'overviewUp'],
+  ['ArrowDown', 'overviewDown'],
+  ['PageUp', 'overviewPageUp'],
+  ['PageDown', 'overviewPageDown'],
+  ['Home', 'overviewHome'],
+  ['End', 'overviewEnd'],
+  ['Enter', 'overviewChoose'],
+  ['NumpadEnter', 'overviewChoose'],
+  ['Escape', 'overviewClose'],
+]);
+
+// The shortcuts that still act over the overview: they change the window or
+// the view's look, which the overview follows. The others (turns, jumps, zone
+// zoom, bookmarks, find) wait until it is closed.
+const BESIDE_OVERVIEW = new Set([
+  'open',
+  'overview',
+  'rotate',
+  'fullscreen',
+  'primaryDisplay',
+  'secondaryDisplay',
+  'spread',
+  'direction',
+  'crop',
+  'night',
+]);
+
+// The overview's grid, which holds the keyboard while it is open.
+const OVERVIEW_GRID = 'overviewScroller';
+
+function overviewKeyAction(event, field, hasDocument) {
+  if (!event.ctrlKey && !event.altKey && !event.metaKey) {
+    const name = OVERVIEW_KEYS.has(event.key) ? event.key : event.code;
+    const action = OVERVIEW_KEYS.get(name);
+    // Enter on another control reached with Tab (the close button) is that control's.
+    if (action === 'overviewChoose' && field !== OVERVIEW_GRID && field !== '') return null;
+    if (action) return { action, suppress: true };
+  }
+  const action = shortcut(event, hasDocument);
+  if (!action) return null;
+  // A shortcut held back still keeps its key's default from happening.
+  return { action: BESIDE_OVERVIEW.has(action) ? action : 'none', suppress: true };
+}
 
 const findStep = (shiftKey) => (shiftKey ? 'findPrev' : 'findNext');
 
@@ -98,19 +149,22 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
 
 /**
  * What a key press on the document asks for, tested in a fixed order: keys
- * typed into the jump, find or language-request fields, then the shortcut
- * table (Ctrl+O, Ctrl+G, Ctrl+F, Ctrl+C, Ctrl+A, Ctrl+0, Ctrl+1, Ctrl+2, F11,
- * F3, Shift+F3, Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, P, Space),
- * then, with a document open, Escape. `field` is the id of the focused
- * element. Returns `{ action, suppress }` (suppress: the key's default is
- * prevented), or null when the key means nothing here.
+ * typed into the jump, find or language-request fields, then, while the page
+ * overview is open (`overviewOpen`), its own keys and the few shortcuts that
+ * act beside it (the others give `none`), else the shortcut table (Ctrl+O,
+ * Ctrl+G, Ctrl+F, Ctrl+C, Ctrl+A, Ctrl+0, Ctrl+1, Ctrl+2, F11, F3, Shift+F3,
+ * Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, O, P, Space), then, with a
+ * document open, Escape. `field` is the id of the focused element. Returns
+ * `{ action, suppress }` (suppress: the key's default is prevented), or null
+ * when the key means nothing here.
  */
-export function keyAction(event, { field = '', hasDocument = false } = {}) {
+export function keyAction(event, { field = '', hasDocument = false, overviewOpen = false } = {}) {
   if (typeof event.key !== 'string') return null;
   if (TEXT_FIELDS.has(field)) {
     const action = fieldKey(field, event.key, event.shiftKey);
     return action && { action, suppress: action === 'langRequestSend' || action.startsWith('find') };
   }
+  if (overviewOpen) return overviewKeyAction(event, field, hasDocument);
   const action = shortcut(event, hasDocument);
   if (action) return { action, suppress: true };
   if (hasDocument && event.key === 'Escape') return { action: 'escape', suppress: false };

@@ -19,6 +19,7 @@ import { toggleNight } from '../theme/night.js';
 import { clearPartZoom, togglePartZoom } from '../zone/zone-zoom.js';
 import { closeFind, findOpen, openFind, stepFind } from '../text/find.js';
 import { goBack, goForward } from '../text/history.js';
+import { closeOverview, overviewKey, overviewOpen, toggleOverview } from '../overview/overview.js';
 import { copySelection, selectShownText } from '../text/selection.js';
 import { closePeek, peekShown, togglePeekOfFocused } from '../peek/peek.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
@@ -33,12 +34,19 @@ function navigate(action) {
 
 /** Window key listener in the capture phase: arrows, Page Up/Down, Home, End. */
 export function handleReaderNavKey(event) {
-  if (!hasDocument() || TEXT_FIELDS.has(event.target?.id)) return;
+  // Over the overview the arrows move through the grid (handleShortcutKey).
+  if (!hasDocument() || TEXT_FIELDS.has(event.target?.id) || overviewOpen()) return;
   const action = readerNavFromKey(event, { rtl: reader.rtl });
   if (action === 0) return;
   event.preventDefault();
   event.stopImmediatePropagation();
   navigate(action);
+}
+
+function closePanels() {
+  el('outlinePanel').classList.add('closed');
+  closeBookmarkPanel();
+  closeJumpBox();
 }
 
 const ESCAPE_STEPS = {
@@ -47,12 +55,20 @@ const ESCAPE_STEPS = {
   closeOverlay: () => setHintOverlay(false),
   leaveZoneZoom: () => clearPartZoom(),
   closeLangRequest: closeLangRequestBox,
-  closePanels: () => {
-    el('outlinePanel').classList.add('closed');
-    closeBookmarkPanel();
-    closeJumpBox();
-  },
+  closePanels,
 };
+
+// The overview opens alone: the panels, the find field and the shortcut overlay close first.
+export function toggleOverviewAlone() {
+  if (!overviewOpen()) {
+    closePanels();
+    closeFind();
+    setHintOverlay(false);
+  }
+  return toggleOverview();
+}
+
+const overviewAction = (action) => () => overviewKey(action);
 
 // Escape with a document open: only the first open thing closes.
 function escapeCascade() {
@@ -84,6 +100,17 @@ const DOCUMENT_ACTIONS = {
   back: goBack,
   forward: goForward,
   peek: togglePeekOfFocused,
+  overview: toggleOverviewAlone,
+  overviewLeft: overviewAction('overviewLeft'),
+  overviewRight: overviewAction('overviewRight'),
+  overviewUp: overviewAction('overviewUp'),
+  overviewDown: overviewAction('overviewDown'),
+  overviewPageUp: overviewAction('overviewPageUp'),
+  overviewPageDown: overviewAction('overviewPageDown'),
+  overviewHome: overviewAction('overviewHome'),
+  overviewEnd: overviewAction('overviewEnd'),
+  overviewChoose: overviewAction('overviewChoose'),
+  overviewClose: closeOverview,
 };
 
 // These work with or without a document.
@@ -103,6 +130,7 @@ const READER_ACTIONS = {
   langRequestSend: sendLangRequest,
   langRequestClose: closeLangRequestBox,
   escape: escapeCascade,
+  none: () => {},
 };
 
 /**
@@ -110,7 +138,11 @@ const READER_ACTIONS = {
  * key's default even when they then do nothing.
  */
 export function handleShortcutKey(event) {
-  const found = keyAction(event, { field: event.target?.id, hasDocument: hasDocument() });
+  const found = keyAction(event, {
+    field: event.target?.id,
+    hasDocument: hasDocument(),
+    overviewOpen: overviewOpen(),
+  });
   if (!found) return;
   if (found.suppress) event.preventDefault();
   if (found.action in DOCUMENT_ACTIONS && !hasDocument()) return;

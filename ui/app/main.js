@@ -6,7 +6,7 @@ import { DEFAULT_TOAST_MS, showToast } from '../base/messages.js';
 import { finishStarting, finishStartingByFrames, interfaceLabelled } from '../base/starting.js';
 import { documentKey, hasDocument, reader } from '../base/reader.js';
 import { labelOf } from '../document/page-labels.js';
-import { handleReaderNavKey, handleShortcutKey } from './keys.js';
+import { handleReaderNavKey, handleShortcutKey, toggleOverviewAlone } from './keys.js';
 import { onStageClick, onStageMouseDown } from './stage-input.js';
 import { lookupCountry } from '../language/country.js';
 import { initI18n, t } from '../language/i18n.js';
@@ -41,6 +41,7 @@ import { cycleRotation } from '../window/rotation.js';
 import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
 import { bindFind } from '../text/find.js';
 import { bindPeek, closePeek } from '../peek/peek.js';
+import { bindOverview, refreshOverviewCells, followView, forgetDocument } from '../overview/overview.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
 import { leaveWithoutText, textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
 import './test-surface.js';
@@ -62,9 +63,10 @@ function onFileChosen(event) {
 // show or a turn ends zone zoom and takes its layout off the new page, which
 // gets its bookmark ribbon; every view that leaves takes its text and
 // selection along, every view that settles gets its text (and a document
-// that has read much is parsed again); a new language relabels what the
-// views label themselves; the bookmark list follows the document and what
-// another instance stored; a recent card opens its document.
+// that has read much is parsed again); the page overview follows the view's
+// look and the bookmarks, and closes with its document; a new language
+// relabels what the views label themselves; the bookmark list follows the
+// document and what another instance stored; a recent card opens its document.
 function listenToMoments() {
   on('view-leaving', endZoneZoomFor);
   on('view-leaving', closePeek);
@@ -75,19 +77,23 @@ function listenToMoments() {
   });
   on('view-mounted', clearZoneLayoutFor);
   on('view-mounted', updateRibbon);
+  on('view-mounted', followView);
   on('view-settled', textLayersAfterSettle);
   on('view-settled', refreshIfDue);
   on('language-changed', () => {
     refreshDynamicLabels();
     renderBookmarkPanel();
     renderRecents();
+    refreshOverviewCells();
     if (hasDocument()) openJumpBox(false);
   });
+  on('document-closed', forgetDocument);
   on('document-opened', renderBookmarkPanel);
   on('document-changed', renderBookmarkPanel);
   on('store-changed', () => {
     updateRibbon();
     renderBookmarkPanel();
+    refreshOverviewCells();
   });
   on('open-requested', ({ path }) => openPath(path));
 }
@@ -126,6 +132,10 @@ function registerListeners() {
   });
   el('btnOutlineClose').addEventListener('click', () => el('outlinePanel').classList.add('closed'));
   el('btnJump').addEventListener('click', () => openJumpBox(true));
+  el('btnOverview').addEventListener('click', () =>
+    Promise.resolve(toggleOverviewAlone()).catch((error) => console.error('overview failed', error)),
+  );
+  bindOverview();
   el('jumpInput').addEventListener('input', updateJumpHint);
   bindFind();
   bindPeek();

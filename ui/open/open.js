@@ -94,6 +94,9 @@ function enterReading() {
   el('startScreen').classList.add('closed');
   el('topbar').classList.remove('hidden-doc');
   for (const id of DOCUMENT_BUTTONS) el(id).disabled = false;
+  // The overview's button comes only with a document: the start screen's bar
+  // has no room to spare in some languages for a button that would do nothing.
+  el('btnOverview').hidden = false;
 }
 
 // A resize settling meanwhile can overtake the first render; the new document

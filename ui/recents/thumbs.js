@@ -1,23 +1,16 @@
 // Thumbnails of page 1: a small JPEG data URL, drawn from an open document.
 import { useDocument } from '../document/doc-lifetime.js';
+import { drawThumb } from '../surface/page-thumb.js';
 import { THUMB_JPEG_Q, thumbScale } from './recent-list.js';
 
 async function renderThumb(doc) {
   const page = await doc.getPage(1);
-  const viewport = page.getViewport({ scale: thumbScale(page.getViewport({ scale: 1 }).width) });
-  const canvas = document.createElement('canvas');
-  canvas.width = Math.ceil(viewport.width);
-  canvas.height = Math.ceil(viewport.height);
-  const ctx = canvas.getContext('2d');
-  // JPEG keeps no transparency: the page's ground is white, not black.
-  ctx.fillStyle = '#fff';
-  ctx.fillRect(0, 0, canvas.width, canvas.height);
   try {
-    await page.render({ canvasContext: ctx, viewport }).promise;
+    const canvas = await drawThumb(page, { scale: thumbScale(page.getViewport({ scale: 1 }).width) });
+    return canvas.toDataURL('image/jpeg', THUMB_JPEG_Q);
   } finally {
     page.cleanup();
   }
-  return canvas.toDataURL('image/jpeg', THUMB_JPEG_Q);
 }
 
 /** The thumbnail of the document's page 1, or null; the document stays alive meanwhile. */

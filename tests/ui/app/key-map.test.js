@@ -86,6 +86,11 @@ describe('key dispatch', () => {
     [{ key: 'p' }, doc, 'peek'],
     [{ key: 'P', shiftKey: true }, doc, 'peek'],
     [{ key: 'p', ctrlKey: true }, doc, null],
+    [{ key: 'o' }, doc, 'overview'],
+    [{ key: 'O', shiftKey: true }, doc, 'overview'],
+    [{ key: 'o', altKey: true }, doc, null],
+    [{ key: 'o' }, inJump, null],
+    [{ key: 'o' }, inFind, null],
     [{ key: ' ' }, doc, 'hintOverlay'],
     [{ key: ' ', shiftKey: true }, doc, null],
     [{ key: ' ' }, none, null],
@@ -134,6 +139,59 @@ describe('key dispatch', () => {
     assert.equal(keyAction({ key: 'Enter' }, inLang).suppress, true);
     assert.equal(keyAction({ key: 'Escape' }, inLang).suppress, false);
     assert.equal(keyAction({ key: 'Enter' }, inFind).suppress, true);
+  });
+});
+
+describe('keys over the page overview', () => {
+  const over = { hasDocument: true, overviewOpen: true };
+  for (const [event, expected] of [
+    [{ key: 'ArrowLeft' }, 'overviewLeft'],
+    [{ key: 'ArrowRight' }, 'overviewRight'],
+    [{ key: 'ArrowUp' }, 'overviewUp'],
+    [{ key: 'ArrowDown', shiftKey: true }, 'overviewDown'],
+    [{ key: 'PageUp' }, 'overviewPageUp'],
+    [{ key: 'PageDown' }, 'overviewPageDown'],
+    [{ key: 'Home' }, 'overviewHome'],
+    [{ key: 'End' }, 'overviewEnd'],
+    [{ key: 'Unidentified', code: 'ArrowDown' }, 'overviewDown'],
+    [{ key: 'Enter' }, 'overviewChoose'],
+    [{ key: 'Enter', code: 'NumpadEnter' }, 'overviewChoose'],
+    [{ key: 'Escape' }, 'overviewClose'],
+    // O closes it again; what changes the view's look or the window still acts, and the grid follows.
+    [{ key: 'o' }, 'overview'],
+    [{ key: 'd' }, 'spread'],
+    [{ key: 't' }, 'direction'],
+    [{ key: 'c' }, 'crop'],
+    [{ key: 'n' }, 'night'],
+    [{ key: 'r' }, 'rotate'],
+    [{ key: 'F11' }, 'fullscreen'],
+    [{ key: 'o', ctrlKey: true }, 'open'],
+    // What would move or mark the page beneath waits: held back, its default kept from happening.
+    [{ key: 'ArrowLeft', altKey: true }, 'none'],
+    [{ key: 'ArrowRight', ctrlKey: true }, null],
+    [{ key: 'b' }, 'none'],
+    [{ key: 'u' }, 'none'],
+    [{ key: 'g', ctrlKey: true }, 'none'],
+    [{ key: 'f', ctrlKey: true }, 'none'],
+    [{ key: ' ' }, 'none'],
+    [{ key: 'x' }, null],
+  ]) {
+    test(`${JSON.stringify(event)} → ${expected}`, () => {
+      const found = keyAction(event, over);
+      assert.equal(found?.action ?? null, expected);
+      if (found) assert.equal(found.suppress, true);
+    });
+  }
+
+  test("Enter on another control of the overview is that control's; on the grid or the page it chooses", () => {
+    assert.equal(keyAction({ key: 'Enter' }, { ...over, field: 'btnOverviewClose' }), null);
+    assert.equal(keyAction({ key: 'Enter' }, { ...over, field: 'overviewScroller' }).action, 'overviewChoose');
+    assert.equal(keyAction({ key: 'Escape' }, { ...over, field: 'btnOverviewClose' }).action, 'overviewClose');
+  });
+
+  test('a field keeps its keys while the overview is open', () => {
+    assert.equal(keyAction({ key: 'Enter' }, { ...over, field: 'findInput' }).action, 'findNext');
+    assert.equal(keyAction({ key: 'ArrowLeft' }, { ...over, field: 'jumpInput' }), null);
   });
 });
 

@@ -24,6 +24,7 @@ const SAME_AS_ENGLISH = {
     'pageLabelPrinted',
     'jumpHintPosition',
     'peekNoteMark',
+    'btnOverview',
   ],
   ru: ['docTitle', 'appName'],
   pt: ['docTitle', 'appName', 'zoomLabel'],
