@@ -84,6 +84,9 @@ void register_country_trace(Shell& shell);
 
 // `watch_pdf`: the page hears of changes to its document's file (`pdf-changed`).
 void register_file_watch(Shell& shell);
+// `print_document`: the system's print dialog, then the document's pages to the printer.
+void register_print_dialog(Shell& shell);
+
 // With LIRROW_MAIN_LOOP_PROBE set: the command `main_loop_stall` (benchmarks).
 void register_main_loop_probe(Shell& shell);
 inline constexpr const char* kMainLoopStallCommand = "main_loop_stall";
@@ -106,5 +109,7 @@ bool open_in_default_handler(const std::string& url, std::string* error);
 // The umask the program was started with (main makes its own 077): the
 // programs it starts for links get it back.
 void keep_user_umask(mode_t mask);
+// That umask, for files the program makes for the user to keep (a print to a file).
+mode_t user_umask();
 
 }  // namespace lirrow

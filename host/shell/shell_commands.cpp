@@ -105,10 +105,11 @@ void open_dialog(Shell& shell, const Json& args, Responder respond) {
 }  // namespace
 
 namespace {
-mode_t user_umask = 022;
+mode_t kept_user_umask = 022;
 }  // namespace
 
-void keep_user_umask(mode_t mask) { user_umask = mask; }
+void keep_user_umask(mode_t mask) { kept_user_umask = mask; }
+mode_t user_umask() { return kept_user_umask; }
 
 bool open_in_default_handler(const std::string& url, std::string* error) {
   auto handed = url_for_default_handler(url);
@@ -120,7 +121,7 @@ bool open_in_default_handler(const std::string& url, std::string* error) {
   // writes the user's files: it gets the user's umask, not the program's. The
   // mask is the process's; meanwhile the only file created in it is the
   // store's, whose mode is given in full.
-  mode_t own = umask(user_umask);
+  mode_t own = umask(kept_user_umask);
   GError* launch_error = nullptr;
   bool launched = g_app_info_launch_default_for_uri(handed->c_str(), nullptr, &launch_error);
   umask(own);

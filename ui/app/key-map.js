@@ -39,6 +39,7 @@ const CTRL_KEYS = [
   [(key) => key === 'o', 'open'],
   [(key) => key === 'g', 'jump'],
   [(key) => key === 'f', 'find'],
+  [(key) => key === 'p', 'print'],
   [(key) => key === 'c', 'copy'],
   [(key) => key === 'a', 'selectAll'],
   [(key, code) => key === '0' || code === 'Numpad0', 'zoomReset'],
@@ -98,7 +99,7 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
 /**
  * What a key press on the document asks for, tested in a fixed order: keys
  * typed into the jump, find or language-request fields, then the shortcut
- * table (Ctrl+O, Ctrl+G, Ctrl+F, Ctrl+C, Ctrl+A, Ctrl+0, Ctrl+1, Ctrl+2, F11,
+ * table (Ctrl+O, Ctrl+G, Ctrl+F, Ctrl+P, Ctrl+C, Ctrl+A, Ctrl+0, Ctrl+1, Ctrl+2, F11,
  * F3, Shift+F3, Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, Space),
  * then, with a document open, Escape. `field` is the id of the focused
  * element. Returns `{ action, suppress }` (suppress: the key's default is

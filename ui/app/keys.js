@@ -21,6 +21,7 @@ import { closeFind, findOpen, openFind, stepFind } from '../text/find.js';
 import { goBack, goForward } from '../text/history.js';
 import { copySelection, selectShownText } from '../text/selection.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
+import { printShownDocument } from './print.js';
 
 const report = (label) => (error) => console.error(label, error);
 
@@ -74,6 +75,7 @@ const DOCUMENT_ACTIONS = {
   direction: toggleDirection,
   crop: toggleCrop,
   find: openFind,
+  print: printShownDocument,
   findNext: () => stepFind(1),
   findPrev: () => stepFind(-1),
   copy: copySelection,

@@ -7,6 +7,7 @@ import { finishStarting, finishStartingByFrames, interfaceLabelled } from '../ba
 import { documentKey, hasDocument, reader } from '../base/reader.js';
 import { labelOf } from '../document/page-labels.js';
 import { handleReaderNavKey, handleShortcutKey } from './keys.js';
+import { printShownDocument } from './print.js';
 import { onStageClick, onStageMouseDown } from './stage-input.js';
 import { lookupCountry } from '../language/country.js';
 import { initI18n, t } from '../language/i18n.js';
@@ -123,6 +124,7 @@ function registerListeners() {
   });
   el('btnOutlineClose').addEventListener('click', () => el('outlinePanel').classList.add('closed'));
   el('btnJump').addEventListener('click', () => openJumpBox(true));
+  el('btnPrint').addEventListener('click', printShownDocument);
   el('jumpInput').addEventListener('input', updateJumpHint);
   bindFind();
   bindSelection();

@@ -33,6 +33,7 @@ const DOCUMENT_BUTTONS = [
   'btnOutline',
   'btnJump',
   'btnFind',
+  'btnPrint',
   'btnZoomReset',
   'btnBookmarks',
   'btnDirection',
