@@ -6,7 +6,7 @@
 namespace lirrow {
 
 void register_all_commands(Shell& shell) {
-  register_host_commands(shell.commands, shell.launch_pdf, *shell.store);
+  register_host_commands(shell.commands, shell.launch_pdf, *shell.store, shell.grants);
   register_shell_commands(shell);
   register_country_trace(shell);
   register_file_watch(shell);

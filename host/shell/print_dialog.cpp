@@ -124,6 +124,9 @@ void prepare_and_send(std::shared_ptr<PrintRun> run, std::optional<std::vector<P
   std::string folder = run->shell->folders.cache + "/" + kCopyFolderName;
   run_off_loop(Lane::Files, [run, spans = std::move(spans), folder]() -> MainLoopStep {
     FoundFile found = FoundFile::at(run->path);
+    if (run->shell->grants.admit(run->path, found) != Admission::Allowed) {
+      return [run] { finish(run, Reply::failure(kFileNotChosen, Reply::ErrorKind::Permission)); };
+    }
     run->source = found.open_for_reading();
     if (!run->source) {
       std::string message = found.error() ? os_error_text(found.error()) : os_error_text(errno);
@@ -170,6 +173,10 @@ void show_print_dialog(Shell& shell, const Json& args, Responder respond) {
     return;
   }
   auto path = path_from_text(args["path"].get_ref<const std::string&>());
+  if (!shell.grants.chosen(*path)) {
+    respond(Reply::failure(kFileNotChosen, Reply::ErrorKind::Permission));
+    return;
+  }
   auto run = std::make_shared<PrintRun>();
   run->shell = &shell;
   run->path = *path;

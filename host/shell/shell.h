@@ -12,6 +12,7 @@
 #include <webkit2/webkit2.h>
 
 #include "command_table.h"
+#include "file_grants.h"
 #include "launch_pdf.h"
 #include "private_folders.h"
 #include "store_file.h"
@@ -44,6 +45,8 @@ struct Shell {
   WebKitWebView* view = nullptr;
   CommandTable commands;
   LaunchPdf launch_pdf;
+  // The files the user handed the program: the only ones the page may read.
+  FileGrants grants;
   std::unique_ptr<StoreFile> store;
   ProgramFolders folders;  // set at startup, before the window
   bool fullscreen = false;

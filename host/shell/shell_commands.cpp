@@ -80,14 +80,17 @@ void open_dialog(Shell& shell, const Json& args, Responder respond) {
 
   auto* pending = new Responder(std::move(respond));
   g_object_set_data(G_OBJECT(dialog), "multiple", GINT_TO_POINTER(multiple));
+  g_object_set_data(G_OBJECT(dialog), "grants", &shell.grants);
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, int response, gpointer data) {
                      auto* respond = static_cast<Responder*>(data);
                      Json result = nullptr;
                      if (response == GTK_RESPONSE_ACCEPT) {
                        bool many = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(native), "multiple"));
                        GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
+                       auto* grants = static_cast<FileGrants*>(g_object_get_data(G_OBJECT(native), "grants"));
                        Json paths = Json::array();
                        for (GSList* f = files; f; f = f->next) {
+                         grants->grant(static_cast<char*>(f->data));
                          paths.push_back(path_to_text(static_cast<char*>(f->data)));
                        }
                        g_slist_free_full(files, g_free);
