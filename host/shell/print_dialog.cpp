@@ -193,6 +193,7 @@ void show_print_dialog(Shell& shell, const Json& args, Responder respond) {
   // The document goes to the printer as the PDF it is.
   gtk_print_unix_dialog_set_manual_capabilities(unix_dialog, GTK_PRINT_CAPABILITY_GENERATE_PDF);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(on_response), new std::shared_ptr<PrintRun>(run),
       [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<PrintRun>*>(data); }, G_CONNECT_DEFAULT);
