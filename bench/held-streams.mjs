@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader } from '../tests/e2e/harness.mjs';
+import { dragFilesOnto } from '../tests/e2e/reader-helpers.mjs';
 import { makeFixtures } from '../tests/fixtures/make-fixtures.mjs';
 import { makeLargePdf } from '../tests/fixtures/large.mjs';
 import { busyness, findHostPid, median, MiB, mib, otherReaders, sampleRss, table, webProcessPids } from './lib.mjs';
@@ -93,6 +94,8 @@ try {
   makeLargePdf(fetched, FETCHED_FILE_BYTES);
   const small = join(await makeFixtures(), 'text.pdf');
   await reader.showBlankPage();
+  // The host serves only files the user handed the program.
+  await dragFilesOnto(reader, [fetched, small]);
   await reader.driver.manage().setTimeouts({ script: SCRIPT_TIMEOUT_MS });
   const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
   const pids = [hostPid, ...webProcessPids(hostPid)];

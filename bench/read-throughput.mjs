@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader } from '../tests/e2e/harness.mjs';
+import { dragFilesOnto } from '../tests/e2e/reader-helpers.mjs';
 import { makeLargePdf } from '../tests/fixtures/large.mjs';
 import {
   busyness,
@@ -211,6 +212,10 @@ async function main() {
     await catToNull(path); // warms the page cache
     console.log(`file: ${mib(size)} (${size} bytes), page cache warmed; ${RUNS} runs each, median`);
     reader = await startReader();
+    // Only the benchmark's calls from here on; the host serves only files the
+    // user handed the program.
+    await reader.showBlankPage();
+    await dragFilesOnto(reader, [path]);
     const { times, direct, memory } = await measure(reader, path, size);
     console.log('');
     printThroughput(size, times, direct);

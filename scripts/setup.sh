@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 DEBIAN_PACKAGES=(
   # build
   build-essential cmake pkg-config libglib2.0-dev-bin
-  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libgtest-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libgtest-dev libqpdf-dev
   # run: fonts for Latin, CJK, Indic and Arabic scripts
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   # tests: virtual display, session bus, WebDriver, fixtures, screenshots

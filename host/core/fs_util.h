@@ -38,6 +38,8 @@ class FoundFile {
   int error() const { return error_; }
   bool is_regular() const { return error_ == 0 && S_ISREG(info_.st_mode); }
   uint64_t size() const { return static_cast<uint64_t>(info_.st_size); }
+  dev_t device() const { return info_.st_dev; }
+  ino_t inode() const { return info_.st_ino; }
   // Which file and which content: device, inode, size and modification time.
   // A file replaced, rewritten or truncated gets another version.
   std::string version() const;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "file_grants.h"
 #include "path_text.h"
 #include "pdf_files.h"
 #include "pieced_text.h"
@@ -18,6 +19,20 @@ Reply reply_from(Result<T> result, ToReply to_reply) {
 // The file a `path` argument names; the argument check has made sure it names one.
 std::string path_arg(const Json& args) { return *path_from_text(args["path"].get_ref<const std::string&>()); }
 
+// Runs `use(found, path)` on the file the `path` argument names, looked up
+// once, when the user chose it; refuses any other.
+template <class Use>
+Reply with_chosen_file(FileGrants& grants, const Json& args, Use use) {
+  std::string path = path_arg(args);
+  FoundFile found = FoundFile::at(path);
+  switch (grants.admit(path, found)) {
+    case Admission::NotChosen: return Reply::failure(kFileNotChosen, Reply::ErrorKind::Permission);
+    case Admission::Changed: return Reply::failure(kFileChanged);
+    case Admission::Allowed: break;
+  }
+  return use(found, path);
+}
+
 }  // namespace
 
 // Kept for other callers (scripts and tools that drive the program); the
@@ -27,51 +42,59 @@ const std::vector<std::string> kCommandsForOtherCallers = {"pdf_file_size", "rea
 
 namespace {
 
-void register_commands_for_other_callers(CommandTable& table) {
+void register_commands_for_other_callers(CommandTable& table, FileGrants& grants) {
   const ArgSpec path{"path", ArgType::Path};
 
   table.add_sync(
       "pdf_file_size", {path},
-      [](const Json& a) {
-        return reply_from(pdf_file_size(path_arg(a)), [](uint64_t size) { return Reply::json(size); });
+      [&grants](const Json& a) {
+        return with_chosen_file(grants, a, [](const FoundFile& found, const std::string&) {
+          return reply_from(pdf_file_size(found), [](uint64_t size) { return Reply::json(size); });
+        });
       },
       Lane::Files);
 
   table.add_sync(
       "read_pdf_chunk",
       {path, {"offset", ArgType::UInt64}, {"len", ArgType::UInt64}, {"version", ArgType::Text, false}},
-      [](const Json& a) {
-        return reply_from(read_pdf_chunk(path_arg(a), a["offset"].get<uint64_t>(), a["len"].get<uint64_t>(),
-                                         member_or<std::string>(a, "version", "")),
-                          [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
+      [&grants](const Json& a) {
+        return with_chosen_file(grants, a, [&a](const FoundFile& found, const std::string& path) {
+          return reply_from(read_pdf_chunk(found, path, a["offset"].get<uint64_t>(), a["len"].get<uint64_t>(),
+                                           member_or<std::string>(a, "version", "")),
+                            [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
+        });
       },
       Lane::Files);
 
   table.add_sync(
       "read_pdf_bytes", {path},
-      [](const Json& a) {
-        return reply_from(read_pdf_bytes(path_arg(a)),
-                          [](TextPieces pieces) { return Reply::stream(std::move(pieces)); });
+      [&grants](const Json& a) {
+        return with_chosen_file(grants, a, [](const FoundFile& found, const std::string& path) {
+          return reply_from(read_pdf_bytes(found, path),
+                            [](TextPieces pieces) { return Reply::stream(std::move(pieces)); });
+        });
       },
       Lane::Files);
 }
 
 }  // namespace
 
-void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFile& store) {
+void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFile& store, FileGrants& grants) {
   const ArgSpec path{"path", ArgType::Path};
 
   table.add_sync("take_launch_pdf", {}, [&launch_pdf](const Json&) {
     auto taken = launch_pdf.take();
     return Reply::json(taken ? Json(*taken) : Json(nullptr));
   });
-  register_commands_for_other_callers(table);
+  register_commands_for_other_callers(table, grants);
 
   table.add_sync(
       "pdf_file_info", {path},
-      [](const Json& a) {
-        return reply_from(pdf_file_info(path_arg(a)), [](PdfFileInfo info) {
-          return Reply::json({{"size", info.size}, {"version", info.version}});
+      [&grants](const Json& a) {
+        return with_chosen_file(grants, a, [](const FoundFile& found, const std::string& path) {
+          return reply_from(pdf_file_info(found, path), [](PdfFileInfo info) {
+            return Reply::json({{"size", info.size}, {"version", info.version}});
+          });
         });
       },
       Lane::Files);
@@ -81,12 +104,14 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
       {path,
        array_of("ranges", object_with("", {{"offset", ArgType::UInt64}, {"len", ArgType::UInt64}})),
        {"version", ArgType::Text, false}},
-      [](const Json& a) {
+      [&grants](const Json& a) {
         std::vector<ByteRange> ranges;
         for (const auto& range : a["ranges"])
           ranges.push_back({range["offset"].get<uint64_t>(), range["len"].get<uint64_t>()});
-        return reply_from(read_pdf_ranges(path_arg(a), ranges, member_or<std::string>(a, "version", "")),
-                          [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
+        return with_chosen_file(grants, a, [&](const FoundFile& found, const std::string& path) {
+          return reply_from(read_pdf_ranges(found, path, ranges, member_or<std::string>(a, "version", "")),
+                            [](Bytes bytes) { return Reply::raw(std::move(bytes)); });
+        });
       },
       Lane::Files);
 
@@ -94,8 +119,12 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
   // "" when there is no store yet.
   table.add_sync(
       "load_data", {},
-      [&store](const Json&) {
-        return reply_from(store.load(), [](std::string text) { return Reply::plain_text(std::move(text)); });
+      [&store, &grants](const Json&) {
+        return reply_from(store.load(), [&grants](std::string text) {
+          // The recent list as this session found it names files chosen before.
+          grants.note_earlier_store(text);
+          return Reply::plain_text(std::move(text));
+        });
       },
       Lane::Store);
 
@@ -108,7 +137,12 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
   table.add_text_sync(
       "save_data",
       {{"ifUnchanged", ArgType::Bool, false}, {"at", ArgType::UInt64, false}, {"size", ArgType::UInt64, false}},
-      [&store, pieces](const Json& a, std::string content) {
+      [&store, &grants, pieces](const Json& a, std::string content) {
+        // Saved before it was ever loaded: the store as it was is what came before.
+        if (!grants.knows_earlier_store()) {
+          auto before = store.load();
+          grants.note_earlier_store(before.ok() ? before.value() : std::string());
+        }
         if (auto size = a.find("size"); size != a.end() && !size->is_null()) {
           auto whole = pieces->add(member_or<uint64_t>(a, "at", 0), size->get<uint64_t>(), content);
           if (!whole.ok()) return Reply::failure(whole.error());

@@ -25,15 +25,17 @@ bool names_no_file(int err) {
 
 }  // namespace
 
-Result<uint64_t> pdf_file_size(const std::string& path) {
-  FoundFile file = FoundFile::at(path);
+Result<uint64_t> pdf_file_size(const std::string& path) { return pdf_file_size(FoundFile::at(path)); }
+
+Result<uint64_t> pdf_file_size(const FoundFile& file) {
   if (file.error() && !names_no_file(file.error())) return os_error(file.error());
   if (!file.is_regular()) return Error{kFileNotFound};
   return file.size();
 }
 
-Result<PdfFileInfo> pdf_file_info(const std::string& path) {
-  FoundFile found = FoundFile::at(path);
+Result<PdfFileInfo> pdf_file_info(const std::string& path) { return pdf_file_info(FoundFile::at(path), path); }
+
+Result<PdfFileInfo> pdf_file_info(const FoundFile& found, const std::string& path) {
   if (found.error() && !names_no_file(found.error())) return os_error(found.error());
   if (!found.is_regular()) return Error{kFileNotFound};
   if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
@@ -58,7 +60,11 @@ ssize_t read_at(int fd, Bytes& buffer, size_t at, size_t len, uint64_t offset) {
 }  // namespace
 
 Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t len, const std::string& version) {
-  FoundFile found = FoundFile::at(path);
+  return read_pdf_chunk(FoundFile::at(path), path, offset, len, version);
+}
+
+Result<Bytes> read_pdf_chunk(const FoundFile& found, const std::string& path, uint64_t offset, uint64_t len,
+                             const std::string& version) {
   if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
   if (len == 0 || len > kChunkCap) return Error{kBadChunkLength};
   if (!version.empty() && found.version() != version) return Error{kFileChanged};
@@ -82,7 +88,11 @@ Result<Bytes> read_pdf_chunk(const std::string& path, uint64_t offset, uint64_t 
 
 Result<Bytes> read_pdf_ranges(const std::string& path, const std::vector<ByteRange>& ranges,
                               const std::string& version) {
-  FoundFile found = FoundFile::at(path);
+  return read_pdf_ranges(FoundFile::at(path), path, ranges, version);
+}
+
+Result<Bytes> read_pdf_ranges(const FoundFile& found, const std::string& path, const std::vector<ByteRange>& ranges,
+                              const std::string& version) {
   if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
   uint64_t total = 0;
   for (const auto& range : ranges) {
@@ -109,8 +119,9 @@ Result<Bytes> read_pdf_ranges(const std::string& path, const std::vector<ByteRan
   return buffer;
 }
 
-Result<TextPieces> read_pdf_bytes(const std::string& path) {
-  FoundFile found = FoundFile::at(path);
+Result<TextPieces> read_pdf_bytes(const std::string& path) { return read_pdf_bytes(FoundFile::at(path), path); }
+
+Result<TextPieces> read_pdf_bytes(const FoundFile& found, const std::string& path) {
   if (!is_pdf_file(found, path)) return Error{kNotAPdfFile};
   auto file = std::make_shared<FileHandle>(found.open_for_reading());
   if (!*file) return os_error(errno);

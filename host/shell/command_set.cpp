@@ -6,10 +6,11 @@
 namespace lirrow {
 
 void register_all_commands(Shell& shell) {
-  register_host_commands(shell.commands, shell.launch_pdf, *shell.store);
+  register_host_commands(shell.commands, shell.launch_pdf, *shell.store, shell.grants);
   register_shell_commands(shell);
   register_country_trace(shell);
   register_file_watch(shell);
+  register_print_dialog(shell);
   register_main_loop_probe(shell);
 }
 

@@ -50,7 +50,10 @@ void on_data_received(GtkWidget* widget, GdkDragContext* context, int x, int y, 
   gchar** uris = gtk_selection_data_get_uris(selection);
   for (gchar** uri = uris; uri && *uri; ++uri) {
     gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
-    if (path) paths.push_back(path_to_text(path));
+    if (path) {
+      state->shell->grants.grant(path);
+      paths.push_back(path_to_text(path));
+    }
     g_free(path);
   }
   g_strfreev(uris);

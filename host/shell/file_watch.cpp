@@ -18,6 +18,7 @@ struct FileWatch {
   GFileMonitor* monitor = nullptr;
   GFile* file = nullptr;
   std::string path_text;  // as the page named it, so that it knows the event for its own
+  std::string path;       // the file it names, as the user chose it
   guint settle = 0;
 };
 
@@ -33,11 +34,14 @@ void stop(FileWatch& watch) {
   if (watch.file) g_object_unref(watch.file);
   watch.file = nullptr;
   watch.path_text.clear();
+  watch.path.clear();
 }
 
 gboolean settled(gpointer data) {
   auto& watch = *static_cast<FileWatch*>(data);
   watch.settle = 0;
+  // The file the user follows, as the writer left it: the page reads it again.
+  watch.shell->grants.renew(watch.path);
   bool exists = g_file_query_file_type(watch.file, G_FILE_QUERY_INFO_NONE, nullptr) == G_FILE_TYPE_REGULAR;
   emit_event(*watch.shell, "pdf-changed", {{"path", watch.path_text}, {"exists", exists}});
   return G_SOURCE_REMOVE;
@@ -67,6 +71,7 @@ void register_file_watch(Shell& shell) {
     if (text.empty()) return Reply::json(nullptr);
     auto path = path_from_text(text);
     if (!path) return Reply::failure("bad path", Reply::ErrorKind::Argument);
+    if (!watch.shell->grants.chosen(*path)) return Reply::failure(kFileNotChosen, Reply::ErrorKind::Permission);
     watch.file = g_file_new_for_path(path->c_str());
     GError* error = nullptr;
     watch.monitor = g_file_monitor_file(watch.file, G_FILE_MONITOR_NONE, nullptr, &error);
@@ -80,6 +85,7 @@ void register_file_watch(Shell& shell) {
     // would hold the settling back as long after a write has ended.
     g_file_monitor_set_rate_limit(watch.monitor, kRateLimitMs);
     watch.path_text = text;
+    watch.path = *path;
     g_signal_connect(watch.monitor, "changed", G_CALLBACK(on_change), &watch);
     return Reply::json(nullptr);
   });

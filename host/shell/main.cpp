@@ -55,7 +55,10 @@ void start_primary(Shell& shell, std::vector<std::string> args) {
   shell.store->migrate_legacy();
   shell.store->remove_stale_temporaries();
   args.erase(args.begin());  // the program's own path
-  if (auto document = launch_document(args)) shell.launch_pdf.record(path_to_text(*document));
+  if (auto document = launch_document(args)) {
+    shell.grants.grant(*document);
+    shell.launch_pdf.record(path_to_text(*document));
+  }
   create_main_window(shell);
 }
 
@@ -68,6 +71,7 @@ void hand_over(Shell& shell, GApplicationCommandLine* command_line) {
   if (!args.empty()) args.erase(args.begin());  // the other process's own path
   auto document = launch_document(args, cwd ? cwd : "");
   if (!document) return;
+  shell.grants.grant(*document);
   std::string path = path_to_text(*document);
   if (!shell.launch_pdf.hold_until_page_ready(path)) emit_event(shell, "open-pdf", path);
   if (shell.window) {

@@ -4,7 +4,7 @@
 //                    JSON, text, raw bytes, or {"error": text} with a failure
 //                    status. A command that takes a text (save_data) has it as
 //                    the whole body, and its JSON arguments in the query's `args`.
-//   /.file/<path>    a PDF file, streamed; only paths that pass is_pdf_file. The
+//   /.file/<path>    a PDF file the user chose (FileGrants), streamed; only paths that pass is_pdf_file. The
 //                    path is the interface's text for it (path_from_text).
 //   anything else    the interface's built-in assets
 #include <cerrno>
@@ -18,6 +18,7 @@
 
 #include "launch_args.h"
 #include "path_text.h"
+#include "pdf_files.h"
 #include "scheme_replies.h"
 #include "shell.h"
 
@@ -208,6 +209,11 @@ void serve_file(Shell& shell, WebKitURISchemeRequest* request, const std::string
   }
   const std::string& path = *named;
   FoundFile found = FoundFile::at(path);
+  Admission admission = shell.grants.admit(path, found);
+  if (admission != Admission::Allowed) {
+    finish_error(request, 403, admission == Admission::NotChosen ? kFileNotChosen : kFileChanged);
+    return;
+  }
   if (!is_pdf_file(found, path)) {
     bool exists = found.error() == 0;
     finish_error(request, exists ? 403 : 404, exists ? "not a pdf file" : "file not found");

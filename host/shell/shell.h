@@ -12,6 +12,7 @@
 #include <webkit2/webkit2.h>
 
 #include "command_table.h"
+#include "file_grants.h"
 #include "launch_pdf.h"
 #include "private_folders.h"
 #include "store_file.h"
@@ -44,6 +45,8 @@ struct Shell {
   WebKitWebView* view = nullptr;
   CommandTable commands;
   LaunchPdf launch_pdf;
+  // The files the user handed the program: the only ones the page may read.
+  FileGrants grants;
   std::unique_ptr<StoreFile> store;
   ProgramFolders folders;  // set at startup, before the window
   bool fullscreen = false;
@@ -84,6 +87,9 @@ void register_country_trace(Shell& shell);
 
 // `watch_pdf`: the page hears of changes to its document's file (`pdf-changed`).
 void register_file_watch(Shell& shell);
+// `print_document`: the system's print dialog, then the document's pages to the printer.
+void register_print_dialog(Shell& shell);
+
 // With LIRROW_MAIN_LOOP_PROBE set: the command `main_loop_stall` (benchmarks).
 void register_main_loop_probe(Shell& shell);
 inline constexpr const char* kMainLoopStallCommand = "main_loop_stall";
@@ -106,5 +112,7 @@ bool open_in_default_handler(const std::string& url, std::string* error);
 // The umask the program was started with (main makes its own 077): the
 // programs it starts for links get it back.
 void keep_user_umask(mode_t mask);
+// That umask, for files the program makes for the user to keep (a print to a file).
+mode_t user_umask();
 
 }  // namespace lirrow

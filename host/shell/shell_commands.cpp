@@ -80,14 +80,17 @@ void open_dialog(Shell& shell, const Json& args, Responder respond) {
 
   auto* pending = new Responder(std::move(respond));
   g_object_set_data(G_OBJECT(dialog), "multiple", GINT_TO_POINTER(multiple));
+  g_object_set_data(G_OBJECT(dialog), "grants", &shell.grants);
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, int response, gpointer data) {
                      auto* respond = static_cast<Responder*>(data);
                      Json result = nullptr;
                      if (response == GTK_RESPONSE_ACCEPT) {
                        bool many = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(native), "multiple"));
                        GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
+                       auto* grants = static_cast<FileGrants*>(g_object_get_data(G_OBJECT(native), "grants"));
                        Json paths = Json::array();
                        for (GSList* f = files; f; f = f->next) {
+                         grants->grant(static_cast<char*>(f->data));
                          paths.push_back(path_to_text(static_cast<char*>(f->data)));
                        }
                        g_slist_free_full(files, g_free);
@@ -105,10 +108,11 @@ void open_dialog(Shell& shell, const Json& args, Responder respond) {
 }  // namespace
 
 namespace {
-mode_t user_umask = 022;
+mode_t kept_user_umask = 022;
 }  // namespace
 
-void keep_user_umask(mode_t mask) { user_umask = mask; }
+void keep_user_umask(mode_t mask) { kept_user_umask = mask; }
+mode_t user_umask() { return kept_user_umask; }
 
 bool open_in_default_handler(const std::string& url, std::string* error) {
   auto handed = url_for_default_handler(url);
@@ -120,7 +124,7 @@ bool open_in_default_handler(const std::string& url, std::string* error) {
   // writes the user's files: it gets the user's umask, not the program's. The
   // mask is the process's; meanwhile the only file created in it is the
   // store's, whose mode is given in full.
-  mode_t own = umask(user_umask);
+  mode_t own = umask(kept_user_umask);
   GError* launch_error = nullptr;
   bool launched = g_app_info_launch_default_for_uri(handed->c_str(), nullptr, &launch_error);
   umask(own);

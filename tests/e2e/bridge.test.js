@@ -12,7 +12,7 @@ import { promisify } from 'node:util';
 import { INDEX_URL, startReader } from './harness.mjs';
 import { CHUNK_CAP, makeTestFiles } from './files.mjs';
 import { fakeHandlers, handlerUmask } from './handlers.mjs';
-import { eventually, withTempDir } from './reader-helpers.mjs';
+import { dragFilesOnto, eventually, withTempDir } from './reader-helpers.mjs';
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
@@ -29,8 +29,24 @@ test('the page bridge', async (t) => {
   });
   const bytesOf = async (path) => readFile(path);
   const sizeOf = async (path) => (await stat(path)).size;
+  // The host serves the page only what the user handed the program: all of
+  // these are dropped on its window, the missing file and the folder too.
+  const handed = [
+    files.text,
+    files.notes,
+    files.empty,
+    files.unicode,
+    files.missing,
+    files.folder,
+    files.tiny,
+    files.tinyDat,
+    files.noExtension,
+    files.bySignature,
+    files.big,
+  ];
+  await dragFilesOnto(reader, handed);
 
-  await t.test('pdf_file_size gives the size of any regular file', async () => {
+  await t.test('pdf_file_size gives the size of any regular file the user chose', async () => {
     const cases = [
       [files.text, { value: await sizeOf(files.text) }],
       [files.notes, { value: await sizeOf(files.notes) }],
@@ -182,12 +198,16 @@ test('the page bridge', async (t) => {
     }
   });
 
-  await t.test('the file URL streams PDF files only', async () => {
-    // A file the program has never been told about: the URL is not limited to launch paths.
+  await t.test('the file URL streams chosen PDF files only', async () => {
     const chosen = join(files.dir, `chosen-${process.pid}-${Date.now()}.pdf`);
     await copyFile(files.text, chosen);
+    await dragFilesOnto(reader, [chosen]);
+    // A PDF the program has never been told about.
+    const unchosen = join(files.dir, `unchosen-${process.pid}-${Date.now()}.pdf`);
+    await copyFile(files.text, unchosen);
     const cases = [
       [chosen, 200],
+      [unchosen, 403],
       [files.noExtension, 200],
       [files.unicode, 200],
       [files.empty, 200],

@@ -11,6 +11,7 @@ import { once } from 'node:events';
 import { join } from 'node:path';
 import { startReader, waitFor } from './harness.mjs';
 import { makeTestFiles } from './files.mjs';
+import { dragFilesOnto } from './reader-helpers.mjs';
 import { makeSparseFile } from '../fixtures/large.mjs';
 
 // The host runs this many file-URL streams at once.
@@ -89,6 +90,9 @@ test('faults the host survives', async (t) => {
       const content = await readFile(files.text);
       // One path passes the PDF test by its name, the other by its signature, which is read.
       const targets = [join(files.dir, 'swapped.pdf'), join(files.dir, 'swapped')];
+      // Handed to the program before anything stands at the swapped paths: the
+      // host serves them as the first regular file found there, the PDF.
+      await dragFilesOnto(reader, [files.text, ...targets]);
       const swapper = startSwapper(files.text, fifo, targets, join(files.dir, 'staged'));
       const timing = { stuckMs: 5000, runMs: 6000 };
       const watchdog = fifoWatchdog(fifo, timing.runMs + 3 * timing.stuckMs);
@@ -141,6 +145,7 @@ test('faults the host survives', async (t) => {
   await t.test('file streams past the bound are refused with 503, and commands are answered meanwhile', async () => {
     const big = join(files.dir, 'held.pdf');
     makeSparseFile(big, HELD_FILE_BYTES);
+    await dragFilesOnto(reader, [big]);
     const outcome = await reader.run(
       `const held = new AbortController();
        window.__held = held;

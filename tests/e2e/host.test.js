@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader, waitFor } from './harness.mjs';
 import { makeTestFiles } from './files.mjs';
+import { dragFilesOnto } from './reader-helpers.mjs';
 import { programWindows, setWindowState, watchWindowManagerRequests, windowGeometry, windowName } from './x11.mjs';
 import { TEXT_PAGE_COUNT } from '../fixtures/make-fixtures.mjs';
 
@@ -221,6 +222,8 @@ test("the program started with an earlier release's store", async (t) => {
   });
 
   await t.test('PDF.js in the page opens, renders and extracts text with its CMaps', async () => {
+    // The host serves the page only files the user handed the program.
+    await dragFilesOnto(reader, [files.text, files.cjk]);
     const result = await reader.run(
       `const pdfjs = await import("./vendor/pdfjs/pdf.min.mjs");
        pdfjs.GlobalWorkerOptions.workerSrc = "./vendor/pdfjs/pdf.worker.min.mjs";

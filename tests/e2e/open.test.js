@@ -386,8 +386,10 @@ test('two opens started together end on one consistent document', async () => {
 const PAIRS_A_ROUND = 5;
 const PAIRED_ROUNDS = Math.ceil(Number(process.env.LIRROW_PAIRED_OPENS || 40) / PAIRS_A_ROUND);
 test('hundreds of paired opens each end on one consistent document', async () => {
-  const reader = await startReader();
+  // Both files launched, so that the host serves them to the page.
+  const reader = await startReader({ args: [fixture('images.pdf')] });
   try {
+    await reader.launchAgain([fixture('text.pdf')]);
     const pages = { 'images.pdf': 8, 'text.pdf': 12 };
     const results = [];
     // In rounds, each well within the driver's script timeout.

@@ -297,7 +297,9 @@ test('at 1100 px the bar keeps one line in every language, its least used contro
       const moved = await menuItems(reader);
       assert.ok(
         moved.length > 0 &&
-          moved.every((id) => ['btnSupport', 'btnLangRequest', 'langSelect', 'btnTurnStyle', 'btnRotate'].includes(id)),
+          moved.every((id) =>
+            ['btnSupport', 'btnLangRequest', 'btnPrint', 'langSelect', 'btnTurnStyle', 'btnRotate'].includes(id),
+          ),
         `${lang}: only the least used controls wait in the menu (${moved})`,
       );
       assert.equal(

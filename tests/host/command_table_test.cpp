@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "host_commands.h"
+#include "pdf_files.h"
 #include "test_dir.h"
+
+#include <unistd.h>
 
 using namespace lirrow;
 using namespace std::string_literals;
@@ -27,9 +30,14 @@ Reply call(const CommandTable& table, const std::string& name, const Json& args,
 struct HostTable {
   TestDir dir;
   LaunchPdf launch;
-  StoreFile store{dir / "data/com.quenby.app/data.json", std::nullopt};
+  StoreFile store;
+  FileGrants grants;
   CommandTable table;
-  HostTable() { register_host_commands(table, launch, store); }
+  // With `store_path`, the store of another table (an earlier session's).
+  explicit HostTable(const std::string& store_path = "")
+      : store(store_path.empty() ? dir / "data/com.quenby.app/data.json" : store_path, std::nullopt) {
+    register_host_commands(table, launch, store, grants);
+  }
 };
 
 }  // namespace
@@ -85,6 +93,8 @@ TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
 TEST(CommandTable, CarriesResultsAndErrorTexts) {
   HostTable h;
   std::string pdf = h.dir.write("a.pdf", "%PDF-1.4 body");
+  h.grants.grant(pdf);
+  h.grants.grant(h.dir / "gone.pdf");
   Reply chunk = call(h.table, "read_pdf_chunk", {{"path", pdf}, {"offset", 5}, {"len", 3}});
   ASSERT_EQ(chunk.kind, Reply::Kind::Bytes);
   EXPECT_EQ(std::string(chunk.bytes.begin(), chunk.bytes.end()), "1.4");
@@ -114,6 +124,80 @@ TEST(CommandTable, CarriesResultsAndErrorTexts) {
   EXPECT_EQ(std::string(pieces.bytes.begin(), pieces.bytes.end()), "body%PDF");
   ranges["version"] = "another";
   EXPECT_EQ(call(h.table, "read_pdf_ranges", ranges).error, "file changed");
+}
+
+TEST(CommandTable, ServesOnlyTheFilesTheUserChoseAsTheyWereThen) {
+  HostTable h;
+  std::string chosen = h.dir.write("chosen.pdf", "%PDF-1.4 chosen");
+  std::string other = h.dir.write("other.pdf", "%PDF-1.4 other");
+  std::string system = h.dir.write("system.txt", "%PDF-1.4 secret");
+  h.grants.grant(chosen);
+  const Json one_byte = {{{"offset", 0}, {"len", 1}}};
+  auto calls = [&](const std::string& path) {
+    return std::vector<std::pair<std::string, Json>>{
+        {"pdf_file_size", {{"path", path}}},
+        {"pdf_file_info", {{"path", path}}},
+        {"read_pdf_chunk", {{"path", path}, {"offset", 0}, {"len", 4}}},
+        {"read_pdf_ranges", {{"path", path}, {"ranges", one_byte}}},
+        {"read_pdf_bytes", {{"path", path}}},
+    };
+  };
+  for (const auto& [name, args] : calls(chosen)) EXPECT_NE(call(h.table, name, args).kind, Reply::Kind::Error) << name;
+
+  // A link named like a PDF to a file never chosen, and the never chosen file itself.
+  std::string link = h.dir / "link.pdf";
+  ASSERT_EQ(symlink(system.c_str(), link.c_str()), 0);
+  for (const auto& path : {link, other, system, h.dir / "missing.pdf"}) {
+    for (const auto& [name, args] : calls(path)) {
+      Reply reply = call(h.table, name, args);
+      EXPECT_EQ(reply.error, kFileNotChosen) << name << " " << path;
+      EXPECT_EQ(reply.error_kind, Reply::ErrorKind::Permission) << name << " " << path;
+    }
+  }
+
+  // The chosen path now names another file: the link swapped in, or another file renamed over it.
+  std::string kept = h.dir / "kept.pdf";
+  ASSERT_EQ(rename(chosen.c_str(), kept.c_str()), 0);
+  for (const auto& swapped_in : {system, other}) {
+    ASSERT_EQ(symlink(swapped_in.c_str(), chosen.c_str()), 0);
+    for (const auto& [name, args] : calls(chosen)) EXPECT_EQ(call(h.table, name, args).error, kFileChanged) << name;
+    ASSERT_EQ(unlink(chosen.c_str()), 0);
+  }
+  // A reload of the chosen path takes the file the writer left there.
+  ASSERT_EQ(rename(other.c_str(), chosen.c_str()), 0);
+  EXPECT_EQ(call(h.table, "pdf_file_size", {{"path", chosen}}).error, kFileChanged);
+  h.grants.renew(chosen);
+  EXPECT_EQ(call(h.table, "pdf_file_size", {{"path", chosen}}).value, 14);
+  h.grants.renew(other);
+  EXPECT_EQ(call(h.table, "pdf_file_size", {{"path", other}}).error, kFileNotChosen);
+}
+
+TEST(CommandTable, TheRecentListAsTheSessionFoundItNamesFilesChosenBefore) {
+  auto store_with = [](const std::vector<std::string>& paths) {
+    Json recents = Json::array();
+    for (const auto& path : paths) recents.push_back({{"path", path}, {"size", 15}});
+    return Json{{"recents", recents}}.dump();
+  };
+  HostTable earlier;
+  std::string recent = earlier.dir.write("recent.pdf", "%PDF-1.4 recent");
+  std::string later = earlier.dir.write("later.pdf", "%PDF-1.4 later!");
+  ASSERT_TRUE(call(earlier.table, "save_data", Json::object(), "\xEF\xBB\xBF" + store_with({recent})).value.is_null());
+
+  HostTable session(earlier.store.path());
+  // Until the store is read, nothing is known of earlier sessions.
+  EXPECT_EQ(call(session.table, "pdf_file_size", {{"path", recent}}).error, kFileNotChosen);
+  EXPECT_EQ(call(session.table, "load_data", Json::object()).kind, Reply::Kind::Text);
+  EXPECT_EQ(call(session.table, "pdf_file_size", {{"path", recent}}).value, 15);
+  // A path the page writes into the list afterwards was not chosen by the user.
+  ASSERT_TRUE(call(session.table, "save_data", Json::object(), store_with({recent, later})).value.is_null());
+  EXPECT_EQ(call(session.table, "pdf_file_size", {{"path", later}}).error, kFileNotChosen);
+
+  // A page that saves before it ever loads: the list as it was before its save is the earlier one.
+  ASSERT_TRUE(call(earlier.table, "save_data", Json::object(), store_with({recent})).value.is_null());
+  HostTable saved_first(earlier.store.path());
+  ASSERT_TRUE(call(saved_first.table, "save_data", Json::object(), store_with({later})).value.is_null());
+  EXPECT_EQ(call(saved_first.table, "pdf_file_size", {{"path", later}}).error, kFileNotChosen);
+  EXPECT_EQ(call(saved_first.table, "pdf_file_size", {{"path", recent}}).value, 15);
 }
 
 TEST(CommandTable, TakesTheLaunchPathOnce) {

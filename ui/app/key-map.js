@@ -39,6 +39,7 @@ const CTRL_KEYS = [
   [(key) => key === 'o', 'open'],
   [(key) => key === 'g', 'jump'],
   [(key) => key === 'f', 'find'],
+  [(key) => key === 'p', 'print'],
   [(key) => key === 'c', 'copy'],
   [(key) => key === 'a', 'selectAll'],
   [(key, code) => key === '0' || code === 'Numpad0', 'zoomReset'],
@@ -152,7 +153,7 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
  * typed into the jump, find or language-request fields, then, while the page
  * overview is open (`overviewOpen`), its own keys and the few shortcuts that
  * act beside it (the others give `none`), else the shortcut table (Ctrl+O,
- * Ctrl+G, Ctrl+F, Ctrl+C, Ctrl+A, Ctrl+0, Ctrl+1, Ctrl+2, F11, F3, Shift+F3,
+ * Ctrl+G, Ctrl+F, Ctrl+P, Ctrl+C, Ctrl+A, Ctrl+0, Ctrl+1, Ctrl+2, F11, F3, Shift+F3,
  * Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, O, P, Space), then, with a
  * document open, Escape. `field` is the id of the focused element. Returns
  * `{ action, suppress }` (suppress: the key's default is prevented), or null

@@ -23,6 +23,7 @@ import { closeOverview, overviewKey, overviewOpen, toggleOverview } from '../ove
 import { copySelection, selectShownText } from '../text/selection.js';
 import { closePeek, peekShown, togglePeekOfFocused } from '../peek/peek.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
+import { printShownDocument } from './print.js';
 
 const report = (label) => (error) => console.error(label, error);
 
@@ -93,6 +94,7 @@ const DOCUMENT_ACTIONS = {
   direction: toggleDirection,
   crop: toggleCrop,
   find: openFind,
+  print: printShownDocument,
   findNext: () => stepFind(1),
   findPrev: () => stepFind(-1),
   copy: copySelection,

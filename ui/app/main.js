@@ -7,6 +7,7 @@ import { finishStarting, finishStartingByFrames, interfaceLabelled } from '../ba
 import { documentKey, hasDocument, reader } from '../base/reader.js';
 import { labelOf } from '../document/page-labels.js';
 import { handleReaderNavKey, handleShortcutKey, toggleOverviewAlone } from './keys.js';
+import { printShownDocument } from './print.js';
 import { onStageClick, onStageMouseDown } from './stage-input.js';
 import { lookupCountry } from '../language/country.js';
 import { initI18n, t } from '../language/i18n.js';
@@ -136,6 +137,7 @@ function registerListeners() {
     Promise.resolve(toggleOverviewAlone()).catch((error) => console.error('overview failed', error)),
   );
   bindOverview();
+  el('btnPrint').addEventListener('click', printShownDocument);
   el('jumpInput').addEventListener('input', updateJumpHint);
   bindFind();
   bindPeek();

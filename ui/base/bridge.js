@@ -41,6 +41,7 @@ const COMMANDS = Object.freeze({
   openUrl: 'open_url',
   countryTrace: 'country_trace',
   watchPdf: 'watch_pdf',
+  printDocument: 'print_document',
 });
 
 const C = COMMANDS;
@@ -94,3 +95,10 @@ export const openUrl = (url) => invoke(C.openUrl, { url });
 export const countryTrace = () => invoke(C.countryTrace);
 /** Watches the file at `path` (the event `pdf-changed`) instead of the one before; "" watches none. */
 export const watchPdf = (path) => invoke(C.watchPdf, { path });
+/**
+ * Shows the system's print dialog for the PDF at `path` (`page`: the page on
+ * screen, for "current page"); `password` opens a protected one. Resolves to
+ * { printed: true } once sent, { cancelled: true } when the dialog was closed.
+ */
+export const printDocument = (path, page, password) =>
+  invoke(C.printDocument, password ? { path, page, password } : { path, page });

@@ -4,7 +4,13 @@
 // document ends its worker. A spare worker is started ahead, the first as
 // soon as this module loads, so a document never waits for one to start.
 import './stream-iteration.js';
-import { getDocument, GlobalWorkerOptions, PDFDataRangeTransport, PDFWorker } from '../vendor/pdfjs/pdf.min.mjs';
+import {
+  getDocument,
+  GlobalWorkerOptions,
+  PDFDataRangeTransport,
+  PDFWorker,
+  PermissionFlag,
+} from '../vendor/pdfjs/pdf.min.mjs';
 import { createImageLimit, IMAGE_LEFT_OUT_MESSAGE } from './image-limit.js';
 import { installUnhintedFontFaces } from './font-hinting.js';
 import { installSourceRectClipping } from './canvas-source-rect.js';
@@ -108,6 +114,20 @@ const protectedDocs = new WeakSet();
 /** Whether `doc` needed a password to open: nothing of it may be kept in the clear. */
 export const isPasswordProtected = (doc) => protectedDocs.has(doc);
 
+// The password each protected document opened with, in memory only, for as
+// long as the document lives: printing hands it to the host, which cuts the
+// pages to print with it.
+const passwords = new WeakMap();
+
+/** The password `doc` opened with, or undefined. */
+export const documentPassword = (doc) => passwords.get(doc);
+
+/** Whether the document's permissions let it be printed. */
+export async function printAllowed(doc) {
+  const flags = await doc.getPermissions();
+  return flags === null || flags.includes(PermissionFlag.PRINT);
+}
+
 /** The failure of an open whose password the user declined to give. */
 function passwordCancelled() {
   const error = new Error('password not given');
@@ -130,6 +150,7 @@ export async function openPdfDocument(source, { signal, onPassword } = {}) {
   else signal?.addEventListener('abort', () => task.destroy(), { once: true });
   let asked = false;
   let cancelled = false;
+  let given = null;
   if (onPassword) {
     task.onPassword = (updatePassword, reason) => {
       asked = true;
@@ -139,6 +160,7 @@ export async function openPdfDocument(source, { signal, onPassword } = {}) {
             cancelled = true;
             task.destroy();
           } else {
+            given = password;
             updatePassword(password);
           }
         },
@@ -151,6 +173,7 @@ export async function openPdfDocument(source, { signal, onPassword } = {}) {
     workers.set(doc, worker);
     leftOutImages.set(doc, leftOut);
     if (asked) protectedDocs.add(doc);
+    if (given !== null) passwords.set(doc, given);
     return doc;
   } catch (error) {
     endWorker(worker);

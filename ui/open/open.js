@@ -34,6 +34,7 @@ const DOCUMENT_BUTTONS = [
   'btnOutline',
   'btnJump',
   'btnFind',
+  'btnPrint',
   'btnZoomReset',
   'btnBookmarks',
   'btnDirection',

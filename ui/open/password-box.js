@@ -1,6 +1,7 @@
 // The password box: asks for the password of a protected document while it
-// opens. The password goes to PDF.js and nowhere else: the field is emptied
-// as soon as it is handed on, and nothing keeps it.
+// opens. The password goes to PDF.js, and is kept in memory with the document
+// only to print it (document/pdf-loader.js): the field is emptied as soon as
+// it is handed on.
 import { el } from '../base/dom.js';
 import { t } from '../language/i18n.js';
 import { CLOSED, passwordFlow, passwordView } from './password-flow.js';

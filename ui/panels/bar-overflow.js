@@ -5,7 +5,7 @@
 import { el } from '../base/dom.js';
 
 /** Controls that may give up their place in the bar, the first to go first. */
-const OVERFLOW_ORDER = ['btnSupport', 'btnLangRequest', 'langSelect', 'btnTurnStyle', 'btnRotate'];
+const OVERFLOW_ORDER = ['btnSupport', 'btnLangRequest', 'btnPrint', 'langSelect', 'btnTurnStyle', 'btnRotate'];
 
 /** Each movable control's place in the bar (a comment node), in the bar's order. */
 const places = new Map();

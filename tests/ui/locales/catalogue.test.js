@@ -193,6 +193,7 @@ describe('catalogue files', () => {
       resumedPage: ['page'],
       fileTooLarge: ['mb'],
       openFailed: ['name'],
+      printFailed: ['reason'],
       encryptedPdf: ['name'],
       corruptPdf: ['name'],
       stillOpening: ['name'],
