@@ -1,0 +1,71 @@
+// The bundle the program ships (host/resources/bundle-ui.mjs), built here from
+// the modules as the build builds it: every module reaches it, it carries no
+// source map, and what it leaves outside is PDF.js in ui/vendor/.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readdirSync } from 'node:fs';
+import { basename, dirname, join, relative, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { buildInterface } from '../../host/resources/bundle-ui.mjs';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const UI_DIR = join(ROOT, 'ui');
+const OUT_UI = '/nonexistent/ui';
+
+const modulesIn = (dir) =>
+  readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(dir, entry.name);
+    if (entry.isDirectory()) return entry.name === 'vendor' ? [] : modulesIn(path);
+    return entry.name.endsWith('.js') ? [relative(UI_DIR, path)] : [];
+  });
+
+const results = await buildInterface(UI_DIR, OUT_UI);
+const outputs = results.flatMap((result) => Object.entries(result.metafile.outputs));
+const inputsOf = (name) => Object.keys(outputs.find(([path]) => basename(path) === name)[1].inputs);
+
+test('every module of the interface is in a bundle, reached by following imports', () => {
+  const bundled = new Set(results.flatMap((result) => Object.keys(result.metafile.inputs)));
+  const missing = modulesIn(UI_DIR).filter((module) => !bundled.has(module));
+  assert.deepEqual(missing, [], 'modules no entry reaches (an address esbuild cannot follow, or dead code)');
+});
+
+test('the shipped files: the entries and their chunks, minified, with the source maps kept apart', () => {
+  const files = results.flatMap((result) => result.outputFiles);
+  const shipped = files.filter((file) => !file.path.endsWith('.map'));
+  const names = shipped.map((file) => basename(file.path));
+  for (const entry of ['lirrow.js', 'pdf-worker.js', 'worker-start.js', 'test-surface.js']) {
+    assert.ok(names.includes(entry), `${entry} is built`);
+  }
+  assert.ok(
+    names.every(
+      (name) =>
+        ['lirrow.js', 'pdf-worker.js', 'worker-start.js', 'test-surface.js'].includes(name) ||
+        /^chunk-\w+\.js$/.test(name),
+    ),
+    names.join(', '),
+  );
+  assert.ok(shipped.every((file) => dirname(file.path) === join(OUT_UI, 'bundle')));
+  assert.equal(files.filter((file) => file.path.endsWith('.map')).length, shipped.length, 'a map for each file');
+  for (const file of shipped) {
+    assert.doesNotMatch(file.text, /sourceMappingURL/, `${basename(file.path)} names no map`);
+    // Minified: the opening comments of the modules are gone, and lines are long.
+    assert.doesNotMatch(file.text, /^\/\/ /m, `${basename(file.path)} keeps no comment`);
+  }
+});
+
+test('what the bundles leave outside is PDF.js, where ui/vendor/ holds it after staging', () => {
+  const external = new Set(
+    outputs.flatMap(([, output]) => output.imports.filter((i) => i.external).map((i) => i.path)),
+  );
+  assert.deepEqual([...external].sort(), ['../vendor/pdfjs/pdf.min.mjs', '../vendor/pdfjs/pdf.worker.min.mjs']);
+  // Staging puts these files there (host/resources/stage-assets.cmake).
+  const pdfjs = join(ROOT, 'node_modules', 'pdfjs-dist', 'build');
+  for (const path of external) assert.ok(existsSync(join(pdfjs, basename(path))), path);
+});
+
+test('the launch document starts opening before the rest of the interface is evaluated', () => {
+  const inputs = inputsOf('lirrow.js');
+  const launchAt = inputs.indexOf('open/launch-start.js');
+  assert.ok(launchAt >= 0, 'launch-start.js is in the entry');
+  assert.ok(launchAt < inputs.indexOf('app/main.js'));
+});
