@@ -9,10 +9,10 @@ import globals from 'globals';
 import importX from 'eslint-plugin-import-x';
 
 // The modules PDF.js's worker runs, matched by file name wherever they lie
-// under ui/ (now: ui/document/pdf-worker.js, the worker's entry, and the
-// native-jpeg.js and file-memory.js it imports): worker globals, no document
+// under ui/ (now: ui/document/pdf-worker.js, the worker's entry, its
+// worker-prelude.js and the native-jpeg.js and file-memory.js that imports): worker globals, no document
 // or window. A module the worker's entry comes to import goes here too.
-const WORKER_ONLY = ['ui/**/*-worker.js', 'ui/**/native-jpeg.js', 'ui/**/file-memory.js'];
+const WORKER_ONLY = ['ui/**/*-worker.js', 'ui/**/worker-prelude.js', 'ui/**/native-jpeg.js', 'ui/**/file-memory.js'];
 // What both the worker and the page import (now ui/document/image-limit.js and
 // ui/document/stream-iteration.js): only the globals the two have in common.
 const WORKER_AND_PAGE = ['ui/**/image-limit.js', 'ui/**/stream-iteration.js'];

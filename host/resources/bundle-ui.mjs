@@ -1,8 +1,8 @@
 // Builds the interface the program ships from the modules in ui/: esbuild
 // follows the imports from the entry, so a new module is in as soon as something
 // imports it. Out come, in OUT/bundle/: `lirrow.js` (everything page 1 needs),
-// the chunks that `import()` loads later, `pdf-worker.js` (PDF.js's worker with
-// what it loads first), `worker-start.js` (the classic script that starts that
+// the chunks that `import()` loads later, `pdf-worker.js` (PDF.js's worker after
+// `worker-prelude.js`, what it looks for when it loads), `worker-start.js` (the classic script that starts that
 // worker), and `test-surface.js` (the test surface alone, for pages that run no
 // interface). PDF.js itself stays in ui/vendor/ and is imported from there, as
 // the modules do. Source maps go to MAPS, outside what the program carries.
@@ -29,7 +29,10 @@ const COMMON = {
 
 export const BUNDLES = [
   { entryPoints: { lirrow: 'app/boot.js' }, format: 'esm', splitting: true, chunkNames: 'chunk-[hash]' },
-  { entryPoints: { 'pdf-worker': 'document/pdf-worker.js' }, format: 'esm' },
+  // Its two imports stay apart and in order: esbuild puts every import it
+  // leaves outside ahead of the code it inlines.
+  { entryPoints: { 'pdf-worker': 'document/pdf-worker.js' }, format: 'esm', external: ['./worker-prelude.js', '../vendor/*'] },
+  { entryPoints: { 'worker-prelude': 'document/worker-prelude.js' }, format: 'esm' },
   { entryPoints: { 'test-surface': 'app/test-surface.js' }, format: 'esm' },
   { entryPoints: { 'worker-start': 'document/worker-start.js' }, format: 'iife' },
 ];

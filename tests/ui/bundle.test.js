@@ -33,15 +33,10 @@ test('the shipped files: the entries and their chunks, minified, with the source
   const files = results.flatMap((result) => result.outputFiles);
   const shipped = files.filter((file) => !file.path.endsWith('.map'));
   const names = shipped.map((file) => basename(file.path));
-  for (const entry of ['lirrow.js', 'pdf-worker.js', 'worker-start.js', 'test-surface.js']) {
-    assert.ok(names.includes(entry), `${entry} is built`);
-  }
+  const entries = ['lirrow.js', 'pdf-worker.js', 'worker-prelude.js', 'worker-start.js', 'test-surface.js'];
+  for (const entry of entries) assert.ok(names.includes(entry), `${entry} is built`);
   assert.ok(
-    names.every(
-      (name) =>
-        ['lirrow.js', 'pdf-worker.js', 'worker-start.js', 'test-surface.js'].includes(name) ||
-        /^chunk-\w+\.js$/.test(name),
-    ),
+    names.every((name) => entries.includes(name) || /^chunk-\w+\.js$/.test(name)),
     names.join(', '),
   );
   assert.ok(shipped.every((file) => dirname(file.path) === join(OUT_UI, 'bundle')));
@@ -57,10 +52,28 @@ test('what the bundles leave outside is PDF.js, where ui/vendor/ holds it after 
   const external = new Set(
     outputs.flatMap(([, output]) => output.imports.filter((i) => i.external).map((i) => i.path)),
   );
-  assert.deepEqual([...external].sort(), ['../vendor/pdfjs/pdf.min.mjs', '../vendor/pdfjs/pdf.worker.min.mjs']);
+  assert.deepEqual([...external].sort(), [
+    '../vendor/pdfjs/pdf.min.mjs',
+    '../vendor/pdfjs/pdf.worker.min.mjs',
+    './worker-prelude.js',
+  ]);
   // Staging puts these files there (host/resources/stage-assets.cmake).
   const pdfjs = join(ROOT, 'node_modules', 'pdfjs-dist', 'build');
-  for (const path of external) assert.ok(existsSync(join(pdfjs, basename(path))), path);
+  for (const path of [...external].filter((p) => p.startsWith('../vendor/'))) {
+    assert.ok(existsSync(join(pdfjs, basename(path))), path);
+  }
+});
+
+test("PDF.js's worker loads after what it looks for when it loads, each a file of its own", () => {
+  const worker = outputs.find(([path]) => basename(path) === 'pdf-worker.js')[1];
+  assert.deepEqual(
+    worker.imports.map((i) => i.path),
+    ['./worker-prelude.js', '../vendor/pdfjs/pdf.worker.min.mjs'],
+  );
+  const prelude = inputsOf('worker-prelude.js');
+  for (const module of ['document/stream-iteration.js', 'document/native-jpeg.js', 'document/file-memory.js']) {
+    assert.ok(prelude.includes(module), module);
+  }
 });
 
 test('the launch document starts opening before the rest of the interface is evaluated', () => {
