@@ -82,3 +82,16 @@ test('the launch document starts opening before the rest of the interface is eva
   assert.ok(launchAt >= 0, 'launch-start.js is in the entry');
   assert.ok(launchAt < inputs.indexOf('app/main.js'));
 });
+
+test('what page 1 does not need loads later, in one chunk; what both need in one shared chunk', () => {
+  const [, entry] = outputs.find(([path]) => basename(path) === 'lirrow.js');
+  const chunksOf = (kind) => entry.imports.filter((i) => i.kind === kind && !i.external).map((i) => i.path);
+  const [shared, ...moreShared] = chunksOf('import-statement');
+  const [later, ...moreLater] = chunksOf('dynamic-import');
+  assert.deepEqual([moreShared, moreLater], [[], []], 'one chunk of each');
+  const inputs = (path) => Object.keys(outputs.find(([p]) => p === path)[1].inputs);
+  for (const module of ['text/find.js', 'text/highlight.js', 'open/password-box.js', 'panels/outline.js']) {
+    assert.ok(inputs(later).includes(module), `${module} loads later`);
+    assert.ok(!inputsOf('lirrow.js').includes(module) && !inputs(shared).includes(module), module);
+  }
+});

@@ -17,14 +17,15 @@ import { bindDrop } from '../open/drop.js';
 import { refreshIfDue } from '../open/file-refresh.js';
 import { followFileChanges } from '../open/file-watch.js';
 import { createLaunchQueue } from '../open/launch-queue.js';
+import { loadLater } from '../open/later.js';
 import { launch, onLaterLaunch } from '../open/launch-start.js';
 import { openFile, openFollowUps, openPath, openPrepared, pickAndOpen } from '../open/open.js';
 import { prepareOpen } from '../open/open-prepare.js';
-import { bindPasswordBox } from '../open/password-box.js';
 import { watchPageShadow } from '../surface/page-shadow.js';
 import { onWindowResize } from '../view/refit.js';
 import { onWheel, setZoom } from '../view/zoom.js';
 import { bindBarOverflow } from '../panels/bar-overflow.js';
+import { keepBarInPlace } from '../panels/bar-place.js';
 import { closeBookmarkPanel, renderBookmarkPanel, toggleBookmarkPanel, updateRibbon } from '../panels/bookmarks.js';
 import { openJumpBox, updateJumpHint } from '../panels/jump-box.js';
 import { onPointerMove } from '../panels/topbar.js';
@@ -39,7 +40,6 @@ import { toggleTurnStyle } from '../turn/turn-style.js';
 import { toggleMonitor } from '../window/monitors.js';
 import { cycleRotation } from '../window/rotation.js';
 import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
-import { bindFind } from '../text/find.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
 import { leaveWithoutText, textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
 import './test-surface.js';
@@ -124,12 +124,10 @@ function registerListeners() {
   el('btnOutlineClose').addEventListener('click', () => el('outlinePanel').classList.add('closed'));
   el('btnJump').addEventListener('click', () => openJumpBox(true));
   el('jumpInput').addEventListener('input', updateJumpHint);
-  bindFind();
   bindSelection();
   bindBarOverflow();
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);
-  bindPasswordBox();
   followFileChanges();
   bindStoreFlush();
   beforeClose(() => store.flush());
@@ -214,6 +212,7 @@ async function start() {
     const launched = await launch;
     if (launched) {
       el('startScreen').classList.add('closed');
+      keepBarInPlace(false);
       launchQueue.queue(launched.prepared);
     }
     // Later launches, those that came meanwhile first, open after the launch document.
@@ -227,8 +226,13 @@ async function start() {
   else if (recovery() !== null) tellRecovery();
   if (!hasDocument()) {
     finishStarting();
+    keepBarInPlace(true);
     el('startScreen').classList.remove('closed');
   }
+  // After the frame that shows page 1 (or the start screen).
+  requestAnimationFrame(() =>
+    setTimeout(() => loadLater().catch((error) => console.error('later parts failed', error))),
+  );
   startBackgroundThumbs();
   setTimeout(finishStart, FINISH_START_DELAY_MS);
 }
