@@ -1,14 +1,17 @@
 // Builds the interface the program ships from the modules in ui/: esbuild
-// follows the imports from the entry, so a new module is in as soon as something
-// imports it. Out come, in OUT/bundle/: `lirrow.js` (everything page 1 needs),
-// the chunks that `import()` loads later, `pdf-worker.js` (PDF.js's worker after
-// `worker-prelude.js`, what it looks for when it loads), `worker-start.js` (the classic script that starts that
-// worker), and `test-surface.js` (the test surface alone, for pages that run no
+// follows the imports from the entries, so a new module is in as soon as
+// something imports it. Out come, in OUT/bundle/: `lirrow.js` (everything page 1
+// needs, from app/boot.js) with its shared chunk and the chunk `import()` loads
+// later; each worker (a module named `*-worker.js`, wherever it lies; a page
+// starts it as `new URL('./name-worker.js', import.meta.url)`, which holds in
+// the bundle) with the preludes it imports first (`*-prelude.js`), each a file
+// of its own; `worker-start.js` (the classic script that starts PDF.js's first
+// worker); and `test-surface.js` (the test surface alone, for pages that run no
 // interface). PDF.js itself stays in ui/vendor/ and is imported from there, as
 // the modules do. Source maps go to MAPS, outside what the program carries.
 // Usage: node bundle-ui.mjs UI_DIR OUT_DIR MAPS_DIR
 import { build } from 'esbuild';
-import { mkdir, rm, writeFile } from 'node:fs/promises';
+import { mkdir, readdir, rm, writeFile } from 'node:fs/promises';
 import { basename, dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -27,23 +30,44 @@ const COMMON = {
   logLevel: 'warning',
 };
 
-export const BUNDLES = [
-  { entryPoints: { lirrow: 'app/boot.js' }, format: 'esm', splitting: true, chunkNames: 'chunk-[hash]' },
-  // Its two imports stay apart and in order: esbuild puts every import it
-  // leaves outside ahead of the code it inlines.
-  { entryPoints: { 'pdf-worker': 'document/pdf-worker.js' }, format: 'esm', external: ['./worker-prelude.js', '../vendor/*'] },
-  { entryPoints: { 'worker-prelude': 'document/worker-prelude.js' }, format: 'esm' },
-  { entryPoints: { 'test-surface': 'app/test-surface.js' }, format: 'esm' },
-  { entryPoints: { 'worker-start': 'document/worker-start.js' }, format: 'iife' },
-];
+// A worker's prelude stays apart from it and ahead of it: esbuild puts every
+// import it leaves outside ahead of the code it inlines, so PDF.js's worker
+// (in ui/vendor/) would otherwise load before what it looks for when it loads.
+const WORKER_EXTERNAL = ['./*-prelude.js', '../vendor/*'];
+
+const entryOf = (path) => ({ [basename(path, '.js')]: path });
+
+/** The modules under `uiDir` (outside vendor/) whose names end in `suffix`, as paths from `uiDir`. */
+async function modulesNamed(uiDir, suffix) {
+  const entries = await readdir(uiDir, { recursive: true, withFileTypes: true });
+  return entries
+    .filter((entry) => entry.isFile() && entry.name.endsWith(suffix))
+    .map((entry) => relative(uiDir, join(entry.parentPath ?? entry.path, entry.name)))
+    .filter((path) => !path.startsWith('vendor/'))
+    .sort();
+}
+
+/** Every bundle's esbuild options (entry and format) for the modules in `uiDir`. */
+export async function bundlesOf(uiDir) {
+  const workers = await modulesNamed(uiDir, '-worker.js');
+  const preludes = await modulesNamed(uiDir, '-prelude.js');
+  return [
+    { entryPoints: { lirrow: 'app/boot.js' }, format: 'esm', splitting: true, chunkNames: 'chunk-[hash]' },
+    ...workers.map((path) => ({ entryPoints: entryOf(path), format: 'esm', external: WORKER_EXTERNAL })),
+    ...preludes.map((path) => ({ entryPoints: entryOf(path), format: 'esm' })),
+    { entryPoints: { 'test-surface': 'app/test-surface.js' }, format: 'esm' },
+    { entryPoints: { 'worker-start': 'document/worker-start.js' }, format: 'iife' },
+  ];
+}
 
 /**
  * Builds every bundle of the modules in `uiDir` into memory: per bundle its
  * esbuild result (`outputFiles` with `path` under `outUiDir`/bundle, `metafile`).
  */
-export function buildInterface(uiDir, outUiDir) {
+export async function buildInterface(uiDir, outUiDir) {
   const outdir = join(outUiDir, BUNDLE_FOLDER);
-  return Promise.all(BUNDLES.map((options) => build({ ...COMMON, absWorkingDir: uiDir, outdir, ...options })));
+  const bundles = await bundlesOf(uiDir);
+  return Promise.all(bundles.map((options) => build({ ...COMMON, absWorkingDir: uiDir, outdir, ...options })));
 }
 
 /** Writes the bundles into `outUiDir`/bundle and their source maps into `mapsDir`. */

@@ -3,10 +3,11 @@
 // source map, and what it leaves outside is PDF.js in ui/vendor/.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { basename, dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { buildInterface } from '../../host/resources/bundle-ui.mjs';
+import { buildInterface, bundlesOf } from '../../host/resources/bundle-ui.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const UI_DIR = join(ROOT, 'ui');
@@ -29,12 +30,16 @@ test('every module of the interface is in a bundle, reached by following imports
   assert.deepEqual(missing, [], 'modules no entry reaches (an address esbuild cannot follow, or dead code)');
 });
 
-test('the shipped files: the entries and their chunks, minified, with the source maps kept apart', () => {
+test('the shipped files: the entries and their chunks, minified, with the source maps kept apart', async () => {
   const files = results.flatMap((result) => result.outputFiles);
   const shipped = files.filter((file) => !file.path.endsWith('.map'));
   const names = shipped.map((file) => basename(file.path));
-  const entries = ['lirrow.js', 'pdf-worker.js', 'worker-prelude.js', 'worker-start.js', 'test-surface.js'];
-  for (const entry of entries) assert.ok(names.includes(entry), `${entry} is built`);
+  const entries = (await bundlesOf(UI_DIR)).flatMap((options) =>
+    Object.keys(options.entryPoints).map((n) => `${n}.js`),
+  );
+  for (const entry of ['lirrow.js', 'pdf-worker.js', 'worker-prelude.js', 'worker-start.js', 'test-surface.js']) {
+    assert.ok(names.includes(entry), `${entry} is built`);
+  }
   assert.ok(
     names.every((name) => entries.includes(name) || /^chunk-\w+\.js$/.test(name)),
     names.join(', '),
@@ -93,5 +98,35 @@ test('what page 1 does not need loads later, in one chunk; what both need in one
   for (const module of ['text/find.js', 'text/highlight.js', 'open/password-box.js', 'panels/outline.js']) {
     assert.ok(inputs(later).includes(module), `${module} loads later`);
     assert.ok(!inputsOf('lirrow.js').includes(module) && !inputs(shared).includes(module), module);
+  }
+});
+
+test('a worker anywhere under ui/ is bundled on its own, after its prelude', async () => {
+  const ui = mkdtempSync(join(tmpdir(), 'lirrow-bundle-'));
+  try {
+    const files = {
+      'app/boot.js': "new Worker(new URL('./reading-worker.js', import.meta.url), { type: 'module' });",
+      'app/test-surface.js': 'globalThis.surface = 1;',
+      'document/worker-start.js': 'globalThis.started = 1;',
+      'speech/reading-worker.js': "import './reading-prelude.js';\nimport { voice } from './voice.js';\nvoice();",
+      'speech/reading-prelude.js': 'globalThis.ready = 1;',
+      'speech/voice.js': 'export const voice = () => postMessage(globalThis.ready);',
+    };
+    for (const [path, text] of Object.entries(files)) {
+      mkdirSync(dirname(join(ui, path)), { recursive: true });
+      writeFileSync(join(ui, path), text);
+    }
+    const built = await buildInterface(ui, '/nonexistent/ui');
+    const out = Object.fromEntries(
+      built.flatMap((r) => Object.entries(r.metafile.outputs)).map(([path, o]) => [basename(path), o]),
+    );
+    assert.deepEqual(
+      out['reading-worker.js'].imports.map((i) => [i.path, i.external]),
+      [['./reading-prelude.js', true]],
+    );
+    assert.ok('speech/voice.js' in out['reading-worker.js'].inputs, 'the rest is inlined');
+    assert.ok('speech/reading-prelude.js' in out['reading-prelude.js'].inputs);
+  } finally {
+    rmSync(ui, { recursive: true, force: true });
   }
 });
