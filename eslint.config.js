@@ -9,10 +9,10 @@ import globals from 'globals';
 import importX from 'eslint-plugin-import-x';
 
 // The modules PDF.js's worker runs, matched by file name wherever they lie
-// under ui/ (now: ui/document/pdf-worker.js, the worker's entry, and the
-// native-jpeg.js and file-memory.js it imports): worker globals, no document
+// under ui/ (now: ui/document/pdf-worker.js, the worker's entry, its
+// worker-prelude.js and the native-jpeg.js and file-memory.js that imports): worker globals, no document
 // or window. A module the worker's entry comes to import goes here too.
-const WORKER_ONLY = ['ui/**/*-worker.js', 'ui/**/native-jpeg.js', 'ui/**/file-memory.js'];
+const WORKER_ONLY = ['ui/**/*-worker.js', 'ui/**/worker-prelude.js', 'ui/**/native-jpeg.js', 'ui/**/file-memory.js'];
 // What both the worker and the page import (now ui/document/image-limit.js and
 // ui/document/stream-iteration.js): only the globals the two have in common.
 const WORKER_AND_PAGE = ['ui/**/image-limit.js', 'ui/**/stream-iteration.js'];
@@ -20,10 +20,10 @@ const WORKER_AND_PAGE = ['ui/**/image-limit.js', 'ui/**/stream-iteration.js'];
 // ui/index.html's head, and the host's bridge injected at document start.
 const PAGE_SCRIPTS = ['ui/**/worker-start.js', 'host/shell/bridge.js'];
 
-// The interface's modules that nothing imports: the page's module script
-// elements and the worker's entry. (Tests and benchmarks are run by Node as
+// The interface's modules that nothing imports: the bundle's entries
+// (host/resources/bundle-ui.mjs) and the worker's. (Tests and benchmarks are run by Node as
 // they are, and are not checked for unused exports.)
-const ENTRY_POINTS = ['ui/app/main.js', 'ui/**/launch-start.js', 'ui/**/*-worker.js'];
+const ENTRY_POINTS = ['ui/app/boot.js', 'ui/app/main.js', 'ui/**/launch-start.js', 'ui/**/*-worker.js'];
 
 const sharedGlobals = Object.fromEntries(Object.entries(globals.browser).filter(([name]) => name in globals.worker));
 
@@ -71,7 +71,13 @@ export default [
   {
     // Scripts that tests and benchmarks send into the page are strings, so
     // the page's globals are not needed here.
-    files: ['tests/**/*.{js,mjs}', 'bench/**/*.{js,mjs}', 'scripts/**/*.{js,mjs}', 'eslint.config.js'],
+    files: [
+      'tests/**/*.{js,mjs}',
+      'bench/**/*.{js,mjs}',
+      'scripts/**/*.{js,mjs}',
+      'host/resources/*.mjs',
+      'eslint.config.js',
+    ],
     ignores: ['bench/yardstick/**'],
     languageOptions: { globals: globals.node },
   },

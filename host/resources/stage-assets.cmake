@@ -1,15 +1,30 @@
 # Gathers everything the binary carries into one folder and lists it for
-# glib-compile-resources: the interface (ui/), PDF.js from node_modules under
+# glib-compile-resources: the interface (ui/: its page, styles and catalogues,
+# and its modules as the bundle bundle-ui.mjs builds, never the modules one by
+# one), PDF.js from node_modules under
 # ui/vendor/pdfjs/ (its modern build: WebKitGTK 2.50 runs it, and it starts with
 # less work than the legacy one), and the shell's own files (the page bridge, the icon).
-# Run with: cmake -DUI_DIR= -DPDFJS_DIR= -DSHELL_FILES= -DOUT_DIR= -P stage-assets.cmake
+# Run with: cmake -DUI_DIR= -DPDFJS_DIR= -DSHELL_FILES= -DOUT_DIR= -DNODE= -DMAPS_DIR= -P stage-assets.cmake
 
 if(NOT EXISTS "${PDFJS_DIR}/build/pdf.min.mjs")
   message(FATAL_ERROR "PDF.js not found in ${PDFJS_DIR}: run 'npm ci' first (scripts/setup.sh does).")
 endif()
 
 file(REMOVE_RECURSE "${OUT_DIR}/ui" "${OUT_DIR}/shell")
-file(COPY "${UI_DIR}/" DESTINATION "${OUT_DIR}/ui" PATTERN "vendor" EXCLUDE)
+file(COPY "${UI_DIR}/" DESTINATION "${OUT_DIR}/ui" PATTERN "vendor" EXCLUDE PATTERN "*.js" EXCLUDE)
+# The folders that held only modules are left empty.
+file(GLOB staged_folders LIST_DIRECTORIES true "${OUT_DIR}/ui/*")
+foreach(folder ${staged_folders})
+  file(GLOB_RECURSE inside "${folder}/*")
+  if(IS_DIRECTORY "${folder}" AND NOT inside)
+    file(REMOVE_RECURSE "${folder}")
+  endif()
+endforeach()
+execute_process(COMMAND "${NODE}" "${CMAKE_CURRENT_LIST_DIR}/bundle-ui.mjs" "${UI_DIR}" "${OUT_DIR}/ui" "${MAPS_DIR}"
+                RESULT_VARIABLE bundled)
+if(NOT bundled EQUAL 0)
+  message(FATAL_ERROR "Bundling the interface failed (node bundle-ui.mjs): run 'npm ci' if esbuild is missing.")
+endif()
 set(vendor "${OUT_DIR}/ui/vendor/pdfjs")
 file(COPY "${PDFJS_DIR}/build/pdf.min.mjs" DESTINATION "${vendor}")
 

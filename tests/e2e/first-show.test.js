@@ -8,6 +8,16 @@ import { captureProgramWindow, inkPixels } from './screen.mjs';
 import { traceService } from './trace-service.mjs';
 
 const isDressing = (reader) => reader.run("return document.documentElement.classList.contains('dressing');");
+const barInPlace = (reader) => reader.run("return document.getElementById('topbar').classList.contains('hidden-doc');");
+// Records, when the interface is revealed, whether the top bar stood in place.
+const watchReveal = (reader) =>
+  reader.run(`
+    const root = document.documentElement;
+    new MutationObserver((_, observer) => {
+      if (root.classList.contains('dressing')) return;
+      observer.disconnect();
+      globalThis.barAtReveal = document.getElementById('topbar').classList.contains('hidden-doc');
+    }).observe(root, { attributes: true, attributeFilter: ['class'] });`);
 const startScreenShown = (reader) =>
   reader.run("return !document.getElementById('startScreen').classList.contains('closed');");
 
@@ -19,14 +29,16 @@ async function startHeld(args) {
   return { reader, trace };
 }
 
-test('with a launch document the window shows paper, then the page: no built-in texts, no start screen', async () => {
+test('with a launch document the window shows paper, then the page: no built-in texts, no start screen, no bar', async () => {
   const { reader, trace } = await startHeld([fixture('text.pdf')]);
   try {
     assert.ok(await isDressing(reader), 'the start is still choosing the language');
+    await watchReveal(reader);
     const shot = await captureProgramWindow(reader.env, { save: '/tmp/lirrow-dressing.png' });
     assert.ok(inkPixels(shot, { x: 0, y: 0, w: shot.width, h: shot.height }) < 50, 'nothing but paper on the screen');
     await waitForView(reader, 'text.pdf', '1 / 12');
     assert.equal(await startScreenShown(reader), false);
+    assert.equal(await reader.run('return globalThis.barAtReveal;'), false, 'the bar is away from the first frame on');
   } finally {
     await reader.quit();
     trace.close();
@@ -39,6 +51,7 @@ test('a launch document that cannot be opened gives the start screen back, with 
     await recordToasts(reader);
     await eventually(async () => !(await isDressing(reader)) && startScreenShown(reader), 10000, 'the start screen');
     assert.equal((await view(reader)).title, '');
+    assert.ok(await barInPlace(reader), 'the bar stands in place over the start screen');
     await waitForToast(reader, 'Cannot open damaged.pdf: the file is corrupt or not a valid PDF');
   } finally {
     await reader.quit();

@@ -180,7 +180,7 @@ test("the program started with an earlier release's store", async (t) => {
       const straddling = JSON.stringify({ t: '书'.repeat(1_400_000) });
       const saved = await reader.run(
         // The blank page runs no interface: it loads the published test surface alone.
-        `if (!globalThis.lirrowTest) await import("./app/test-surface.js");
+        `if (!globalThis.lirrowTest) await import("./bundle/test-surface.js");
        return { reply: await lirrowTest.saveStoreText(args.text), pieceBytes: lirrowTest.savePieceBytes };`,
         { text: straddling },
       );

@@ -202,6 +202,10 @@ test('the launch document and a dropped file reach the password box too', async 
     const reader = await startReader({ args: [locked] });
     try {
       await waitForBox(reader, (s) => s.open && s.prompt.includes('locked.pdf'), 'the box for the launch document');
+      assert.ok(
+        await reader.run("return document.getElementById('topbar').classList.contains('hidden-doc');"),
+        'before any page, the bar stands in place behind the box',
+      );
       await pressKeys(reader, ['Escape']);
       await eventually(
         () => reader.run("return !document.getElementById('startScreen').classList.contains('closed');"),

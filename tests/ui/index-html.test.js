@@ -499,23 +499,19 @@ describe('interface document', () => {
     );
 
     // PDF.js's first worker starts first, from a plain script in the head ahead
-    // of the style sheet (which would hold it back); then the launch
-    // document's opening; the interface module is the last element.
+    // of the style sheet (which would hold it back); the interface's bundle
+    // (host/resources/bundle-ui.mjs) is the last element.
     const scripts = ALL.filter((el) => el.tag === 'script');
     assert.deepEqual(
       scripts.map((el) => el.attrs),
-      [
-        { src: './document/worker-start.js' },
-        { type: 'module', src: './open/launch-start.js' },
-        { type: 'module', src: './app/main.js' },
-      ],
+      [{ src: './bundle/worker-start.js' }, { type: 'module', src: './bundle/lirrow.js' }],
     );
     assert.ok(
       scripts.every((el) => textOf(el).trim() === ''),
       'no inline script',
     );
     const lastInBody = body.children.filter((c) => c.tag).at(-1);
-    assert.equal(lastInBody, scripts[2], 'the interface module is the last element of the body');
+    assert.equal(lastInBody, scripts[1], 'the interface module is the last element of the body');
 
     assert.ok(!ALL.some((el) => el.tag === 'style'), 'no inline style sheet');
     for (const el of ALL) {

@@ -17,13 +17,18 @@ import { cycleRotation, toggleFullscreen } from '../window/rotation.js';
 import { setZoom } from '../view/zoom.js';
 import { toggleNight } from '../theme/night.js';
 import { clearPartZoom, togglePartZoom } from '../zone/zone-zoom.js';
-import { closeFind, findOpen, openFind, stepFind } from '../text/find.js';
 import { goBack, goForward } from '../text/history.js';
 import { closeOverview, overviewKey, overviewOpen, toggleOverview } from '../overview/overview.js';
 import { copySelection, selectShownText } from '../text/selection.js';
 import { closePeek, peekShown, togglePeekOfFocused } from '../peek/peek.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
 import { printShownDocument } from './print.js';
+import { laterAnswer, laterCall } from '../open/later.js';
+
+const openFind = laterCall('openFind');
+const closeFind = laterCall('closeFind');
+const stepFind = laterCall('stepFind');
+const findOpen = laterAnswer('findOpen', false);
 
 const report = (label) => (error) => console.error(label, error);
 

@@ -18,14 +18,15 @@ import { bindDrop } from '../open/drop.js';
 import { refreshIfDue } from '../open/file-refresh.js';
 import { followFileChanges } from '../open/file-watch.js';
 import { createLaunchQueue } from '../open/launch-queue.js';
+import { loadLater } from '../open/later.js';
 import { launch, onLaterLaunch } from '../open/launch-start.js';
 import { openFile, openFollowUps, openPath, openPrepared, pickAndOpen } from '../open/open.js';
 import { prepareOpen } from '../open/open-prepare.js';
-import { bindPasswordBox } from '../open/password-box.js';
 import { watchPageShadow } from '../surface/page-shadow.js';
 import { onWindowResize } from '../view/refit.js';
 import { onWheel, setZoom } from '../view/zoom.js';
 import { bindBarOverflow } from '../panels/bar-overflow.js';
+import { keepBarInPlace } from '../panels/bar-place.js';
 import { closeBookmarkPanel, renderBookmarkPanel, toggleBookmarkPanel, updateRibbon } from '../panels/bookmarks.js';
 import { openJumpBox, updateJumpHint } from '../panels/jump-box.js';
 import { onPointerMove } from '../panels/topbar.js';
@@ -40,7 +41,6 @@ import { toggleTurnStyle } from '../turn/turn-style.js';
 import { toggleMonitor } from '../window/monitors.js';
 import { cycleRotation } from '../window/rotation.js';
 import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
-import { bindFind } from '../text/find.js';
 import { bindPeek, closePeek } from '../peek/peek.js';
 import { bindOverview, refreshOverviewCells, followView, forgetDocument } from '../overview/overview.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
@@ -139,13 +139,11 @@ function registerListeners() {
   bindOverview();
   el('btnPrint').addEventListener('click', printShownDocument);
   el('jumpInput').addEventListener('input', updateJumpHint);
-  bindFind();
   bindPeek();
   bindSelection();
   bindBarOverflow();
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);
-  bindPasswordBox();
   followFileChanges();
   bindStoreFlush();
   beforeClose(() => store.flush());
@@ -230,6 +228,7 @@ async function start() {
     const launched = await launch;
     if (launched) {
       el('startScreen').classList.add('closed');
+      keepBarInPlace(false);
       launchQueue.queue(launched.prepared);
     }
     // Later launches, those that came meanwhile first, open after the launch document.
@@ -243,8 +242,13 @@ async function start() {
   else if (recovery() !== null) tellRecovery();
   if (!hasDocument()) {
     finishStarting();
+    keepBarInPlace(true);
     el('startScreen').classList.remove('closed');
   }
+  // After the frame that shows page 1 (or the start screen).
+  requestAnimationFrame(() =>
+    setTimeout(() => loadLater().catch((error) => console.error('later parts failed', error))),
+  );
   startBackgroundThumbs();
   setTimeout(finishStart, FINISH_START_DELAY_MS);
 }

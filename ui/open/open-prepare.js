@@ -7,6 +7,7 @@ import { labelled } from '../base/starting.js';
 import { fileNameOf, MAX_BYTES } from '../document/file-read.js';
 import { mayBeDocument, pdfSourceOf } from '../document/file-source.js';
 import { adoptDocument, isPasswordProtected, openPdfDocument, PDFDataRangeTransport } from '../document/pdf-loader.js';
+import { loadLater } from './later.js';
 
 // Documents read range by range (none that needed a password): the file and
 // version they were opened from, and the transport reading for them now.
@@ -15,11 +16,11 @@ const rangeRead = new WeakMap();
 // Makes the password box's session for a document (password-box.js). The
 // interface hands it in once it is labelled; a launch document that needs a
 // password waits for it.
-// The password box is loaded only when a document needs it, and asks only
-// once the interface is labelled.
+// The password box comes with the later parts (later.js), here if a document
+// needs it before they came; it asks only once the interface is labelled.
 async function passwordSessionFor(name) {
   await labelled;
-  const { passwordSession } = await import('./password-box.js');
+  const { passwordSession } = await loadLater();
   return passwordSession(name);
 }
 

@@ -6,10 +6,11 @@ import { emit } from '../base/events.js';
 import { chosenFileRefusal, LARGE_FILE_MIN, MAX_BYTES, megabytes } from '../document/file-read.js';
 import { t } from '../language/i18n.js';
 import { hideToast, showToast } from '../base/messages.js';
+import { loadLater } from './later.js';
 import { parse, PARSE_BOUND_MS, prepareOpen } from './open-prepare.js';
 import { readBookFacts } from '../document/book-facts.js';
 import { onImageLeftOut } from '../document/pdf-loader.js';
-import { buildOutline } from '../panels/outline.js';
+import { keepBarInPlace } from '../panels/bar-place.js';
 import { detectPreSpread } from '../view/pre-spread.js';
 import { documentKey, enterDocument, reader, restoreState, setBookFacts, snapshotState } from '../base/reader.js';
 import { finishOpenRecent, removeRecent } from '../recents/recents.js';
@@ -93,7 +94,7 @@ function restoreReader({ title, ...state }) {
 
 function enterReading() {
   el('startScreen').classList.add('closed');
-  el('topbar').classList.remove('hidden-doc');
+  keepBarInPlace(false);
   for (const id of DOCUMENT_BUTTONS) el(id).disabled = false;
   // The overview's button comes only with a document: the start screen's bar
   // has no room to spare in some languages for a button that would do nothing.
@@ -354,6 +355,8 @@ async function finishOpenSideEffects(saved, restoredPage) {
       const preSpread = await detectPreSpread(doc);
       if (reader.pdfDoc !== doc) return;
       await applyPreSpreadVerdict(preSpread, restoredPage);
+      if (reader.pdfDoc !== doc) return;
+      const { buildOutline } = await loadLater();
       if (reader.pdfDoc !== doc) return;
       await buildOutline();
       if (reader.pdfDoc !== doc) return;

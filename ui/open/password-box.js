@@ -3,6 +3,8 @@
 // only to print it (document/pdf-loader.js): the field is emptied as soon as
 // it is handed on.
 import { el } from '../base/dom.js';
+import { hasDocument } from '../base/reader.js';
+import { keepBarInPlace } from '../panels/bar-place.js';
 import { t } from '../language/i18n.js';
 import { CLOSED, passwordFlow, passwordView } from './password-flow.js';
 
@@ -18,6 +20,8 @@ function paint() {
   const view = passwordView(state);
   const input = el('passwordInput');
   el('passwordBox').classList.toggle('closed', !view.open);
+  // Asked before any page shows (a launch document's password), the box has the bar behind it, as on the start screen.
+  if (view.open && !hasDocument()) keepBarInPlace(true);
   el('passwordBox').classList.toggle('wrong', view.wrong);
   input.disabled = view.busy;
   el('btnPasswordOpen').disabled = view.busy;
@@ -54,8 +58,13 @@ function cancel() {
   reply(null);
 }
 
-/** Binds the box's buttons and keys: Open or Enter sends, Cancel or Escape gives up. */
-export function bindPasswordBox() {
+// The box's buttons and keys: Open or Enter sends, Cancel or Escape gives up.
+// Bound when the first session is made: the module loads only then
+// (open-prepare.js imports it when a document asks for a password).
+let bound = false;
+function bindOnce() {
+  if (bound) return;
+  bound = true;
   el('btnPasswordOpen').addEventListener('click', submit);
   el('btnPasswordCancel').addEventListener('click', cancel);
   el('passwordBox').addEventListener('keydown', (event) => {
@@ -73,6 +82,7 @@ export function bindPasswordBox() {
  * or to null on Cancel; `end()` closes it when the open is over.
  */
 export function passwordSession(name) {
+  bindOnce();
   let held = null;
   let release = () => {};
   const self = {
