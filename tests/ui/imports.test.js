@@ -19,6 +19,7 @@ const FLOORS = [
   ['surface'],
   ['zone', 'hints', 'theme'],
   ['turn', 'text', 'view'],
+  ['marks'],
   ['panels', 'recents', 'window'],
   ['open'],
   ['app'],

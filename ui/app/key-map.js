@@ -32,7 +32,9 @@ export function readerNavFromKey({ key, code, ctrlKey, altKey, metaKey }, { rtl 
 const LANG_REQUEST_FIELDS = new Set(['langRequestInput', 'langRequestNote']);
 // The password field: its box takes Enter and Escape itself.
 const PASSWORD_FIELD = 'passwordInput';
-export const TEXT_FIELDS = new Set(['jumpInput', 'findInput', PASSWORD_FIELD, ...LANG_REQUEST_FIELDS]);
+// A highlight's note: several lines, Escape closes its box.
+const NOTE_FIELD = 'markNoteInput';
+export const TEXT_FIELDS = new Set(['jumpInput', 'findInput', PASSWORD_FIELD, NOTE_FIELD, ...LANG_REQUEST_FIELDS]);
 
 // With Ctrl held, matched on the character (either case) or, for the digits, the keypad key.
 const CTRL_KEYS = [
@@ -41,6 +43,7 @@ const CTRL_KEYS = [
   [(key) => key === 'f', 'find'],
   [(key) => key === 'c', 'copy'],
   [(key) => key === 'a', 'selectAll'],
+  [(key) => key === 'z', 'undo'],
   [(key, code) => key === '0' || code === 'Numpad0', 'zoomReset'],
   [(key, code) => key === '1' || code === 'Numpad1', 'primaryDisplay'],
   [(key, code) => key === '2' || code === 'Numpad2', 'secondaryDisplay'],
@@ -57,6 +60,7 @@ const LETTERS = new Map([
   ['t', 'direction'],
   ['c', 'crop'],
   ['n', 'night'],
+  ['h', 'highlight'],
 ]);
 
 const findStep = (shiftKey) => (shiftKey ? 'findPrev' : 'findNext');
@@ -64,6 +68,7 @@ const findStep = (shiftKey) => (shiftKey ? 'findPrev' : 'findNext');
 // Keys typed into a field: only Enter and Escape (and F3 in the find field) mean something to the reader.
 function fieldKey(field, key, shiftKey) {
   if (field === PASSWORD_FIELD) return null;
+  if (field === NOTE_FIELD) return key === 'Escape' ? 'markBoxClose' : null;
   if (LANG_REQUEST_FIELDS.has(field)) {
     if (key === 'Enter' && field === 'langRequestInput') return 'langRequestSend';
     if (key === 'Escape') return 'langRequestClose';
@@ -98,8 +103,8 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
 /**
  * What a key press on the document asks for, tested in a fixed order: keys
  * typed into the jump, find or language-request fields, then the shortcut
- * table (Ctrl+O, Ctrl+G, Ctrl+F, Ctrl+C, Ctrl+A, Ctrl+0, Ctrl+1, Ctrl+2, F11,
- * F3, Shift+F3, Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, Space),
+ * table (Ctrl+O, Ctrl+G, Ctrl+F, Ctrl+C, Ctrl+A, Ctrl+Z, Ctrl+0, Ctrl+1, Ctrl+2,
+ * F11, F3, Shift+F3, Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, H, Space),
  * then, with a document open, Escape. `field` is the id of the focused
  * element. Returns `{ action, suppress }` (suppress: the key's default is
  * prevented), or null when the key means nothing here.
@@ -108,7 +113,12 @@ export function keyAction(event, { field = '', hasDocument = false } = {}) {
   if (typeof event.key !== 'string') return null;
   if (TEXT_FIELDS.has(field)) {
     const action = fieldKey(field, event.key, event.shiftKey);
-    return action && { action, suppress: action === 'langRequestSend' || action.startsWith('find') };
+    return (
+      action && {
+        action,
+        suppress: action === 'langRequestSend' || action === 'markBoxClose' || action.startsWith('find'),
+      }
+    );
   }
   const action = shortcut(event, hasDocument);
   if (action) return { action, suppress: true };
@@ -117,7 +127,8 @@ export function keyAction(event, { field = '', hasDocument = false } = {}) {
 }
 
 /** Which step of the Escape cascade applies: only the first open thing closes. */
-export function escapeStep({ findOpen = false, overlayOpen, zoneZoom, langRequestOpen }) {
+export function escapeStep({ findOpen = false, markBoxOpen = false, overlayOpen, zoneZoom, langRequestOpen }) {
+  if (markBoxOpen) return 'closeMarkBox';
   if (findOpen) return 'closeFind';
   if (overlayOpen) return 'closeOverlay';
   if (zoneZoom) return 'leaveZoneZoom';

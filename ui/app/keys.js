@@ -20,6 +20,7 @@ import { clearPartZoom, togglePartZoom } from '../zone/zone-zoom.js';
 import { closeFind, findOpen, openFind, stepFind } from '../text/find.js';
 import { goBack, goForward } from '../text/history.js';
 import { copySelection, selectShownText } from '../text/selection.js';
+import { closeMarkBoxAndRedraw, highlightSelection, markBoxOpen, undoMarks } from '../marks/marks.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
 
 const report = (label) => (error) => console.error(label, error);
@@ -41,6 +42,7 @@ export function handleReaderNavKey(event) {
 }
 
 const ESCAPE_STEPS = {
+  closeMarkBox: closeMarkBoxAndRedraw,
   closeFind,
   closeOverlay: () => setHintOverlay(false),
   leaveZoneZoom: () => clearPartZoom(),
@@ -56,6 +58,7 @@ const ESCAPE_STEPS = {
 function escapeCascade() {
   const step = escapeStep({
     findOpen: findOpen(),
+    markBoxOpen: markBoxOpen(),
     overlayOpen: isHintOverlayOpen(),
     zoneZoom: reader.partZoom !== null,
     langRequestOpen: langRequestOpen(),
@@ -80,6 +83,9 @@ const DOCUMENT_ACTIONS = {
   selectAll: selectShownText,
   back: goBack,
   forward: goForward,
+  highlight: () => highlightSelection(),
+  undo: undoMarks,
+  markBoxClose: closeMarkBoxAndRedraw,
 };
 
 // These work with or without a document.

@@ -42,6 +42,7 @@ import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
 import { bindFind } from '../text/find.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
 import { leaveWithoutText, textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
+import { bindMarks, closeMarkBoxAndRedraw, marksForDocument, marksLeave, redrawMarks } from '../marks/marks.js';
 import './test-surface.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
@@ -69,6 +70,7 @@ function listenToMoments() {
   on('view-leaving', () => {
     clearPageSelection();
     textLayersLeave();
+    marksLeave();
   });
   on('view-mounted', clearZoneLayoutFor);
   on('view-mounted', updateRibbon);
@@ -76,15 +78,19 @@ function listenToMoments() {
   on('view-settled', refreshIfDue);
   on('language-changed', () => {
     refreshDynamicLabels();
+    redrawMarks();
     renderBookmarkPanel();
     renderRecents();
     if (hasDocument()) openJumpBox(false);
   });
   on('document-opened', renderBookmarkPanel);
+  on('document-opened', marksForDocument);
   on('document-changed', renderBookmarkPanel);
+  on('document-changed', marksForDocument);
   on('store-changed', () => {
     updateRibbon();
     renderBookmarkPanel();
+    redrawMarks();
   });
   on('open-requested', ({ path }) => openPath(path));
 }
@@ -126,6 +132,8 @@ function registerListeners() {
   el('jumpInput').addEventListener('input', updateJumpHint);
   bindFind();
   bindSelection();
+  bindMarks();
+  el('btnMarkBoxClose').addEventListener('click', closeMarkBoxAndRedraw);
   bindBarOverflow();
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);

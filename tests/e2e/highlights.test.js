@@ -1,0 +1,264 @@
+// Highlights and notes in the real program, with the real pointer and keys:
+// two lines highlighted with H stay on the same words after a restart (on
+// the X server's picture too), a note is written, edited, deleted and put
+// back, and the PDF file itself is never written.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { copyFile, readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { startReader } from './harness.mjs';
+import {
+  eventually,
+  fixture,
+  recordToasts,
+  toasts,
+  waitForStoreFile,
+  waitForView,
+  withTempDir,
+} from './reader-helpers.mjs';
+import { captureProgramWindow } from './screen.mjs';
+import { clickElement, dragBetween, jumpToPage, pressKeys } from './input.mjs';
+
+const SHOTS = process.env.LIRROW_CAPTURE_DIR;
+const hashOf = async (path) =>
+  createHash('sha256')
+    .update(await readFile(path))
+    .digest('hex');
+
+// The layout boxes of the first spans of page `page` holding each of `texts`.
+const spanBoxes = (reader, page, texts) =>
+  eventually(
+    () =>
+      reader.run(
+        `const region = document.querySelector('#pageHost .page-text[data-page="' + args.page + '"]');
+         if (!region) return null;
+         const spans = [...region.querySelectorAll('.textLayer span')];
+         const boxes = args.texts.map((text) => spans.find((s) => s.textContent.startsWith(text)));
+         if (boxes.some((s) => !s)) return null;
+         return boxes.map((s) => { const r = s.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom }; });`,
+        { page, texts },
+      ),
+    10000,
+    `the text of page ${page}`,
+  );
+
+// The drawn highlight boxes on screen, top to bottom.
+const markBoxes = (reader) =>
+  reader.run(
+    `return [...document.querySelectorAll('#pageHost .page-marks .mark')]
+       .map((m) => { const r = m.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, colour: m.className }; })
+       .sort((a, b) => a.top - b.top);`,
+  );
+
+const storedMarks = (data) => Object.values(data.progress).flatMap((entry) => entry.highlights ?? []);
+
+const FIRST = 'Reading a long book';
+const SECOND = 'Each line here';
+
+// Drags from the first line's start to the second line's end: both lines whole.
+async function selectTwoLines(reader) {
+  const [first, second] = await spanBoxes(reader, 2, [FIRST, SECOND]);
+  await dragBetween(
+    reader,
+    [first.left + 1, (first.top + first.bottom) / 2],
+    [second.right - 1, (second.top + second.bottom) / 2],
+  );
+  await eventually(
+    async () => (await reader.run('return getSelection().toString();')).includes(SECOND.slice(0, 9)),
+    3000,
+    'two lines selected',
+  );
+  return [first, second];
+}
+
+// Pixels of a layout box (in window pixels) that a warm tint lies over: red well above blue.
+function tinted(picture, box, dpr) {
+  let count = 0;
+  let all = 0;
+  for (let y = Math.ceil(box.top * dpr) + 1; y < box.bottom * dpr - 1; y += 1)
+    for (let x = Math.ceil(box.left * dpr) + 1; x < box.right * dpr - 1; x += 1) {
+      const i = (y * picture.width + x) * 3;
+      all += 1;
+      if (picture.rgb[i] - picture.rgb[i + 2] >= 40) count += 1;
+    }
+  return count / all;
+}
+
+test('two lines highlighted with H lie on the same words after a restart, on screen too; the file is not written', async () => {
+  await withTempDir(async (dir) => {
+    const book = join(dir, 'reading.pdf');
+    await copyFile(fixture('reading.pdf'), book);
+    const before = await hashOf(book);
+    const home = join(dir, 'home');
+    let reader = await startReader({ home, args: [book] });
+    let lines;
+    let drawn;
+    try {
+      await waitForView(reader, 'reading.pdf', '1 / 8');
+      await recordToasts(reader);
+      await pressKeys(reader, ['h']);
+      await eventually(
+        async () => (await toasts(reader)).some((text) => /select/i.test(text)),
+        3000,
+        'the no-selection toast',
+      );
+
+      await jumpToPage(reader, 2);
+      await waitForView(reader, 'reading.pdf', '2 / 8');
+      lines = await selectTwoLines(reader);
+      await pressKeys(reader, ['h']);
+      drawn = await eventually(
+        async () => {
+          const found = await markBoxes(reader);
+          return found.length === 2 ? found : null;
+        },
+        5000,
+        'two highlight boxes',
+      );
+      assert.equal(await reader.run('return getSelection().toString();'), '', 'the highlight lets go of the selection');
+      await reader.run('return lirrowTest.flushStore();');
+      const data = await waitForStoreFile(reader, (d) => storedMarks(d).length === 1, 'the highlight stored');
+      const [mark] = storedMarks(data);
+      assert.equal(mark.page, 2);
+      assert.match(
+        mark.quote,
+        /^Reading a long book on a screen asks for a calm page and a steady light\.\s*Each line here is plain text set in a standard face, so that a reader$/,
+      );
+      assert.match(mark.prefix, /Chapter One$/);
+      assert.match(mark.suffix, /^can select it/);
+      assert.equal(mark.quads.length, 2);
+      assert.equal(mark.colour, 'amber');
+    } finally {
+      await reader.quit();
+    }
+
+    reader = await startReader({ home, args: [book] });
+    try {
+      await waitForView(reader, 'reading.pdf', '2 / 8');
+      await spanBoxes(reader, 2, [FIRST, SECOND]);
+      const boxes = await eventually(
+        async () => {
+          const found = await markBoxes(reader);
+          return found.length === 2 ? found : null;
+        },
+        8000,
+        'the highlight after the restart',
+      );
+      const shot = await captureProgramWindow(reader.env, { save: SHOTS && join(SHOTS, 'highlight-restart.png') });
+      // Where it was drawn before; along each line from its first letter to its last, a pixel or two at
+      // most beyond, over the line's height.
+      boxes.forEach((box, i) => {
+        const line = lines[i];
+        for (const side of ['left', 'right', 'top', 'bottom'])
+          assert.ok(
+            Math.abs(box[side] - drawn[i][side]) <= 0.5,
+            `line ${i + 1} ${side} moved: ${box[side]}, ${drawn[i][side]}`,
+          );
+        for (const side of ['left', 'right'])
+          assert.ok(Math.abs(box[side] - line[side]) <= 2, `line ${i + 1} ${side}: ${box[side]} against ${line[side]}`);
+        const overlap = Math.min(box.bottom, line.bottom) - Math.max(box.top, line.top);
+        assert.ok(overlap >= 0.8 * (line.bottom - line.top), `line ${i + 1} covered over its height`);
+      });
+      const dpr = await reader.run('return devicePixelRatio;');
+      for (const box of boxes)
+        assert.ok(tinted(shot, box, dpr) > 0.5, `the line is tinted on screen (${tinted(shot, box, dpr)})`);
+      const [, third] = await spanBoxes(reader, 2, [FIRST, 'can select it']);
+      assert.ok(tinted(shot, third, dpr) < 0.05, 'the next line is not');
+    } finally {
+      await reader.quit();
+    }
+    assert.equal(await hashOf(book), before, "the book's bytes are unchanged");
+  });
+});
+
+const noteState = (reader) =>
+  reader.run(`
+    const handle = document.querySelector('#pageHost .mark-handle');
+    return {
+      handles: document.querySelectorAll('#pageHost .mark-handle').length,
+      hasNote: handle?.classList.contains('has-note') ?? false,
+      label: handle?.getAttribute('aria-label') ?? null,
+      tip: handle?.querySelector('.mark-tip')?.textContent ?? null,
+      boxOpen: !document.getElementById('markBox').classList.contains('closed'),
+      toast: document.getElementById('toast').textContent,
+    };`);
+
+const until = (reader, check, what) =>
+  eventually(
+    async () => {
+      const state = await noteState(reader);
+      return check(state) ? state : null;
+    },
+    5000,
+    what,
+  );
+
+test('a note is written beside a highlight, edited, deleted and put back; the highlight too', async () => {
+  const reader = await startReader({ args: [fixture('reading.pdf')] });
+  try {
+    await waitForView(reader, 'reading.pdf', '1 / 8');
+    await jumpToPage(reader, 2);
+    await waitForView(reader, 'reading.pdf', '2 / 8');
+    await selectTwoLines(reader);
+    // The colour bar by the selection: the second colour highlights in it and becomes the default.
+    await eventually(
+      () => reader.run("return !document.getElementById('markBar').classList.contains('closed');"),
+      3000,
+      'the colour bar',
+    );
+    await clickElement(reader, '#markBar .mark-sage');
+    await eventually(async () => (await markBoxes(reader)).length === 2, 5000, 'the highlight');
+    assert.match((await markBoxes(reader))[0].colour, /mark-sage/);
+    let state = await until(reader, (s) => s.handles === 1 && !s.hasNote, 'a handle without a note');
+    assert.match(state.label, /Reading a long book/, 'the handle names the marked words');
+
+    await clickElement(reader, '#pageHost .mark-handle');
+    await until(reader, (s) => s.boxOpen, 'the note box');
+    await pressKeys(reader, ['F', 'i', 'r', 's', 't', 'Return', 't', 'h', 'o', 'u', 'g', 'h', 't']);
+    await pressKeys(reader, ['Escape']);
+    state = await until(reader, (s) => !s.boxOpen && s.hasNote, 'the note marked');
+    assert.equal(state.tip, 'First\nthought');
+    assert.match(state.label, /Reading a long book.*First\s+thought/s, 'the handle reads the note out');
+
+    // Edited: the box opens on the note as it is.
+    await clickElement(reader, '#pageHost .mark-handle');
+    await until(reader, (s) => s.boxOpen, 'the note box again');
+    assert.equal(await reader.run("return document.getElementById('markNoteInput').value;"), 'First\nthought');
+    await pressKeys(reader, ['End', 'exclam']);
+    await clickElement(reader, '#btnMarkBoxClose');
+    state = await until(reader, (s) => s.tip === 'First\nthought!', 'the note edited');
+
+    await reader.run('return lirrowTest.flushStore();');
+    await waitForStoreFile(reader, (d) => storedMarks(d)[0]?.note === 'First\nthought!', 'the edited note stored');
+
+    // Deleted, then put back with Ctrl+Z.
+    await clickElement(reader, '#pageHost .mark-handle');
+    await until(reader, (s) => s.boxOpen, 'the note box to delete');
+    await clickElement(reader, '#btnDeleteNote');
+    await until(reader, (s) => !s.hasNote && s.handles === 1 && /Undo/.test(s.toast), 'the note gone, Undo offered');
+    await pressKeys(reader, ['ctrl+z']);
+    await until(reader, (s) => s.tip === 'First\nthought!', 'the note back');
+
+    // The highlight deleted, then put back with the toast's Undo.
+    await clickElement(reader, '#pageHost .mark-handle');
+    await until(reader, (s) => s.boxOpen, 'the box to delete the highlight');
+    await clickElement(reader, '#btnDeleteMark');
+    await until(reader, (s) => s.handles === 0, 'the highlight gone');
+    assert.equal((await markBoxes(reader)).length, 0);
+    await clickElement(reader, '#toast .toast-action');
+    state = await until(
+      reader,
+      (s) => s.handles === 1 && s.tip === 'First\nthought!',
+      'the highlight back with its note',
+    );
+    await reader.run('return lirrowTest.flushStore();');
+    await waitForStoreFile(
+      reader,
+      (d) => storedMarks(d).length === 1 && storedMarks(d)[0].note === 'First\nthought!',
+      'the highlight stored again',
+    );
+  } finally {
+    await reader.quit();
+  }
+});

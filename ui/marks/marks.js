@@ -1,0 +1,183 @@
+// Highlights and notes of the open document: H or a colour of the bar by a
+// selection highlights it, a handle opens a highlight's box (note, colour,
+// delete), Ctrl+Z or the toast's Undo puts back a deleted highlight or note.
+// The records live in the store (mark-store.js), the drawing follows each
+// view's text layers (mark-layer.js).
+import { showToastWithAction, showToast } from '../base/messages.js';
+import { hasDocument } from '../base/reader.js';
+import { t } from '../language/i18n.js';
+import { changeSettings, store } from '../store/store.js';
+import { clearPageSelection } from '../text/selection.js';
+import { onTextLayersBuilt } from '../text/text-layer.js';
+import { clearMarkLayers, drawMarks } from './mark-layer.js';
+import { closeMarkBox, hideColourBar, markBoxFor, openMarkBox, showColourBar } from './mark-popups.js';
+import { DEFAULT_MARK_COLOUR, MARK_COLOURS, makeMark } from './mark-record.js';
+import { pageSelectionRange, selectionParts } from './mark-selection.js';
+import { addMarks, changeMark, documentMarks, markById, removeMark, setAsideBrokenMarks } from './mark-store.js';
+import { forgetUndo, rememberUndo, undoLast } from './mark-undo.js';
+
+const listeners = [];
+
+/** The colour H uses: the one picked last. */
+const defaultMarkColour = () =>
+  MARK_COLOURS.includes(store.data.settings.markColour) ? store.data.settings.markColour : DEFAULT_MARK_COLOUR;
+
+const newId = () => `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
+
+/** Draws the open document's highlights on the shown pages again. */
+export function redrawMarks() {
+  drawMarks(documentMarks(), chooseMark);
+}
+
+function marksChanged() {
+  redrawMarks();
+  for (const listener of listeners) listener();
+}
+
+/**
+ * Highlights the selection of the page's text in `colour`: one highlight a
+ * page it covers. A selection that holds no text says so.
+ */
+export function highlightSelection(colour = defaultMarkColour()) {
+  hideColourBar();
+  const range = pageSelectionRange();
+  if (!range) {
+    showToast(t('markSelectFirst'));
+    return;
+  }
+  const parts = selectionParts(range);
+  if (parts.length === 0) {
+    showToast(t('markNoText'));
+    return;
+  }
+  const now = Date.now();
+  const passage = parts.length > 1 ? newId() : null;
+  const records = parts.map((part) => ({
+    ...makeMark({ id: newId(), colour, now, ...part }),
+    ...(passage ? { passage } : {}),
+  }));
+  addMarks(records);
+  clearPageSelection();
+  marksChanged();
+}
+
+function pickColour(colour) {
+  changeSettings({ markColour: colour });
+  highlightSelection(colour);
+}
+
+function deleteMark(id) {
+  const removed = removeMark(id);
+  closeMarkBox();
+  if (!removed) return;
+  const putBack = () => {
+    addMarks([removed]);
+    marksChanged();
+  };
+  rememberUndo(putBack);
+  marksChanged();
+  showToastWithAction(t('markDeleted'), t('undo'), undoMarks);
+}
+
+function deleteNote(id) {
+  const mark = markById(id);
+  if (!mark || mark.note === '') return;
+  const note = mark.note;
+  changeMark(id, (record) => {
+    record.note = '';
+  });
+  closeMarkBox();
+  rememberUndo(() => {
+    changeMark(id, (record) => {
+      record.note = note;
+    });
+    marksChanged();
+  });
+  marksChanged();
+  showToastWithAction(t('noteDeleted'), t('undo'), undoMarks);
+}
+
+/** Ctrl+Z and the toast's Undo: puts back the highlight or note deleted last. */
+export function undoMarks() {
+  if (undoLast()) showToast(t('markPutBack'));
+}
+
+/** Opens the box of the highlight `id` beside `anchor` (an element on screen). */
+function chooseMark(id, anchor) {
+  const mark = markById(id);
+  if (!mark) return;
+  const rect = anchor.getBoundingClientRect();
+  openMarkBox(
+    mark,
+    { x: rect.right + 6, y: rect.bottom + 6 },
+    {
+      onNote: (text) => {
+        changeMark(id, (record) => {
+          record.note = text;
+        });
+        for (const listener of listeners) listener();
+      },
+      onColour: (colour) => {
+        changeMark(id, (record) => {
+          record.colour = colour;
+        });
+        changeSettings({ markColour: colour });
+        marksChanged();
+        chooseMark(
+          id,
+          anchor.isConnected ? anchor : (document.querySelector(`.mark-handle[data-mark="${id}"]`) ?? anchor),
+        );
+      },
+      onDeleteNote: () => deleteNote(id),
+      onDelete: () => deleteMark(id),
+    },
+  );
+}
+
+/** Closes the highlight's box; its note's handle shows the note as it now is. */
+export function closeMarkBoxAndRedraw() {
+  if (markBoxFor() === null) return;
+  closeMarkBox();
+  redrawMarks();
+}
+
+export const markBoxOpen = () => markBoxFor() !== null;
+
+// The colour bar comes by a selection once the pointer lets go of it.
+function onPointerUp(event) {
+  if (event.button !== 0 || !hasDocument()) return;
+  setTimeout(() => {
+    const range = pageSelectionRange();
+    if (!range) {
+      hideColourBar();
+      return;
+    }
+    const boxes = range.getClientRects();
+    const last = boxes[boxes.length - 1];
+    if (last) showColourBar({ x: last.right, y: last.bottom + 6 }, pickColour);
+  }, 0);
+}
+
+function onSelectionChange() {
+  if (!pageSelectionRange()) hideColourBar();
+}
+
+/** A view leaves: its highlights and popups go with it. */
+export function marksLeave() {
+  hideColourBar();
+  closeMarkBox();
+  clearMarkLayers();
+}
+
+/** Another document (or a new version) became current. */
+export function marksForDocument() {
+  forgetUndo();
+  setAsideBrokenMarks();
+  marksChanged();
+}
+
+export function bindMarks() {
+  onTextLayersBuilt(redrawMarks);
+  window.addEventListener('mouseup', onPointerUp);
+  document.addEventListener('selectionchange', onSelectionChange);
+}
