@@ -262,3 +262,75 @@ test('a note is written beside a highlight, edited, deleted and put back; the hi
     await reader.quit();
   }
 });
+
+// The drawn boxes of page `page` as fractions of the page's own frame (its
+// text layer's box, the whole page even when cut to the crop or the band),
+// [start along the page's width, end, start along its height, end], read in
+// the frame of the page however the interface is turned.
+const marksOnPage = (reader, page) =>
+  reader.run(
+    `const layer = document.querySelector('#pageHost .page-text[data-page="' + args.page + '"] .textLayer');
+     if (!layer) return null;
+     const c = layer.getBoundingClientRect();
+     const turn = document.body.classList.contains('rot90') ? 90 : document.body.classList.contains('rot270') ? 270 : 0;
+     return [...document.querySelectorAll('#pageHost .page-marks[data-page="' + args.page + '"] .mark')].map((m) => {
+       const r = m.getBoundingClientRect();
+       if (turn === 90) return [(r.top - c.top) / c.height, (r.bottom - c.top) / c.height, (c.right - r.right) / c.width, (c.right - r.left) / c.width];
+       if (turn === 270) return [(c.bottom - r.bottom) / c.height, (c.bottom - r.top) / c.height, (r.left - c.left) / c.width, (r.right - c.left) / c.width];
+       return [(r.left - c.left) / c.width, (r.right - c.left) / c.width, (r.top - c.top) / c.height, (r.bottom - c.top) / c.height];
+     }).sort((a, b) => a[2] - b[2]);`,
+    { page },
+  );
+
+// Each view the page can be in, from the one before: the keys that bring it.
+const VIEWS = [
+  ['night', ['n']],
+  ['day-spread', ['n', 'd']],
+  ['zone', ['d', 'u']],
+  ['crop', ['Escape', 'c']],
+  ['turned-90', ['c', 'r']],
+  ['turned-270', ['r']],
+];
+
+// A pixel on an A4 page fitted to the window's height, as a fraction of the page's width.
+const PIXEL = 1 / 600;
+
+for (const scale of [1, 2]) {
+  test(`a highlight lies on the same place of its page in every view at device pixel ratio ${scale}`, async () => {
+    const reader = await startReader({ args: [fixture('reading.pdf')], env: { GDK_SCALE: String(scale) } });
+    try {
+      await waitForView(reader, 'reading.pdf', '1 / 8');
+      await jumpToPage(reader, 2);
+      await waitForView(reader, 'reading.pdf', '2 / 8');
+      const lines = await selectTwoLines(reader);
+      await pressKeys(reader, ['h']);
+      const placed = await eventually(
+        async () => {
+          const marks = await marksOnPage(reader, 2);
+          return marks?.length === 2 ? marks : null;
+        },
+        5000,
+        'the highlight',
+      );
+      const shot = await captureProgramWindow(reader.env, { save: SHOTS && join(SHOTS, `single-dpr${scale}.png`) });
+      for (const line of lines) assert.ok(tinted(shot, line, scale) > 0.5, 'the words are tinted on screen');
+      for (const [name, keys] of VIEWS) {
+        await pressKeys(reader, keys, { delay: 400 });
+        await eventually(
+          async () => {
+            const marks = await marksOnPage(reader, 2);
+            return (
+              marks?.length === 2 &&
+              marks.every((box, i) => box.every((edge, j) => Math.abs(edge - placed[i][j]) <= 2 * PIXEL))
+            );
+          },
+          8000,
+          `the highlight at its place in the ${name} view`,
+        );
+        await captureProgramWindow(reader.env, { save: SHOTS && join(SHOTS, `${name}-dpr${scale}.png`) });
+      }
+    } finally {
+      await reader.quit();
+    }
+  });
+}
