@@ -334,3 +334,119 @@ for (const scale of [1, 2]) {
     }
   });
 }
+
+// Selects the line of page `page` starting with `text` with the pointer and highlights it with H.
+async function highlightLine(reader, page, text) {
+  const [line] = await spanBoxes(reader, page, [text]);
+  const middle = (line.top + line.bottom) / 2;
+  await dragBetween(reader, [line.left + 1, middle], [line.right - 1, middle]);
+  await eventually(
+    async () => (await reader.run('return getSelection().toString();')).startsWith(text),
+    3000,
+    `"${text}" selected`,
+  );
+  const before = (await markBoxes(reader)).length;
+  await pressKeys(reader, ['h']);
+  await eventually(async () => (await markBoxes(reader)).length > before, 5000, `"${text}" highlighted`);
+}
+
+const panelRows = (reader) =>
+  reader.run(`
+    const panel = document.getElementById('marksPanel');
+    return {
+      // Open, and slid all the way in.
+      open: !panel.classList.contains('closed') && Math.abs(panel.getBoundingClientRect().right - innerWidth) < 1,
+      lines: [...document.querySelectorAll('#marksList > *')].map((row) =>
+        row.classList.contains('mark-row')
+          ? [row.querySelector('.mark-quote').textContent.slice(0, 12), row.querySelector('.outline-page').textContent,
+             row.className.match(/mark-(amber|sage|sky|rose)/)[1], row.querySelector('.mark-note-words')?.textContent ?? '']
+          : row.textContent),
+    };`);
+
+const LABELS = ['i', 'ii', '1', '2', '3', '4'];
+const at = (n) => `${LABELS[n - 1]} · ${n} / 6`;
+
+test('the list of highlights: chapters, printed labels, colours and notes; filtered, searched; a click jumps, Alt+Left comes back', async () => {
+  const reader = await startReader({ args: [fixture('marking.pdf')] });
+  try {
+    await waitForView(reader, 'marking.pdf', at(1));
+    await highlightLine(reader, 1, 'On page 1');
+    for (const n of [4, 5]) {
+      await jumpToPage(reader, LABELS[n - 1]);
+      await waitForView(reader, 'marking.pdf', at(n));
+      await highlightLine(reader, n, `On page ${n}`);
+    }
+    // Page 5's: the third colour and a note.
+    await clickElement(reader, '#pageHost .mark-handle');
+    await eventually(() => reader.run("return document.activeElement?.id === 'markNoteInput';"), 3000, 'the note box');
+    await clickElement(reader, '#markBoxColours .mark-sky');
+    await eventually(
+      () => reader.run("return document.activeElement?.id === 'markNoteInput';"),
+      3000,
+      'the note box again',
+    );
+    await pressKeys(reader, ['w', 'a', 't', 'c', 'h', 'space', 'h', 'e', 'r', 'o', 'n', 's']);
+    await pressKeys(reader, ['Escape']);
+
+    await pressKeys(reader, ['k']);
+    let panel = await eventually(
+      async () => {
+        const state = await panelRows(reader);
+        return state.open && state.lines.length === 6 ? state : null;
+      },
+      5000,
+      'the panel filled',
+    );
+    assert.deepEqual(panel.lines, [
+      'Preface',
+      ['On page 1 th', 'i', 'amber', ''],
+      'The First Chapter',
+      ['On page 4 th', '2', 'amber', ''],
+      'The Second Chapter',
+      ['On page 5 th', '3', 'sky', 'watch herons'],
+    ]);
+    await captureProgramWindow(reader.env, { save: SHOTS && join(SHOTS, 'panel.png') });
+
+    await clickElement(reader, '#marksColours .mark-sky');
+    panel = await eventually(
+      async () => {
+        const state = await panelRows(reader);
+        return state.lines.length === 2 ? state : null;
+      },
+      3000,
+      'the colour filter',
+    );
+    assert.equal(panel.lines[1][0], 'On page 5 th');
+    await clickElement(reader, '#marksColours .mark-sky');
+    await clickElement(reader, '#markSearchInput');
+    await pressKeys(reader, ['p', 'a', 'g', 'e', 'space', '4']);
+    panel = await eventually(
+      async () => {
+        const state = await panelRows(reader);
+        return state.lines.length === 2 ? state : null;
+      },
+      3000,
+      'the search',
+    );
+    assert.deepEqual(panel.lines[0], 'The First Chapter');
+    await pressKeys(reader, ['Escape']);
+    await eventually(async () => !(await panelRows(reader)).open, 3000, 'Escape in the search closes the panel');
+
+    await pressKeys(reader, ['k']);
+    await eventually(
+      async () => {
+        const state = await panelRows(reader);
+        return state.open && state.lines.length === 2;
+      },
+      3000,
+      'the panel as it was left',
+    );
+    await clickElement(reader, '#marksList .mark-row');
+    await waitForView(reader, 'marking.pdf', at(4));
+    assert.equal((await panelRows(reader)).open, false, 'the jump closes the panel');
+    await pressKeys(reader, ['alt+Left']);
+    await waitForView(reader, 'marking.pdf', at(5));
+  } finally {
+    await reader.quit();
+  }
+});

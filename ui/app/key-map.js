@@ -34,7 +34,16 @@ const LANG_REQUEST_FIELDS = new Set(['langRequestInput', 'langRequestNote']);
 const PASSWORD_FIELD = 'passwordInput';
 // A highlight's note: several lines, Escape closes its box.
 const NOTE_FIELD = 'markNoteInput';
-export const TEXT_FIELDS = new Set(['jumpInput', 'findInput', PASSWORD_FIELD, NOTE_FIELD, ...LANG_REQUEST_FIELDS]);
+// The highlights panel's search: Escape closes the panel.
+const MARK_SEARCH_FIELD = 'markSearchInput';
+export const TEXT_FIELDS = new Set([
+  'jumpInput',
+  'findInput',
+  PASSWORD_FIELD,
+  NOTE_FIELD,
+  MARK_SEARCH_FIELD,
+  ...LANG_REQUEST_FIELDS,
+]);
 
 // With Ctrl held, matched on the character (either case) or, for the digits, the keypad key.
 const CTRL_KEYS = [
@@ -61,6 +70,7 @@ const LETTERS = new Map([
   ['c', 'crop'],
   ['n', 'night'],
   ['h', 'highlight'],
+  ['k', 'marksPanel'],
 ]);
 
 const findStep = (shiftKey) => (shiftKey ? 'findPrev' : 'findNext');
@@ -69,6 +79,7 @@ const findStep = (shiftKey) => (shiftKey ? 'findPrev' : 'findNext');
 function fieldKey(field, key, shiftKey) {
   if (field === PASSWORD_FIELD) return null;
   if (field === NOTE_FIELD) return key === 'Escape' ? 'markBoxClose' : null;
+  if (field === MARK_SEARCH_FIELD) return key === 'Escape' ? 'marksPanelClose' : null;
   if (LANG_REQUEST_FIELDS.has(field)) {
     if (key === 'Enter' && field === 'langRequestInput') return 'langRequestSend';
     if (key === 'Escape') return 'langRequestClose';
@@ -104,7 +115,8 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
  * What a key press on the document asks for, tested in a fixed order: keys
  * typed into the jump, find or language-request fields, then the shortcut
  * table (Ctrl+O, Ctrl+G, Ctrl+F, Ctrl+C, Ctrl+A, Ctrl+Z, Ctrl+0, Ctrl+1, Ctrl+2,
- * F11, F3, Shift+F3, Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, H, Space),
+ * F11, F3, Shift+F3, Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, H, K,
+ * Space),
  * then, with a document open, Escape. `field` is the id of the focused
  * element. Returns `{ action, suppress }` (suppress: the key's default is
  * prevented), or null when the key means nothing here.
@@ -116,7 +128,7 @@ export function keyAction(event, { field = '', hasDocument = false } = {}) {
     return (
       action && {
         action,
-        suppress: action === 'langRequestSend' || action === 'markBoxClose' || action.startsWith('find'),
+        suppress: action === 'langRequestSend' || action.startsWith('mark') || action.startsWith('find'),
       }
     );
   }

@@ -20,6 +20,7 @@ import { clearPartZoom, togglePartZoom } from '../zone/zone-zoom.js';
 import { closeFind, findOpen, openFind, stepFind } from '../text/find.js';
 import { goBack, goForward } from '../text/history.js';
 import { copySelection, selectShownText } from '../text/selection.js';
+import { closeMarksPanel, toggleMarksPanel } from '../marks/mark-panel.js';
 import { closeMarkBoxAndRedraw, highlightSelection, markBoxOpen, undoMarks } from '../marks/marks.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
 
@@ -50,6 +51,7 @@ const ESCAPE_STEPS = {
   closePanels: () => {
     el('outlinePanel').classList.add('closed');
     closeBookmarkPanel();
+    closeMarksPanel();
     closeJumpBox();
   },
 };
@@ -86,6 +88,8 @@ const DOCUMENT_ACTIONS = {
   highlight: () => highlightSelection(),
   undo: undoMarks,
   markBoxClose: closeMarkBoxAndRedraw,
+  marksPanel: toggleMarksPanel,
+  marksPanelClose: closeMarksPanel,
 };
 
 // These work with or without a document.

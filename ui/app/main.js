@@ -43,6 +43,7 @@ import { bindFind } from '../text/find.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
 import { leaveWithoutText, textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
 import { bindMarks, closeMarkBoxAndRedraw, marksForDocument, marksLeave, redrawMarks } from '../marks/marks.js';
+import { bindMarksPanel, renderMarksPanel } from '../marks/mark-panel.js';
 import './test-surface.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
@@ -80,6 +81,7 @@ function listenToMoments() {
     refreshDynamicLabels();
     redrawMarks();
     renderBookmarkPanel();
+    renderMarksPanel();
     renderRecents();
     if (hasDocument()) openJumpBox(false);
   });
@@ -133,6 +135,7 @@ function registerListeners() {
   bindFind();
   bindSelection();
   bindMarks();
+  bindMarksPanel();
   el('btnMarkBoxClose').addEventListener('click', closeMarkBoxAndRedraw);
   bindBarOverflow();
   document.addEventListener('mousemove', onPointerMove);

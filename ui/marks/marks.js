@@ -12,11 +12,10 @@ import { onTextLayersBuilt } from '../text/text-layer.js';
 import { clearMarkLayers, drawMarks } from './mark-layer.js';
 import { closeMarkBox, hideColourBar, markBoxFor, openMarkBox, showColourBar } from './mark-popups.js';
 import { DEFAULT_MARK_COLOUR, MARK_COLOURS, makeMark } from './mark-record.js';
+import { marksPanelOpen, renderMarksPanel } from './mark-panel.js';
 import { pageSelectionRange, selectionParts } from './mark-selection.js';
 import { addMarks, changeMark, documentMarks, markById, removeMark, setAsideBrokenMarks } from './mark-store.js';
 import { forgetUndo, rememberUndo, undoLast } from './mark-undo.js';
-
-const listeners = [];
 
 /** The colour H uses: the one picked last. */
 const defaultMarkColour = () =>
@@ -31,7 +30,7 @@ export function redrawMarks() {
 
 function marksChanged() {
   redrawMarks();
-  for (const listener of listeners) listener();
+  if (marksPanelOpen()) renderMarksPanel();
 }
 
 /**
@@ -115,7 +114,7 @@ function chooseMark(id, anchor) {
         changeMark(id, (record) => {
           record.note = text;
         });
-        for (const listener of listeners) listener();
+        if (marksPanelOpen()) renderMarksPanel();
       },
       onColour: (colour) => {
         changeMark(id, (record) => {

@@ -52,6 +52,7 @@ describe('key dispatch', () => {
   const inPassword = { hasDocument: true, field: 'passwordInput' };
   const inFind = { hasDocument: true, field: 'findInput' };
   const inMarkNote = { hasDocument: true, field: 'markNoteInput' };
+  const inMarkSearch = { hasDocument: true, field: 'markSearchInput' };
   for (const [event, context, expected] of [
     [{ key: 'o', ctrlKey: true }, none, 'open'],
     [{ key: 'O', ctrlKey: true, shiftKey: true }, doc, 'open'],
@@ -131,6 +132,9 @@ describe('key dispatch', () => {
     [{ key: 'z', ctrlKey: true }, inMarkNote, null],
     [{ key: 'Enter' }, inMarkNote, null],
     [{ key: 'Escape' }, inMarkNote, 'markBoxClose'],
+    [{ key: 'k' }, doc, 'marksPanel'],
+    [{ key: 'k' }, inMarkSearch, null],
+    [{ key: 'Escape' }, inMarkSearch, 'marksPanelClose'],
   ]) {
     test(`${JSON.stringify(event)} ${JSON.stringify(context)} → ${expected}`, () =>
       assert.equal(keyAction(event, context)?.action ?? null, expected));
