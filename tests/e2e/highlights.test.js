@@ -5,7 +5,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { copyFile, readFile } from 'node:fs/promises';
+import { execFile } from 'node:child_process';
+import { copyFile, readFile, rename } from 'node:fs/promises';
+import { promisify } from 'node:util';
 import { join } from 'node:path';
 import { startReader } from './harness.mjs';
 import {
@@ -21,6 +23,7 @@ import { captureProgramWindow } from './screen.mjs';
 import { clickElement, dragBetween, jumpToPage, pressKeys } from './input.mjs';
 
 const SHOTS = process.env.LIRROW_CAPTURE_DIR;
+const exec = promisify(execFile);
 const hashOf = async (path) =>
   createHash('sha256')
     .update(await readFile(path))
@@ -449,4 +452,109 @@ test('the list of highlights: chapters, printed labels, colours and notes; filte
   } finally {
     await reader.quit();
   }
+});
+
+// The client boxes of the words `text` in page `page`'s text layer, as a range over them gives them.
+const wordBoxes = (reader, page, text) =>
+  reader.run(
+    `const layer = document.querySelector('#pageHost .page-text[data-page="' + args.page + '"] .textLayer');
+     const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
+     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+       const at = node.data.indexOf(args.text);
+       if (at < 0) continue;
+       const range = document.createRange();
+       range.setStart(node, at);
+       range.setEnd(node, at + args.text.length);
+       const r = range.getBoundingClientRect();
+       return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+     }
+     return null;`,
+    { page, text },
+  );
+
+const PART = 'a calm page';
+
+// Whether a drawn box covers the words of `line` (a client box): along the line from their first
+// letter to their last, a pixel or two at most beyond; across it over most of its height.
+function coversWords(box, line) {
+  const overlap = Math.min(box.bottom, line.bottom) - Math.max(box.top, line.top);
+  return (
+    Math.abs(box.left - line.left) <= 2 &&
+    Math.abs(box.right - line.right) <= 2 &&
+    overlap >= 0.8 * (line.bottom - line.top)
+  );
+}
+
+test('a new version with other pages in front: each highlight is found on its words on its new page, one gone is listed as not found', async () => {
+  await withTempDir(async (dir) => {
+    const book = join(dir, 'book.pdf');
+    await copyFile(fixture('reading.pdf'), book);
+    const reader = await startReader({ args: [book] });
+    try {
+      await waitForView(reader, 'book.pdf', '1 / 8');
+      await highlightLine(reader, 1, 'The quick brown fox');
+      await jumpToPage(reader, 2);
+      await waitForView(reader, 'book.pdf', '2 / 8');
+      await selectTwoLines(reader);
+      await pressKeys(reader, ['h']);
+      // Part of a line, from the pointer's place on its words.
+      const part = await eventually(() => wordBoxes(reader, 2, PART), 3000, 'the words of the part');
+      const middle = (part.top + part.bottom) / 2;
+      await dragBetween(reader, [part.left + 1, middle], [part.right - 1, middle]);
+      await eventually(async () => (await reader.run('return getSelection().toString();')) === PART, 3000, 'the part');
+      await pressKeys(reader, ['h']);
+      await eventually(async () => (await markBoxes(reader)).length === 3, 5000, 'three boxes on page 2');
+      await reader.run('return lirrowTest.flushStore();');
+
+      // Two other pages put in front, the first one left out; the file replaced by a rename as most writers save.
+      const next = join(dir, 'next.pdf');
+      await exec('qpdf', ['--empty', '--pages', fixture('text.pdf'), '1-2', book, '2-z', '--', next]);
+      await rename(next, book);
+      await waitForView(reader, 'book.pdf', '2 / 9');
+      await jumpToPage(reader, 3);
+      await waitForView(reader, 'book.pdf', '3 / 9');
+      const [first, second] = await spanBoxes(reader, 3, [FIRST, SECOND]);
+      const words = await wordBoxes(reader, 3, PART);
+      await eventually(
+        async () => {
+          const boxes = await markBoxes(reader);
+          return (
+            boxes.length === 3 && [first, second, words].every((line) => boxes.some((box) => coversWords(box, line)))
+          );
+        },
+        8000,
+        'the highlights on their words on page 3',
+      );
+      await captureProgramWindow(reader.env, { save: SHOTS && join(SHOTS, 'found-again.png') });
+      await reader.run('return lirrowTest.flushStore();');
+      const data = await waitForStoreFile(
+        reader,
+        (d) => storedMarks(d).length === 3 && storedMarks(d).every((m) => !m.anchor),
+        'the highlights found again, stored',
+      );
+      const stored = storedMarks(data);
+      assert.equal(Object.keys(data.progress).length, 1, 'one progress entry, under the new key');
+      assert.deepEqual(stored.map((m) => [m.page, Boolean(m.lost)]).sort(), [
+        [1, true],
+        [3, false],
+        [3, false],
+      ]);
+
+      await pressKeys(reader, ['k']);
+      const panel = await eventually(
+        async () => {
+          const state = await panelRows(reader);
+          return state.open && state.lines.length === 4 ? state : null;
+        },
+        5000,
+        'the list',
+      );
+      assert.deepEqual(
+        panel.lines.map((line) => (Array.isArray(line) ? line[0] : line)),
+        ['Reading a lo', 'a calm page', 'Not found in this version', 'The quick br'],
+      );
+    } finally {
+      await reader.quit();
+    }
+  });
 });

@@ -42,7 +42,14 @@ import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
 import { bindFind } from '../text/find.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
 import { leaveWithoutText, textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
-import { bindMarks, closeMarkBoxAndRedraw, marksForDocument, marksLeave, redrawMarks } from '../marks/marks.js';
+import {
+  bindMarks,
+  closeMarkBoxAndRedraw,
+  marksForChangedDocument,
+  marksForDocument,
+  marksLeave,
+  redrawMarks,
+} from '../marks/marks.js';
 import { bindMarksPanel, renderMarksPanel } from '../marks/mark-panel.js';
 import './test-surface.js';
 
@@ -88,7 +95,7 @@ function listenToMoments() {
   on('document-opened', renderBookmarkPanel);
   on('document-opened', marksForDocument);
   on('document-changed', renderBookmarkPanel);
-  on('document-changed', marksForDocument);
+  on('document-changed', marksForChangedDocument);
   on('store-changed', () => {
     updateRibbon();
     renderBookmarkPanel();

@@ -32,6 +32,49 @@ function textBefore(container, clip) {
   return before.toString().length;
 }
 
+// The quads in user space of `range`'s boxes on the shown page `layer`.
+function quadsOf(layer, container, range) {
+  return clientBoxesToQuads([...range.getClientRects()], {
+    box: container.getBoundingClientRect(),
+    rotation: reader.rotation,
+    size: { width: layer.viewport.width, height: layer.viewport.height },
+    toPdf: ([x, y]) => layer.viewport.convertToPdfPoint(x, y),
+  });
+}
+
+// The range over the characters [start, end) of `container`'s text.
+function rangeOver(container, start, end) {
+  const range = document.createRange();
+  const walker = document.createTreeWalker(container, NodeFilter.SHOW_TEXT);
+  let at = 0;
+  let started = false;
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const length = node.data.length;
+    if (!started && start <= at + length) {
+      range.setStart(node, start - at);
+      started = true;
+    }
+    if (started && end <= at + length) {
+      range.setEnd(node, end - at);
+      return range;
+    }
+    at += length;
+  }
+  return null;
+}
+
+/**
+ * The quads of the characters [start, end) of page `page`'s text, from its
+ * text layer on screen; null when that page's text is not shown or holds
+ * fewer characters.
+ */
+export function shownTextQuads(page, start, end) {
+  const layer = shownTextLayers().find((shown) => shown.n === page);
+  const container = layer?.region.querySelector('.textLayer');
+  const range = container && rangeOver(container, start, end);
+  return range ? quadsOf(layer, container, range) : null;
+}
+
 /**
  * The parts of `range` on each shown page that hold text: { page, quads,
  * quote, prefix, suffix }, left page first. Parts that hold only white space
@@ -48,12 +91,7 @@ export function selectionParts(range) {
     const end = start + clip.toString().length;
     const words = quoteAround(whole, start, end);
     if (words.quote.trim() === '') continue;
-    const quads = clientBoxesToQuads([...clip.getClientRects()], {
-      box: container.getBoundingClientRect(),
-      rotation: reader.rotation,
-      size: { width: layer.viewport.width, height: layer.viewport.height },
-      toPdf: ([x, y]) => layer.viewport.convertToPdfPoint(x, y),
-    });
+    const quads = quadsOf(layer, container, clip);
     if (quads.length) parts.push({ page: layer.n, quads, ...words });
   }
   return parts;

@@ -43,6 +43,16 @@ export function changeMark(id, edit, now = Date.now()) {
   return changed;
 }
 
+/**
+ * Puts `records` in place of the records of the same ids (as they lie in a
+ * new version of the file), none other touched.
+ */
+export const replaceMarks = (records) =>
+  editDocState((entry) => {
+    const byId = new Map(records.map((record) => [record.id, record]));
+    entry.highlights = listOf(entry).map((mark) => (isMarkRecord(mark) && byId.get(mark.id)) || mark);
+  });
+
 /** Takes the highlight `id` out of the open document; the record taken, or null. */
 export function removeMark(id) {
   let removed = null;

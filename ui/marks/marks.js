@@ -4,7 +4,7 @@
 // The records live in the store (mark-store.js), the drawing follows each
 // view's text layers (mark-layer.js).
 import { showToastWithAction, showToast } from '../base/messages.js';
-import { hasDocument } from '../base/reader.js';
+import { hasDocument, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
 import { changeSettings, store } from '../store/store.js';
 import { clearPageSelection } from '../text/selection.js';
@@ -13,8 +13,17 @@ import { clearMarkLayers, drawMarks } from './mark-layer.js';
 import { closeMarkBox, hideColourBar, markBoxFor, openMarkBox, showColourBar } from './mark-popups.js';
 import { DEFAULT_MARK_COLOUR, MARK_COLOURS, makeMark } from './mark-record.js';
 import { marksPanelOpen, renderMarksPanel } from './mark-panel.js';
-import { pageSelectionRange, selectionParts } from './mark-selection.js';
-import { addMarks, changeMark, documentMarks, markById, removeMark, setAsideBrokenMarks } from './mark-store.js';
+import { pageSelectionRange, selectionParts, shownTextQuads } from './mark-selection.js';
+import { refindMarks } from './mark-anchoring.js';
+import {
+  addMarks,
+  changeMark,
+  documentMarks,
+  markById,
+  removeMark,
+  replaceMarks,
+  setAsideBrokenMarks,
+} from './mark-store.js';
 import { forgetUndo, rememberUndo, undoLast } from './mark-undo.js';
 
 /** The colour H uses: the one picked last. */
@@ -23,8 +32,23 @@ const defaultMarkColour = () =>
 
 const newId = () => `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}`;
 
+// Highlights found again in a new version of the file whose page's text is
+// on screen now take their quads from it, as a fresh selection would.
+function settleAnchors() {
+  for (const mark of documentMarks()) {
+    if (!mark.anchor) continue;
+    const quads = shownTextQuads(mark.page, mark.anchor.start, mark.anchor.end);
+    if (!quads?.length) continue;
+    changeMark(mark.id, (record) => {
+      record.quads = quads;
+      delete record.anchor;
+    });
+  }
+}
+
 /** Draws the open document's highlights on the shown pages again. */
 export function redrawMarks() {
+  settleAnchors();
   drawMarks(documentMarks(), chooseMark);
 }
 
@@ -168,11 +192,27 @@ export function marksLeave() {
   clearMarkLayers();
 }
 
-/** Another document (or a new version) became current. */
+/** Another document became current. */
 export function marksForDocument() {
   forgetUndo();
   setAsideBrokenMarks();
   marksChanged();
+}
+
+/** A new version of the file on screen became current: its highlights are found again in it. */
+export async function marksForChangedDocument() {
+  marksForDocument();
+  const doc = reader.pdfDoc;
+  const marks = documentMarks();
+  if (!doc || marks.length === 0) return;
+  try {
+    const refound = await refindMarks(doc, marks);
+    if (reader.pdfDoc !== doc) return;
+    replaceMarks(refound);
+    marksChanged();
+  } catch (error) {
+    console.error('finding the highlights again failed', error);
+  }
 }
 
 export function bindMarks() {
