@@ -558,3 +558,79 @@ test('a new version with other pages in front: each highlight is found on its wo
     }
   });
 });
+
+/** Waits for the native save dialog titled `title`, then types `path` into its name field and presses Return. */
+async function answerSaveDialog(reader, title, path) {
+  const windows = await eventually(
+    () =>
+      exec('xdotool', ['search', '--name', `^${title}$`], { env: reader.env })
+        .then(({ stdout }) => stdout.trim())
+        .catch(() => ''),
+    10000,
+    'the save dialog',
+  );
+  const dialog = windows.split('\n')[0];
+  await exec('xdotool', ['windowfocus', '--sync', dialog], { env: reader.env });
+  await exec('xdotool', ['key', 'ctrl+a'], { env: reader.env });
+  await exec('xdotool', ['type', '--delay', '5', path], { env: reader.env });
+  await exec('xdotool', ['key', 'Return'], { env: reader.env });
+}
+
+const MARKDOWN_DIALOG = 'Save the highlights as Markdown';
+
+test('the highlights exported as Markdown: title, chapters, quotes with printed labels, notes; a folder that refuses says so', async () => {
+  await withTempDir(async (dir) => {
+    const book = join(dir, 'marking.pdf');
+    await copyFile(fixture('marking.pdf'), book);
+    const before = await hashOf(book);
+    const reader = await startReader({ args: [book] });
+    try {
+      await waitForView(reader, 'marking.pdf', at(1));
+      await recordToasts(reader);
+      await highlightLine(reader, 1, 'On page 1');
+      await jumpToPage(reader, LABELS[3]);
+      await waitForView(reader, 'marking.pdf', at(4));
+      await highlightLine(reader, 4, 'On page 4');
+      await clickElement(reader, '#pageHost .mark-handle');
+      await eventually(
+        () => reader.run("return document.activeElement?.id === 'markNoteInput';"),
+        3000,
+        'the note box',
+      );
+      await pressKeys(reader, ['s', 'e', 'e', 'space', 'a', 'l', 's', 'o', 'Return', 'p', 'period', '9']);
+      await pressKeys(reader, ['Escape']);
+
+      await pressKeys(reader, ['k']);
+      await eventually(async () => (await panelRows(reader)).open, 3000, 'the panel');
+      await clickElement(reader, '#btnExportMarkdown');
+      const target = join(dir, 'notes.md');
+      await answerSaveDialog(reader, MARKDOWN_DIALOG, target);
+      await eventually(async () => (await toasts(reader)).includes('Saved as notes.md'), 5000, 'the saved toast');
+      assert.equal(
+        await readFile(target, 'utf8'),
+        [
+          '# A Book to Mark',
+          '## Preface',
+          '> On page 1 the heron waits by the reeds and watches the water.\n>\n> — page i',
+          '## The First Chapter',
+          '> On page 4 the heron waits by the reeds and watches the water.\n>\n> — page 2',
+          'see also\np.9',
+        ].join('\n\n') + '\n',
+      );
+
+      // A folder that takes no file: the toast names why, and nothing is left there.
+      await clickElement(reader, '#btnExportMarkdown');
+      await answerSaveDialog(reader, MARKDOWN_DIALOG, '/proc/notes.md');
+      const refused = await eventually(
+        async () =>
+          (await toasts(reader)).find((text) => text.startsWith('Could not save: cannot write in the folder /proc')),
+        5000,
+        'the refusal',
+      );
+      assert.match(refused, /\(os error \d+\)/);
+    } finally {
+      await reader.quit();
+    }
+    assert.equal(await hashOf(book), before, "the book's bytes are unchanged");
+  });
+});

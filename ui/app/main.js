@@ -18,7 +18,7 @@ import { refreshIfDue } from '../open/file-refresh.js';
 import { followFileChanges } from '../open/file-watch.js';
 import { createLaunchQueue } from '../open/launch-queue.js';
 import { launch, onLaterLaunch } from '../open/launch-start.js';
-import { openFile, openFollowUps, openPath, openPrepared, pickAndOpen } from '../open/open.js';
+import { currentPath, openFile, openFollowUps, openPath, openPrepared, pickAndOpen } from '../open/open.js';
 import { prepareOpen } from '../open/open-prepare.js';
 import { bindPasswordBox } from '../open/password-box.js';
 import { watchPageShadow } from '../surface/page-shadow.js';
@@ -51,6 +51,7 @@ import {
   redrawMarks,
 } from '../marks/marks.js';
 import { bindMarksPanel, renderMarksPanel } from '../marks/mark-panel.js';
+import { exportMarkdown } from '../marks/mark-export.js';
 import './test-surface.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
@@ -143,6 +144,7 @@ function registerListeners() {
   bindSelection();
   bindMarks();
   bindMarksPanel();
+  el('btnExportMarkdown').addEventListener('click', () => exportMarkdown(currentPath()));
   el('btnMarkBoxClose').addEventListener('click', closeMarkBoxAndRedraw);
   bindBarOverflow();
   document.addEventListener('mousemove', onPointerMove);

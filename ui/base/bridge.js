@@ -41,6 +41,7 @@ const COMMANDS = Object.freeze({
   openUrl: 'open_url',
   countryTrace: 'country_trace',
   watchPdf: 'watch_pdf',
+  saveExport: 'export_save',
 });
 
 const C = COMMANDS;
@@ -94,3 +95,10 @@ export const openUrl = (url) => invoke(C.openUrl, { url });
 export const countryTrace = () => invoke(C.countryTrace);
 /** Watches the file at `path` (the event `pdf-changed`) instead of the one before; "" watches none. */
 export const watchPdf = (path) => invoke(C.watchPdf, { path });
+/**
+ * Asks the reader where to save an export (`options`: { title, name, filters,
+ * source: the document's path, never written }) and has the host write
+ * `body` there: text, or with `encoding: 'base64'` the bytes it spells.
+ * Resolves to { path } once written, null when the reader cancelled.
+ */
+export const saveExport = (options, body) => invoke(C.saveExport, options, body);

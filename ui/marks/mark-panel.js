@@ -7,33 +7,15 @@ import { el } from '../base/dom.js';
 import { hasDocument, reader } from '../base/reader.js';
 import { finishStarting } from '../base/starting.js';
 import { labelOf } from '../document/page-labels.js';
-import { outlineItemPage, outlineRows } from '../document/outline-tree.js';
 import { t } from '../language/i18n.js';
 import { jumpToPage } from '../text/history.js';
+import { chapters } from './mark-chapters.js';
 import { filterMarks, firstWords, groupByChapter } from './mark-list.js';
 import { MARK_COLOURS } from './mark-record.js';
 import { documentMarks } from './mark-store.js';
 
 // Characters of a quote a row shows; the rest is in its title.
 const QUOTE_PREVIEW = 140;
-
-// document → its chapters ({ title, page }), looked up once.
-const chaptersOf = new WeakMap();
-
-function chapters(doc) {
-  if (!chaptersOf.has(doc)) {
-    const found = doc
-      .getOutline()
-      .then((items) =>
-        Promise.all(
-          outlineRows(items).map(async ({ item }) => ({ title: item.title, page: await outlineItemPage(doc, item) })),
-        ),
-      )
-      .catch(() => []);
-    chaptersOf.set(doc, found);
-  }
-  return chaptersOf.get(doc);
-}
 
 const colourFilter = new Set();
 

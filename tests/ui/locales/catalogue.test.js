@@ -6,7 +6,7 @@ import { isPluralForms } from '../../../ui/language/plural.js';
 
 const UI = new URL('../../../ui/', import.meta.url);
 const ALL_LOCALES = ['en', 'zh', 'hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
-const KEY_COUNT = 197;
+const KEY_COUNT = 202;
 
 // Texts that read the same in a language as in English: the product's name
 // where it stays Latin, the credit line, and words the language shares.
@@ -199,6 +199,9 @@ describe('catalogue files', () => {
       markHandleLabel: ['quote'],
       markHandleNoteLabel: ['note', 'quote'],
       markGroupLabel: ['page'],
+      markdownPage: ['label'],
+      exportSaved: ['name'],
+      exportFailed: ['reason'],
     };
     for (const key of Object.keys(en)) {
       assert.deepEqual(placeholders(englishText(key)), used[key] ?? [], key);
