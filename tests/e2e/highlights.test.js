@@ -8,6 +8,7 @@ import { createHash } from 'node:crypto';
 import { execFile } from 'node:child_process';
 import { copyFile, readFile, rename } from 'node:fs/promises';
 import { promisify } from 'node:util';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { join } from 'node:path';
 import { startReader } from './harness.mjs';
 import {
@@ -56,6 +57,8 @@ const markBoxes = (reader) =>
 
 const storedMarks = (data) => Object.values(data.progress).flatMap((entry) => entry.highlights ?? []);
 
+const LINE_ONE = 'Reading a long book on a screen asks for a calm page and a steady light.';
+const LINE_TWO = 'Each line here is plain text set in a standard face, so that a reader';
 const FIRST = 'Reading a long book';
 const SECOND = 'Each line here';
 
@@ -577,6 +580,7 @@ async function answerSaveDialog(reader, title, path) {
 }
 
 const MARKDOWN_DIALOG = 'Save the highlights as Markdown';
+const PDF_DIALOG = 'Save a copy of the PDF with the highlights';
 
 test('the highlights exported as Markdown: title, chapters, quotes with printed labels, notes; a folder that refuses says so', async () => {
   await withTempDir(async (dir) => {
@@ -632,5 +636,113 @@ test('the highlights exported as Markdown: title, chapters, quotes with printed 
       await reader.quit();
     }
     assert.equal(await hashOf(book), before, "the book's bytes are unchanged");
+  });
+});
+
+// Answers GTK's question whether to replace an existing file with its Replace button (Alt+R).
+async function confirmReplace(reader) {
+  await sleep(600);
+  await exec('xdotool', ['key', 'alt+r'], { env: reader.env });
+}
+
+// Words of a document's page as poppler reads them: [{ word, xMin, yMin, xMax, yMax }] in user space, y up.
+async function popplerWords(path, page) {
+  const { stdout } = await exec('pdftotext', ['-bbox', '-f', String(page), '-l', String(page), path, '-']);
+  const height = Number(stdout.match(/<page width="[\d.]+" height="([\d.]+)"/)[1]);
+  return [
+    ...stdout.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g),
+  ].map(([, x0, y0, x1, y1, word]) => ({ word, xMin: +x0, xMax: +x1, yMin: height - +y1, yMax: height - +y0 }));
+}
+
+// The highlight annotations of each page, as qpdf reads them.
+async function highlightAnnotations(path) {
+  await exec('qpdf', ['--check', path]);
+  const { stdout } = await exec('qpdf', ['--json=2', '--json-key=pages', '--json-key=qpdf', path], {
+    maxBuffer: 64 * 1024 * 1024,
+  });
+  const json = JSON.parse(stdout);
+  const get = (ref) => json.qpdf[1][`obj:${ref}`].value;
+  return json.pages.map((page) =>
+    (get(page.object)['/Annots'] ?? []).map(get).filter((annot) => annot['/Subtype'] === '/Highlight'),
+  );
+}
+
+test('a copy with highlights: real annotations over the words, the note as contents; the original never written', async () => {
+  await withTempDir(async (dir) => {
+    const copy = join(dir, 'copy.pdf');
+    const book = join(dir, 'reading.pdf');
+    await copyFile(fixture('reading.pdf'), book);
+    const before = await hashOf(book);
+    const reader = await startReader({ args: [book] });
+    try {
+      await waitForView(reader, 'reading.pdf', '1 / 8');
+      await recordToasts(reader);
+      await jumpToPage(reader, 2);
+      await waitForView(reader, 'reading.pdf', '2 / 8');
+      await selectTwoLines(reader);
+      await pressKeys(reader, ['h']);
+      await eventually(async () => (await markBoxes(reader)).length === 2, 5000, 'the highlight');
+      await clickElement(reader, '#pageHost .mark-handle');
+      await eventually(
+        () => reader.run("return document.activeElement?.id === 'markNoteInput';"),
+        3000,
+        'the note box',
+      );
+      await pressKeys(reader, ['c', 'a', 'l', 'm']);
+      await pressKeys(reader, ['Escape']);
+
+      await pressKeys(reader, ['k']);
+      await eventually(async () => (await panelRows(reader)).open, 3000, 'the panel');
+      // The dialog offers the book's own file: the host refuses to write over it.
+      await clickElement(reader, '#btnExportPdf');
+      await answerSaveDialog(reader, PDF_DIALOG, book);
+      // GTK asks whether to replace the existing file: the reader says yes.
+      await confirmReplace(reader);
+      await eventually(
+        async () =>
+          (await toasts(reader)).some((text) =>
+            text.startsWith('Could not save: the document itself is never written'),
+          ),
+        8000,
+        'the refusal to write over the book',
+      );
+      assert.equal(await hashOf(book), before, 'the book untouched');
+
+      await clickElement(reader, '#btnExportPdf');
+      await answerSaveDialog(reader, PDF_DIALOG, copy);
+      await eventually(async () => (await toasts(reader)).includes('Saved as copy.pdf'), 8000, 'the saved toast');
+    } finally {
+      await reader.quit();
+    }
+    assert.equal(await hashOf(book), before, "the book's bytes are unchanged");
+
+    const pages = await highlightAnnotations(copy);
+    assert.deepEqual(
+      pages.map((annots) => annots.length),
+      [0, 1, 0, 0, 0, 0, 0, 0],
+    );
+    const [annot] = pages[1];
+    assert.equal(annot['/Contents'], 'u:calm');
+    const quads = [];
+    for (let i = 0; i < annot['/QuadPoints'].length; i += 8) quads.push(annot['/QuadPoints'].slice(i, i + 8));
+    assert.equal(quads.length, 2);
+    // Each line's words, as poppler finds them, lie under the quad of their line, which ends where they do.
+    const words = await popplerWords(copy, 2);
+    const lines = [LINE_ONE, LINE_TWO].map((text) => {
+      const parts = text.split(' ');
+      const first = words.findIndex((w, i) => parts.every((part, k) => words[i + k]?.word === part));
+      return words.slice(first, first + parts.length);
+    });
+    lines.forEach((line, i) => {
+      const [x1, y1, x2, , , y3] = quads[i];
+      const left = line[0].xMin;
+      const right = line[line.length - 1].xMax;
+      assert.ok(
+        Math.abs(x1 - left) <= 1.5 && Math.abs(x2 - right) <= 1.5,
+        `line ${i + 1}: ${x1}–${x2} against ${left}–${right}`,
+      );
+      for (const word of line)
+        assert.ok(word.yMin >= y3 - 1.5 && word.yMax <= y1 + 1.5, `"${word.word}" within the quad's height`);
+    });
   });
 });

@@ -51,7 +51,7 @@ import {
   redrawMarks,
 } from '../marks/marks.js';
 import { bindMarksPanel, renderMarksPanel } from '../marks/mark-panel.js';
-import { exportMarkdown } from '../marks/mark-export.js';
+import { exportAnnotatedCopy, exportMarkdown } from '../marks/mark-export.js';
 import './test-surface.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
@@ -145,6 +145,7 @@ function registerListeners() {
   bindMarks();
   bindMarksPanel();
   el('btnExportMarkdown').addEventListener('click', () => exportMarkdown(currentPath()));
+  el('btnExportPdf').addEventListener('click', () => exportAnnotatedCopy(currentPath()));
   el('btnMarkBoxClose').addEventListener('click', closeMarkBoxAndRedraw);
   bindBarOverflow();
   document.addEventListener('mousemove', onPointerMove);
