@@ -47,12 +47,17 @@ const spanBoxes = (reader, page, texts) =>
     `the text of page ${page}`,
   );
 
-// The drawn highlight boxes on screen, top to bottom.
+// The painted highlight boxes on screen (upright), top to bottom: the program tells where it
+// painted each in its page's layer, placed here by that layer's box on screen.
 const markBoxes = (reader) =>
   reader.run(
-    `return [...document.querySelectorAll('#pageHost .page-marks .mark')]
-       .map((m) => { const r = m.getBoundingClientRect(); return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, colour: m.className }; })
-       .sort((a, b) => a.top - b.top);`,
+    `return lirrowTest.drawnMarks().map((b) => {
+       const c = document.querySelector('#pageHost .page-text[data-page="' + b.page + '"] .textLayer').getBoundingClientRect();
+       const sx = c.width / b.pageWidth;
+       const sy = c.height / b.pageHeight;
+       return { left: c.left + b.left * sx, right: c.left + (b.left + b.width) * sx, top: c.top + b.top * sy,
+                bottom: c.top + (b.top + b.height) * sy, colour: 'mark-' + b.colour };
+     }).sort((a, b) => a.top - b.top);`,
   );
 
 const storedMarks = (data) => Object.values(data.progress).flatMap((entry) => entry.highlights ?? []);
@@ -78,15 +83,17 @@ async function selectTwoLines(reader) {
   return [first, second];
 }
 
-// Pixels of a layout box (in window pixels) that a warm tint lies over: red well above blue.
-function tinted(picture, box, dpr) {
+// The share of a layout box's pixels (in window pixels) that a warm tint lies over: red well above
+// blue (the default colour, amber; at night, a dimmer amber over the dark page).
+function tinted(picture, box, dpr, night = false) {
+  const [redOverBlue, least] = night ? [25, 40] : [40, 150];
   let count = 0;
   let all = 0;
   for (let y = Math.ceil(box.top * dpr) + 1; y < box.bottom * dpr - 1; y += 1)
     for (let x = Math.ceil(box.left * dpr) + 1; x < box.right * dpr - 1; x += 1) {
       const i = (y * picture.width + x) * 3;
       all += 1;
-      if (picture.rgb[i] - picture.rgb[i + 2] >= 40) count += 1;
+      if (picture.rgb[i] - picture.rgb[i + 2] >= redOverBlue && picture.rgb[i] >= least) count += 1;
     }
   return count / all;
 }
@@ -269,22 +276,12 @@ test('a note is written beside a highlight, edited, deleted and put back; the hi
   }
 });
 
-// The drawn boxes of page `page` as fractions of the page's own frame (its
-// text layer's box, the whole page even when cut to the crop or the band),
-// [start along the page's width, end, start along its height, end], read in
-// the frame of the page however the interface is turned.
+// The painted boxes of page `page` as fractions of the page: [left, right, top, bottom].
 const marksOnPage = (reader, page) =>
   reader.run(
-    `const layer = document.querySelector('#pageHost .page-text[data-page="' + args.page + '"] .textLayer');
-     if (!layer) return null;
-     const c = layer.getBoundingClientRect();
-     const turn = document.body.classList.contains('rot90') ? 90 : document.body.classList.contains('rot270') ? 270 : 0;
-     return [...document.querySelectorAll('#pageHost .page-marks[data-page="' + args.page + '"] .mark')].map((m) => {
-       const r = m.getBoundingClientRect();
-       if (turn === 90) return [(r.top - c.top) / c.height, (r.bottom - c.top) / c.height, (c.right - r.right) / c.width, (c.right - r.left) / c.width];
-       if (turn === 270) return [(c.bottom - r.bottom) / c.height, (c.bottom - r.top) / c.height, (r.left - c.left) / c.width, (r.right - c.left) / c.width];
-       return [(r.left - c.left) / c.width, (r.right - c.left) / c.width, (r.top - c.top) / c.height, (r.bottom - c.top) / c.height];
-     }).sort((a, b) => a[2] - b[2]);`,
+    `return lirrowTest.drawnMarks().filter((b) => b.page === args.page)
+       .map((b) => [b.left / b.pageWidth, (b.left + b.width) / b.pageWidth, b.top / b.pageHeight, (b.top + b.height) / b.pageHeight])
+       .sort((a, b) => a[2] - b[2]);`,
     { page },
   );
 
@@ -303,7 +300,12 @@ const PIXEL = 1 / 600;
 
 for (const scale of [1, 2]) {
   test(`a highlight lies on the same place of its page in every view at device pixel ratio ${scale}`, async () => {
-    const reader = await startReader({ args: [fixture('reading.pdf')], env: { GDK_SCALE: String(scale) } });
+    // A screen that holds the whole window at either ratio, turned too.
+    const reader = await startReader({
+      args: [fixture('reading.pdf')],
+      env: { GDK_SCALE: String(scale) },
+      screen: [1600 * scale, 1100 * scale],
+    });
     try {
       await waitForView(reader, 'reading.pdf', '1 / 8');
       await jumpToPage(reader, 2);
@@ -321,6 +323,7 @@ for (const scale of [1, 2]) {
       const shot = await captureProgramWindow(reader.env, { save: SHOTS && join(SHOTS, `single-dpr${scale}.png`) });
       for (const line of lines) assert.ok(tinted(shot, line, scale) > 0.5, 'the words are tinted on screen');
       for (const [name, keys] of VIEWS) {
+        const night = name === 'night';
         await pressKeys(reader, keys, { delay: 400 });
         await eventually(
           async () => {
@@ -333,7 +336,14 @@ for (const scale of [1, 2]) {
           8000,
           `the highlight at its place in the ${name} view`,
         );
-        await captureProgramWindow(reader.env, { save: SHOTS && join(SHOTS, `${name}-dpr${scale}.png`) });
+        // On the screen, however the page is cut, zoomed or turned, the two lines are tinted and the next is not.
+        const [one, two, three] = await spanBoxes(reader, 2, [FIRST, SECOND, 'can select it']);
+        const picture = await captureProgramWindow(reader.env, {
+          save: SHOTS && join(SHOTS, `${name}-dpr${scale}.png`),
+        });
+        for (const line of [one, two])
+          assert.ok(tinted(picture, line, scale, night) > 0.5, `the ${name} view shows the tint`);
+        assert.ok(tinted(picture, three, scale, night) < 0.05, `the ${name} view leaves the next line alone`);
       }
     } finally {
       await reader.quit();

@@ -629,7 +629,7 @@ const RUNTIME_CLASSES = new Set([
   'page-marks',
   'page-markers',
   'page-marks-inner',
-  'mark',
+  'page-marks-canvas',
   'mark-handle',
   'has-note',
   'mark-tip',

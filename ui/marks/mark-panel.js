@@ -92,6 +92,24 @@ function colourToggles() {
 
 let renderRun = 0;
 
+// Rows filled at once when the panel opens; the others follow a batch a task,
+// so that a book of thousands of highlights shows its list at once.
+const FIRST_ROWS = 150;
+const LATER_ROWS = 600;
+
+function appendInBatches(list, makers, run) {
+  const make = (from, to) => makers.slice(from, to).map((maker) => maker());
+  list.append(...make(0, FIRST_ROWS));
+  let at = FIRST_ROWS;
+  const next = () => {
+    if (run !== renderRun || at >= makers.length) return;
+    list.append(...make(at, at + LATER_ROWS));
+    at += LATER_ROWS;
+    setTimeout(next, 0);
+  };
+  setTimeout(next, 0);
+}
+
 /** Fills the panel with the open document's highlights as the filter and search let through. */
 export async function renderMarksPanel() {
   const run = ++renderRun;
@@ -106,19 +124,25 @@ export async function renderMarksPanel() {
   const shown = filterMarks(all, { colours: [...colourFilter], query: el('markSearchInput').value });
   const outline = await chapters(doc);
   if (run !== renderRun || reader.pdfDoc !== doc) return;
-  const fragment = document.createDocumentFragment();
+  const nodes = [];
   if (shown.length === 0) {
     const empty = document.createElement('div');
     empty.className = 'outline-empty';
     empty.textContent = t(all.length === 0 ? 'noMarks' : 'noMarksFound');
-    fragment.append(empty);
+    nodes.push(empty);
   }
+  // Rows are made as their batch goes in.
   for (const group of groupByChapter(shown, outline)) {
-    if (group.lost) fragment.append(heading(t('marksNotFound')));
-    else if (group.title !== null) fragment.append(heading(group.title || t('untitled')));
-    for (const mark of group.marks) fragment.append(markRow(mark));
+    if (group.lost) nodes.push(() => heading(t('marksNotFound')));
+    else if (group.title !== null) nodes.push(() => heading(group.title || t('untitled')));
+    for (const mark of group.marks) nodes.push(() => markRow(mark));
   }
-  list.replaceChildren(fragment);
+  list.replaceChildren();
+  appendInBatches(
+    list,
+    nodes.map((node) => (typeof node === 'function' ? node : () => node)),
+    run,
+  );
 }
 
 /** K: the panel is filled afresh, then opened or closed. */

@@ -60,9 +60,13 @@ export function setAsideBroken(entry) {
   return true;
 }
 
-/** The sound highlights of a progress entry, in reading order (page, then top to bottom, left to right). */
-export function marksInOrder(entry) {
-  const list = isPlainObject(entry) && Array.isArray(entry.highlights) ? entry.highlights.filter(isMarkRecord) : [];
+/**
+ * The sound highlights of a progress entry, in reading order (page, then top
+ * to bottom, left to right); with `pages` (a Set), those on these pages only.
+ */
+export function marksInOrder(entry, pages = null) {
+  const all = isPlainObject(entry) && Array.isArray(entry.highlights) ? entry.highlights : [];
+  const list = all.filter((mark) => (!pages || pages.has(mark?.page)) && isMarkRecord(mark));
   return list.sort(readingOrder);
 }
 

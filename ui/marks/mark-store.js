@@ -7,6 +7,9 @@ import { isMarkRecord, marksInOrder, setAsideBroken } from './mark-record.js';
 /** The open document's sound highlights, in reading order. */
 export const documentMarks = () => marksInOrder(docState());
 
+/** The open document's sound highlights on `pages` (page numbers), in reading order. */
+export const marksOnPages = (pages) => marksInOrder(docState(), new Set(pages));
+
 /** The highlight `id` of the open document, or null. */
 export const markById = (id) => documentMarks().find((mark) => mark.id === id) ?? null;
 

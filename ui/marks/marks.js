@@ -8,7 +8,7 @@ import { hasDocument, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
 import { changeSettings, store } from '../store/store.js';
 import { clearPageSelection } from '../text/selection.js';
-import { onTextLayersBuilt } from '../text/text-layer.js';
+import { onTextLayersBuilt, shownTextLayers } from '../text/text-layer.js';
 import { clearMarkLayers, drawMarks } from './mark-layer.js';
 import { closeMarkBox, hideColourBar, markBoxFor, openMarkBox, showColourBar } from './mark-popups.js';
 import { DEFAULT_MARK_COLOUR, MARK_COLOURS, makeMark } from './mark-record.js';
@@ -20,6 +20,7 @@ import {
   changeMark,
   documentMarks,
   markById,
+  marksOnPages,
   removeMark,
   replaceMarks,
   setAsideBrokenMarks,
@@ -34,8 +35,10 @@ const newId = () => `${Date.now().toString(36)}-${Math.random().toString(36).sli
 
 // Highlights found again in a new version of the file whose page's text is
 // on screen now take their quads from it, as a fresh selection would.
-function settleAnchors() {
-  for (const mark of documentMarks()) {
+// Whether any changed.
+function settleAnchors(marks) {
+  let settled = false;
+  for (const mark of marks) {
     if (!mark.anchor) continue;
     const quads = shownTextQuads(mark.page, mark.anchor.start, mark.anchor.end);
     if (!quads?.length) continue;
@@ -43,13 +46,17 @@ function settleAnchors() {
       record.quads = quads;
       delete record.anchor;
     });
+    settled = true;
   }
+  return settled;
 }
 
 /** Draws the open document's highlights on the shown pages again. */
 export function redrawMarks() {
-  settleAnchors();
-  drawMarks(documentMarks(), chooseMark);
+  const pages = shownTextLayers().map((layer) => layer.n);
+  let marks = marksOnPages(pages);
+  if (settleAnchors(marks)) marks = marksOnPages(pages);
+  drawMarks(marks, chooseMark);
 }
 
 function marksChanged() {
@@ -146,10 +153,11 @@ function chooseMark(id, anchor) {
         });
         changeSettings({ markColour: colour });
         marksChanged();
-        chooseMark(
-          id,
-          anchor.isConnected ? anchor : (document.querySelector(`.mark-handle[data-mark="${id}"]`) ?? anchor),
-        );
+        // Opened again by its handle as drawn anew, which comes a task after the tints.
+        setTimeout(() => {
+          const drawn = document.querySelector(`.mark-handle[data-mark="${CSS.escape(id)}"]`);
+          if (drawn) chooseMark(id, drawn);
+        }, 0);
       },
       onDeleteNote: () => deleteNote(id),
       onDelete: () => deleteMark(id),

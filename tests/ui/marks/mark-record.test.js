@@ -59,4 +59,9 @@ test('highlights come in reading order: page, top to bottom, left to right, lost
     marksInOrder(entry).map((m) => m.id),
     ['a', 'a2', 'b', 'lost', 'c'],
   );
+  assert.deepEqual(
+    marksInOrder(entry, new Set([2, 9])).map((m) => m.id),
+    ['c'],
+    'those of some pages only',
+  );
 });
