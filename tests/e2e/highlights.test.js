@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { execFile } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { copyFile, readFile, rename } from 'node:fs/promises';
 import { promisify } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -14,6 +15,7 @@ import { startReader } from './harness.mjs';
 import {
   eventually,
   fixture,
+  keyOf,
   recordToasts,
   toasts,
   waitForStoreFile,
@@ -755,4 +757,46 @@ test('a copy with highlights: real annotations over the words, the note as conte
         assert.ok(word.yMin >= y3 - 1.5 && word.yMax <= y1 + 1.5, `"${word.word}" within the quad's height`);
     });
   });
+});
+
+test('highlights the store cannot read are set aside in their entry, never dropped; the sound ones show', async () => {
+  const key = keyOf(fixture('reading.pdf'));
+  const sound = {
+    id: 'kept',
+    page: 1,
+    quads: [[60, 740, 300, 740, 60, 720, 300, 720]],
+    quote: 'The quick brown fox',
+    prefix: '',
+    suffix: ' jumps',
+    colour: 'rose',
+    note: '',
+    created: 1,
+    changed: 1,
+  };
+  const broken = [{ id: 'no quads', page: 1, quote: 'x' }, 'not a highlight'];
+  const reader = await startReader({
+    args: [fixture('reading.pdf')],
+    beforeLaunch(env) {
+      const folder = join(env.XDG_DATA_HOME, 'com.quenby.app');
+      mkdirSync(folder, { recursive: true, mode: 0o700 });
+      const entry = { page: 1, zoom: 1, ts: 1, highlights: [sound, ...broken] };
+      writeFileSync(join(folder, 'data.json'), JSON.stringify({ progress: { [key]: entry }, migrated: true }), {
+        mode: 0o600,
+      });
+    },
+  });
+  try {
+    await waitForView(reader, 'reading.pdf', '1 / 8');
+    await eventually(async () => (await markBoxes(reader)).length === 1, 8000, 'the sound highlight drawn');
+    await reader.run('return lirrowTest.flushStore();');
+    const data = await waitForStoreFile(
+      reader,
+      (d) => Array.isArray(d.progress[key]?.highlightsAside),
+      'the broken ones set aside',
+    );
+    assert.deepEqual(data.progress[key].highlights, [sound]);
+    assert.deepEqual(data.progress[key].highlightsAside, broken);
+  } finally {
+    await reader.quit();
+  }
 });
