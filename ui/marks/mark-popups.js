@@ -68,7 +68,10 @@ export function openMarkBox(mark, point, { onNote, onColour, onDeleteNote, onDel
   const input = el('markNoteInput');
   input.value = mark.note;
   input.placeholder = t('notePlaceholder');
-  input.oninput = () => onNote(input.value);
+  input.oninput = () => {
+    onNote(input.value);
+    el('btnDeleteNote').disabled = input.value === '';
+  };
   colourButtons(el('markBoxColours'), onColour);
   for (const swatch of el('markBoxColours').children)
     swatch.setAttribute('aria-pressed', String(swatch.dataset.colour === mark.colour));
