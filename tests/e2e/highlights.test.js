@@ -800,3 +800,54 @@ test('highlights the store cannot read are set aside in their entry, never dropp
     await reader.quit();
   }
 });
+
+test('in spread view a passage over both pages becomes one highlight a page, linked as one passage', async () => {
+  const reader = await startReader({ args: [fixture('reading.pdf')] });
+  try {
+    await waitForView(reader, 'reading.pdf', '1 / 8');
+    await jumpToPage(reader, 2);
+    await waitForView(reader, 'reading.pdf', '2 / 8');
+    await pressKeys(reader, ['d']);
+    await waitForView(reader, 'reading.pdf', '2-3 / 8');
+    const [last] = await eventually(
+      () =>
+        reader.run(
+          `const spans = [...document.querySelectorAll('#pageHost .page-text[data-page="2"] .textLayer span')].filter((s) => s.textContent.trim());
+           if (spans.length === 0) return null;
+           const r = spans[spans.length - 1].getBoundingClientRect();
+           return [{ left: r.left, top: r.top, bottom: r.bottom }];`,
+        ),
+      10000,
+      "page 2's last line",
+    );
+    const [first] = await spanBoxes(reader, 3, ['Page 3']);
+    await dragBetween(
+      reader,
+      [last.left + 1, (last.top + last.bottom) / 2],
+      [first.right - 1, (first.top + first.bottom) / 2],
+    );
+    await eventually(
+      async () => /again later on\.[\s\S]*Page 3/.test(await reader.run('return getSelection().toString();')),
+      3000,
+      'the passage over both pages selected',
+    );
+    await pressKeys(reader, ['h']);
+    await eventually(
+      async () => {
+        const pages = new Set((await reader.run('return lirrowTest.drawnMarks();')).map((box) => box.page));
+        return pages.has(2) && pages.has(3);
+      },
+      5000,
+      'a highlight on each page',
+    );
+    await reader.run('return lirrowTest.flushStore();');
+    const data = await waitForStoreFile(reader, (d) => storedMarks(d).length === 2, 'two highlights stored');
+    const [left, right] = storedMarks(data).sort((a, b) => a.page - b.page);
+    assert.deepEqual([left.page, right.page], [2, 3]);
+    assert.ok(left.passage && left.passage === right.passage, 'linked as one passage');
+    assert.match(left.quote, /again later on\.$/);
+    assert.equal(right.quote, 'Page 3');
+  } finally {
+    await reader.quit();
+  }
+});
