@@ -3,11 +3,17 @@
 # and its modules as the bundle bundle-ui.mjs builds, never the modules one by
 # one), PDF.js from node_modules under
 # ui/vendor/pdfjs/ (its modern build: WebKitGTK 2.50 runs it, and it starts with
-# less work than the legacy one), and the shell's own files (the page bridge, the icon).
-# Run with: cmake -DUI_DIR= -DPDFJS_DIR= -DSHELL_FILES= -DOUT_DIR= -DNODE= -DMAPS_DIR= -P stage-assets.cmake
+# less work than the legacy one), pdf-lib's one-file build under ui/vendor/pdf-lib/
+# (a copy of a document with its highlights as annotations, loaded only then), and
+# the shell's own files (the page bridge, the icon).
+# Run with: cmake -DUI_DIR= -DPDFJS_DIR= -DPDFLIB_DIR= -DSHELL_FILES= -DOUT_DIR= -DNODE= -DMAPS_DIR= -P stage-assets.cmake
 
 if(NOT EXISTS "${PDFJS_DIR}/build/pdf.min.mjs")
   message(FATAL_ERROR "PDF.js not found in ${PDFJS_DIR}: run 'npm ci' first (scripts/setup.sh does).")
+endif()
+
+if(NOT EXISTS "${PDFLIB_DIR}/dist/pdf-lib.esm.min.js")
+  message(FATAL_ERROR "pdf-lib not found in ${PDFLIB_DIR}: run 'npm ci' first (scripts/setup.sh does).")
 endif()
 
 file(REMOVE_RECURSE "${OUT_DIR}/ui" "${OUT_DIR}/shell")
@@ -54,6 +60,7 @@ foreach(folder cmaps standard_fonts wasm)
   file(COPY "${PDFJS_DIR}/${folder}/" DESTINATION "${vendor}/${folder}"
        PATTERN "LICENSE*" EXCLUDE PATTERN "quickjs*" EXCLUDE)
 endforeach()
+file(COPY "${PDFLIB_DIR}/dist/pdf-lib.esm.min.js" DESTINATION "${OUT_DIR}/ui/vendor/pdf-lib")
 string(REPLACE "|" ";" shell_files "${SHELL_FILES}")
 file(COPY ${shell_files} DESTINATION "${OUT_DIR}/shell")
 

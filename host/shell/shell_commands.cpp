@@ -2,6 +2,7 @@
 // offered to the page as commands beside the host's own.
 #include <sys/stat.h>
 
+#include "export_file.h"
 #include "path_text.h"
 #include "shell.h"
 #include "url_scope.h"
@@ -109,6 +110,59 @@ void open_dialog(Shell& shell, const Json& args, Responder respond) {
 
 namespace {
 mode_t kept_user_umask = 022;
+// What a save dialog for an export carries until the reader answers it.
+struct PendingExport {
+  Responder respond;
+  std::string bytes;
+  std::string source;  // the document the export was made from, never written
+};
+
+// Asks where to save an export, then writes its bytes there and only there:
+// {path} once written, null when the reader cancelled, a failure naming what
+// refused the file.
+void save_export(Shell& shell, const Json& args, std::string body, Responder respond) {
+  auto bytes = export_bytes(body, member_or<std::string>(args, "encoding", "text"));
+  if (!bytes.ok()) {
+    respond(Reply::failure(bytes.error()));
+    return;
+  }
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      member_or<std::string>(args, "title", "").c_str(), shell.window, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  gtk_file_chooser_set_current_name(chooser, member_or<std::string>(args, "name", "").c_str());
+  std::string source = path_from_text(member_or<std::string>(args, "source", "")).value_or("");
+  if (!source.empty()) {
+    gchar* folder = g_path_get_dirname(source.c_str());
+    gtk_file_chooser_set_current_folder(chooser, folder);
+    g_free(folder);
+  }
+  add_dialog_filters(chooser, member_or(args, "filters", Json::array()));
+  auto* pending = new PendingExport{std::move(respond), std::move(bytes.value()), std::move(source)};
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkNativeDialog* native, int response, gpointer data) {
+                     auto* pending = static_cast<PendingExport*>(data);
+                     Reply reply = Reply::json(nullptr);
+                     gchar* chosen = response == GTK_RESPONSE_ACCEPT
+                                         ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(native))
+                                         : nullptr;
+                     if (chosen) {
+                       std::string path = chosen;
+                       g_free(chosen);
+                       if (!pending->source.empty() && same_file(path, pending->source)) {
+                         reply = Reply::failure("the document itself is never written: " + path_to_text(path));
+                       } else if (auto error = write_export(path, pending->bytes, 0666 & ~user_umask())) {
+                         reply = Reply::failure(error->message);
+                       } else {
+                         reply = Reply::json({{"path", path_to_text(path)}});
+                       }
+                     }
+                     pending->respond(std::move(reply));
+                     delete pending;
+                     g_object_unref(native);
+                   }),
+                   pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
 }  // namespace
 
 void keep_user_umask(mode_t mask) { kept_user_umask = mask; }
@@ -147,6 +201,18 @@ void register_shell_commands(Shell& shell) {
               {"multiple", ArgType::Bool, false},
               {"directory", ArgType::Bool, false}},
              [s](const Json& a, std::string, Responder respond) { open_dialog(*s, a, std::move(respond)); }});
+
+  table.add({"export_save",
+             {{"title", ArgType::Text, false},
+              {"name", ArgType::Text, false},
+              {"encoding", ArgType::Text, false},
+              {"source", ArgType::Text, false},
+              dialog_filters_spec()},
+             [s](const Json& a, std::string text, Responder respond) {
+               save_export(*s, a, std::move(text), std::move(respond));
+             },
+             Lane::MainLoop,
+             TakesText::Yes});
 
   table.add_sync("window_set_fullscreen", {{"fullscreen", ArgType::Bool}}, [s, ok](const Json& a) {
     if (a["fullscreen"].get<bool>()) gtk_window_fullscreen(s->window);

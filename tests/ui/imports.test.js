@@ -19,6 +19,7 @@ const FLOORS = [
   ['surface'],
   ['zone', 'hints', 'theme', 'peek'],
   ['turn', 'text', 'view'],
+  ['marks'],
   ['panels', 'recents', 'window'],
   ['overview'],
   ['open'],

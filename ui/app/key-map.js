@@ -32,7 +32,18 @@ export function readerNavFromKey({ key, code, ctrlKey, altKey, metaKey }, { rtl 
 const LANG_REQUEST_FIELDS = new Set(['langRequestInput', 'langRequestNote']);
 // The password field: its box takes Enter and Escape itself.
 const PASSWORD_FIELD = 'passwordInput';
-export const TEXT_FIELDS = new Set(['jumpInput', 'findInput', PASSWORD_FIELD, ...LANG_REQUEST_FIELDS]);
+// A highlight's note: several lines, Escape closes its box.
+const NOTE_FIELD = 'markNoteInput';
+// The highlights panel's search: Escape closes the panel.
+const MARK_SEARCH_FIELD = 'markSearchInput';
+export const TEXT_FIELDS = new Set([
+  'jumpInput',
+  'findInput',
+  PASSWORD_FIELD,
+  NOTE_FIELD,
+  MARK_SEARCH_FIELD,
+  ...LANG_REQUEST_FIELDS,
+]);
 
 // With Ctrl held, matched on the character (either case) or, for the digits, the keypad key.
 const CTRL_KEYS = [
@@ -42,6 +53,7 @@ const CTRL_KEYS = [
   [(key) => key === 'p', 'print'],
   [(key) => key === 'c', 'copy'],
   [(key) => key === 'a', 'selectAll'],
+  [(key) => key === 'z', 'undo'],
   [(key, code) => key === '0' || code === 'Numpad0', 'zoomReset'],
   [(key, code) => key === '1' || code === 'Numpad1', 'primaryDisplay'],
   [(key, code) => key === '2' || code === 'Numpad2', 'secondaryDisplay'],
@@ -60,6 +72,8 @@ const LETTERS = new Map([
   ['n', 'night'],
   ['p', 'peek'],
   ['o', 'overview'],
+  ['h', 'highlight'],
+  ['k', 'marksPanel'],
 ]);
 
 // While the page overview is open, these keys (without Ctrl, Alt or Meta)
@@ -117,6 +131,8 @@ const findStep = (shiftKey) => (shiftKey ? 'findPrev' : 'findNext');
 // Keys typed into a field: only Enter and Escape (and F3 in the find field) mean something to the reader.
 function fieldKey(field, key, shiftKey) {
   if (field === PASSWORD_FIELD) return null;
+  if (field === NOTE_FIELD) return key === 'Escape' ? 'markBoxClose' : null;
+  if (field === MARK_SEARCH_FIELD) return key === 'Escape' ? 'marksPanelClose' : null;
   if (LANG_REQUEST_FIELDS.has(field)) {
     if (key === 'Enter' && field === 'langRequestInput') return 'langRequestSend';
     if (key === 'Escape') return 'langRequestClose';
@@ -153,8 +169,8 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
  * typed into the jump, find or language-request fields, then, while the page
  * overview is open (`overviewOpen`), its own keys and the few shortcuts that
  * act beside it (the others give `none`), else the shortcut table (Ctrl+O,
- * Ctrl+G, Ctrl+F, Ctrl+P, Ctrl+C, Ctrl+A, Ctrl+0, Ctrl+1, Ctrl+2, F11, F3, Shift+F3,
- * Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, O, P, Space), then, with a
+ * Ctrl+G, Ctrl+F, Ctrl+P, Ctrl+C, Ctrl+A, Ctrl+Z, Ctrl+0, Ctrl+1, Ctrl+2, F11, F3, Shift+F3,
+ * Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, O, P, H, K, Space), then, with a
  * document open, Escape. `field` is the id of the focused element. Returns
  * `{ action, suppress }` (suppress: the key's default is prevented), or null
  * when the key means nothing here.
@@ -163,7 +179,12 @@ export function keyAction(event, { field = '', hasDocument = false, overviewOpen
   if (typeof event.key !== 'string') return null;
   if (TEXT_FIELDS.has(field)) {
     const action = fieldKey(field, event.key, event.shiftKey);
-    return action && { action, suppress: action === 'langRequestSend' || action.startsWith('find') };
+    return (
+      action && {
+        action,
+        suppress: action === 'langRequestSend' || action.startsWith('mark') || action.startsWith('find'),
+      }
+    );
   }
   if (overviewOpen) return overviewKeyAction(event, field, hasDocument);
   const action = shortcut(event, hasDocument);
@@ -173,8 +194,16 @@ export function keyAction(event, { field = '', hasDocument = false, overviewOpen
 }
 
 /** Which step of the Escape cascade applies: only the first open thing closes. */
-export function escapeStep({ peekOpen = false, findOpen = false, overlayOpen, zoneZoom, langRequestOpen }) {
+export function escapeStep({
+  peekOpen = false,
+  markBoxOpen = false,
+  findOpen = false,
+  overlayOpen,
+  zoneZoom,
+  langRequestOpen,
+}) {
   if (peekOpen) return 'closePeek';
+  if (markBoxOpen) return 'closeMarkBox';
   if (findOpen) return 'closeFind';
   if (overlayOpen) return 'closeOverlay';
   if (zoneZoom) return 'leaveZoneZoom';

@@ -21,6 +21,8 @@ import { goBack, goForward } from '../text/history.js';
 import { closeOverview, overviewKey, overviewOpen, toggleOverview } from '../overview/overview.js';
 import { copySelection, selectShownText } from '../text/selection.js';
 import { closePeek, peekShown, togglePeekOfFocused } from '../peek/peek.js';
+import { closeMarksPanel, toggleMarksPanel } from '../marks/mark-panel.js';
+import { closeMarkBoxAndRedraw, highlightSelection, markBoxOpen, undoMarks } from '../marks/marks.js';
 import { escapeStep, keyAction, readerNavFromKey, TEXT_FIELDS } from './key-map.js';
 import { printShownDocument } from './print.js';
 import { laterAnswer, laterCall } from '../open/later.js';
@@ -52,11 +54,13 @@ export function handleReaderNavKey(event) {
 function closePanels() {
   el('outlinePanel').classList.add('closed');
   closeBookmarkPanel();
+  closeMarksPanel();
   closeJumpBox();
 }
 
 const ESCAPE_STEPS = {
   closePeek,
+  closeMarkBox: closeMarkBoxAndRedraw,
   closeFind,
   closeOverlay: () => setHintOverlay(false),
   leaveZoneZoom: () => clearPartZoom(),
@@ -81,6 +85,7 @@ function escapeCascade() {
   const step = escapeStep({
     peekOpen: peekShown(),
     findOpen: findOpen(),
+    markBoxOpen: markBoxOpen(),
     overlayOpen: isHintOverlayOpen(),
     zoneZoom: reader.partZoom !== null,
     langRequestOpen: langRequestOpen(),
@@ -118,6 +123,11 @@ const DOCUMENT_ACTIONS = {
   overviewEnd: overviewAction('overviewEnd'),
   overviewChoose: overviewAction('overviewChoose'),
   overviewClose: closeOverview,
+  highlight: () => highlightSelection(),
+  undo: undoMarks,
+  markBoxClose: closeMarkBoxAndRedraw,
+  marksPanel: toggleMarksPanel,
+  marksPanelClose: closeMarksPanel,
 };
 
 // These work with or without a document.

@@ -20,7 +20,7 @@ import { followFileChanges } from '../open/file-watch.js';
 import { createLaunchQueue } from '../open/launch-queue.js';
 import { loadLater } from '../open/later.js';
 import { launch, onLaterLaunch } from '../open/launch-start.js';
-import { openFile, openFollowUps, openPath, openPrepared, pickAndOpen } from '../open/open.js';
+import { currentPath, openFile, openFollowUps, openPath, openPrepared, pickAndOpen } from '../open/open.js';
 import { prepareOpen } from '../open/open-prepare.js';
 import { watchPageShadow } from '../surface/page-shadow.js';
 import { onWindowResize } from '../view/refit.js';
@@ -45,6 +45,16 @@ import { bindPeek, closePeek } from '../peek/peek.js';
 import { bindOverview, refreshOverviewCells, followView, forgetDocument } from '../overview/overview.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
 import { leaveWithoutText, textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
+import {
+  bindMarks,
+  closeMarkBoxAndRedraw,
+  marksForChangedDocument,
+  marksForDocument,
+  marksLeave,
+  redrawMarks,
+} from '../marks/marks.js';
+import { bindMarksPanel, renderMarksPanel } from '../marks/mark-panel.js';
+import { exportAnnotatedCopy, exportMarkdown } from '../marks/mark-export.js';
 import './test-surface.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
@@ -75,6 +85,7 @@ function listenToMoments() {
   on('view-leaving', () => {
     clearPageSelection();
     textLayersLeave();
+    marksLeave();
   });
   on('view-mounted', clearZoneLayoutFor);
   on('view-mounted', updateRibbon);
@@ -83,18 +94,23 @@ function listenToMoments() {
   on('view-settled', refreshIfDue);
   on('language-changed', () => {
     refreshDynamicLabels();
+    redrawMarks();
     renderBookmarkPanel();
+    renderMarksPanel();
     renderRecents();
     refreshOverviewCells();
     if (hasDocument()) openJumpBox(false);
   });
   on('document-closed', forgetDocument);
   on('document-opened', renderBookmarkPanel);
+  on('document-opened', marksForDocument);
   on('document-changed', renderBookmarkPanel);
+  on('document-changed', marksForChangedDocument);
   on('store-changed', () => {
     updateRibbon();
     renderBookmarkPanel();
     refreshOverviewCells();
+    redrawMarks();
   });
   on('open-requested', ({ path }) => openPath(path));
 }
@@ -141,6 +157,11 @@ function registerListeners() {
   el('jumpInput').addEventListener('input', updateJumpHint);
   bindPeek();
   bindSelection();
+  bindMarks();
+  bindMarksPanel();
+  el('btnExportMarkdown').addEventListener('click', () => exportMarkdown(currentPath()));
+  el('btnExportPdf').addEventListener('click', () => exportAnnotatedCopy(currentPath()));
+  el('btnMarkBoxClose').addEventListener('click', closeMarkBoxAndRedraw);
   bindBarOverflow();
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);

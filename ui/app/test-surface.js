@@ -25,6 +25,10 @@
 //                          a benchmark cut a text across pieces.
 //   createStore(options)   a store of its own over the real bridge, whose load and
 //                          write a benchmark times without the live one's traffic.
+//   drawMarks()            draws the shown pages' highlights again, and
+//   renderMarksPanel()     fills the highlights panel (a promise): a benchmark times both.
+//   drawnMarks()           the highlight boxes drawn now, each in its page's layer pixels
+//                          with the page's size: they are painted, not elements to measure.
 import { SAVE_PIECE_BYTES, saveData } from '../base/bridge.js';
 import { reader } from '../base/reader.js';
 import { PDF_OPTIONS } from '../document/pdf-loader.js';
@@ -34,6 +38,9 @@ import { bumpGeneration, renderGeneration } from '../surface/picture-cache.js';
 import { detectPreSpread } from '../view/pre-spread.js';
 import { createStore, store } from '../store/store.js';
 import { drawCurlFrame, rollRadius } from '../turn/curl-frame.js';
+import { redrawMarks } from '../marks/marks.js';
+import { drawnMarkBoxes } from '../marks/mark-layer.js';
+import { renderMarksPanel } from '../marks/mark-panel.js';
 
 const surface = Object.freeze({
   flushStore: () => store.flush(),
@@ -50,6 +57,9 @@ const surface = Object.freeze({
   saveStoreText: (text) => saveData(text),
   savePieceBytes: SAVE_PIECE_BYTES,
   createStore: (options) => createStore(options),
+  drawMarks: () => redrawMarks(),
+  renderMarksPanel: () => renderMarksPanel(),
+  drawnMarks: () => drawnMarkBoxes(),
 });
 
 if (navigator.webdriver) globalThis.lirrowTest = surface;

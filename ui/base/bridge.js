@@ -42,6 +42,7 @@ const COMMANDS = Object.freeze({
   countryTrace: 'country_trace',
   watchPdf: 'watch_pdf',
   printDocument: 'print_document',
+  saveExport: 'export_save',
 });
 
 const C = COMMANDS;
@@ -102,3 +103,10 @@ export const watchPdf = (path) => invoke(C.watchPdf, { path });
  */
 export const printDocument = (path, page, password) =>
   invoke(C.printDocument, password ? { path, page, password } : { path, page });
+/**
+ * Asks the reader where to save an export (`options`: { title, name, filters,
+ * source: the document's path, never written }) and has the host write
+ * `body` there: text, or with `encoding: 'base64'` the bytes it spells.
+ * Resolves to { path } once written, null when the reader cancelled.
+ */
+export const saveExport = (options, body) => invoke(C.saveExport, options, body);

@@ -9,9 +9,30 @@ let toastTimer = null;
 export function showToast(text, ms = DEFAULT_TOAST_MS) {
   const toast = el('toast');
   toast.textContent = text;
-  toast.classList.remove('fade-out');
+  toast.classList.remove('fade-out', 'with-action');
   clearTimeout(toastTimer);
   toastTimer = setTimeout(() => toast.classList.add('fade-out'), ms);
+}
+
+// A toast with a button stays longer: the reader has to reach it.
+const ACTION_TOAST_MS = 6000;
+
+/** Shows `text` with a button `label` that calls `act()` and lets the toast go. */
+export function showToastWithAction(text, label, act, ms = ACTION_TOAST_MS) {
+  showToast(text, ms);
+  const toast = el('toast');
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'toast-action';
+  button.textContent = label;
+  button.addEventListener('click', () => {
+    clearTimeout(toastTimer);
+    toast.classList.add('fade-out');
+    toast.classList.remove('with-action');
+    act();
+  });
+  toast.append(' ', button);
+  toast.classList.add('with-action');
 }
 
 /** Lets the toast fade at once if it still shows `text`. */

@@ -7,7 +7,7 @@
 import { hasDocument } from './reader.js';
 
 // The closed parts other than the start screen, cheapest first.
-const PARTS = ['outlinePanel', 'bookmarkPanel', 'shortcutHints', 'hintOverlay'];
+const PARTS = ['outlinePanel', 'bookmarkPanel', 'marksPanel', 'shortcutHints', 'hintOverlay'];
 
 const root = document.documentElement;
 const starting = () => root.classList.contains('starting');

@@ -7,7 +7,9 @@
 // removed is taken from that side. Where both changed the same thing, a
 // recent document with the later `ts` wins; in a progress entry the later
 // `ts` decides the page and the zoom while bookmarks, which do not move `ts`,
-// merge as a set (each side's additions and removals are kept); language
+// merge as a set (each side's additions and removals are kept) and
+// highlights merge record by record (by `id`, the later `changed` winning
+// where both sides changed one; what was set aside is all kept); language
 // requests are all kept (the newest up to the cap); anything else keeps this
 // page's value.
 
@@ -48,21 +50,51 @@ export function mergeBookmarks(base, ours, theirs) {
   return [...new Set([...o, ...t])].filter((page) => !removed(page)).sort((x, y) => x - y);
 }
 
+const highlightKey = (record) =>
+  isPlainObject(record) && typeof record.id === 'string' ? `id:${record.id}` : JSON.stringify(record);
+const changedOf = (record) => (isPlainObject(record) && Number.isFinite(record.changed) ? record.changed : 0);
+
+/**
+ * Highlights merged record by record against the base: one added or removed
+ * on one side follows that side, one both sides changed is the later
+ * `changed`'s, one removed on one side and changed on the other stays.
+ */
+function mergeHighlights(base, ours, theirs) {
+  return mergeList(pageList(base), pageList(ours), pageList(theirs), {
+    keyOf: highlightKey,
+    resolve: (b, o, t) => {
+      if (o === undefined) return t;
+      if (t === undefined) return o;
+      return changedOf(t) > changedOf(o) ? t : o;
+    },
+    order: () => 0,
+  });
+}
+
+// Members of a progress entry that merge on their own, whatever its `ts` says.
+const ENTRY_LISTS = [
+  ['bookmarks', mergeBookmarks],
+  ['highlights', mergeHighlights],
+  // Set aside because unreadable: nothing of either side's is lost.
+  [
+    'highlightsAside',
+    (b, o, t) => [...pageList(o), ...pageList(t).filter((x) => !pageList(o).some((y) => sameJson(x, y)))],
+  ],
+];
+
 // A progress entry both sides changed, merged into ours (which other parts of
-// the page may hold): the later side's page, zoom and time, both sides' bookmarks.
+// the page may hold): the later side's page, zoom and time, both sides'
+// bookmarks and highlights.
 function mergeProgressEntry(base, ours, theirs) {
   if (!isPlainObject(ours) || !isPlainObject(theirs)) return laterEntry(base, ours, theirs);
-  const hasBookmarks = Array.isArray(own(ours, 'bookmarks')) || Array.isArray(own(theirs, 'bookmarks'));
-  const bookmarks = mergeBookmarks(
-    isPlainObject(base) ? own(base, 'bookmarks') : [],
-    own(ours, 'bookmarks'),
-    own(theirs, 'bookmarks'),
+  const lists = ENTRY_LISTS.filter(([key]) => Array.isArray(own(ours, key)) || Array.isArray(own(theirs, key))).map(
+    ([key, merge]) => [key, merge(isPlainObject(base) ? own(base, key) : [], own(ours, key), own(theirs, key))],
   );
   if (tsOf(theirs) > tsOf(ours)) {
     for (const key of Object.keys(ours)) delete ours[key];
     for (const [key, value] of Object.entries(theirs)) setOwn(ours, key, value);
   }
-  if (hasBookmarks) setOwn(ours, 'bookmarks', bookmarks);
+  for (const [key, value] of lists) setOwn(ours, key, value);
   return ours;
 }
 

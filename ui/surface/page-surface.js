@@ -8,10 +8,14 @@ import { pageCount, reader } from '../base/reader.js';
 import { spreadActive } from './spread.js';
 
 // Lowest first. 'picture': the page pictures (two while a slide runs);
-// 'band': zone zoom's wrapper of its section; 'text': each shown page's text
-// region (text layer, find marks, links); 'ribbon': the bookmark ribbons;
+// 'band': zone zoom's wrapper of its section; 'marks': the reader's
+// highlights, beneath the text so that it can still be selected; 'text':
+// each shown page's text region (text layer, find marks, links); 'markers':
+// the highlights' handles and note markers; 'ribbon': the bookmark ribbons;
 // 'turn': the curl's overlay.
-const LAYER_ORDER = ['picture', 'band', 'text', 'ribbon', 'turn'];
+const LAYER_ORDER = ['picture', 'band', 'marks', 'text', 'markers', 'ribbon', 'turn'];
+// The layers that follow the page's text: in zone zoom they lie in the band with its section.
+const BAND_LAYERS = new Set(['marks', 'text', 'markers']);
 const BAND_CLASSES = ['part-top', 'part-middle', 'part-bottom'];
 
 const host = () => el('pageHost');
@@ -36,20 +40,17 @@ export function sizeHostTo(picture) {
 
 /**
  * Lays `elements` over the view as the layer `name`, above the layers before
- * it in the order and below those after it. In zone zoom, the text lies in
- * the band with its section.
+ * it in the order and below those after it. In zone zoom, the text and the
+ * highlights lie in the band with its section.
  */
 export function addLayer(name, ...elements) {
   const rank = rankOf(name);
   for (const element of elements) element.dataset.layer = name;
   const band = shownBand();
-  if (band && name === 'text') {
-    band.append(...elements);
-    return;
-  }
-  const above = [...host().children].find((child) => rankOf(child.dataset.layer ?? 'picture') > rank);
+  const parent = band && BAND_LAYERS.has(name) ? band : host();
+  const above = [...parent.children].find((child) => rankOf(child.dataset.layer ?? 'picture') > rank);
   if (above) above.before(...elements);
-  else host().append(...elements);
+  else parent.append(...elements);
 }
 
 /** Takes the layer `name` off the view, wherever it lies (the band's text too). */

@@ -51,6 +51,8 @@ describe('key dispatch', () => {
   const inNote = { hasDocument: true, field: 'langRequestNote' };
   const inPassword = { hasDocument: true, field: 'passwordInput' };
   const inFind = { hasDocument: true, field: 'findInput' };
+  const inMarkNote = { hasDocument: true, field: 'markNoteInput' };
+  const inMarkSearch = { hasDocument: true, field: 'markSearchInput' };
   for (const [event, context, expected] of [
     [{ key: 'o', ctrlKey: true }, none, 'open'],
     [{ key: 'O', ctrlKey: true, shiftKey: true }, doc, 'open'],
@@ -129,6 +131,19 @@ describe('key dispatch', () => {
     [{ key: 'Escape' }, inFind, 'findClose'],
     [{ key: 'c', ctrlKey: true }, inFind, null],
     [{ key: 'r' }, inFind, null],
+    // Highlighting, undoing, and a highlight's note, whose keys are its own but Escape.
+    [{ key: 'h' }, doc, 'highlight'],
+    [{ key: 'H', shiftKey: true }, doc, 'highlight'],
+    [{ key: 'h', ctrlKey: true }, doc, null],
+    [{ key: 'z', ctrlKey: true }, doc, 'undo'],
+    [{ key: 'Z', ctrlKey: true, shiftKey: true }, doc, 'undo'],
+    [{ key: 'h' }, inMarkNote, null],
+    [{ key: 'z', ctrlKey: true }, inMarkNote, null],
+    [{ key: 'Enter' }, inMarkNote, null],
+    [{ key: 'Escape' }, inMarkNote, 'markBoxClose'],
+    [{ key: 'k' }, doc, 'marksPanel'],
+    [{ key: 'k' }, inMarkSearch, null],
+    [{ key: 'Escape' }, inMarkSearch, 'marksPanelClose'],
   ]) {
     test(`${JSON.stringify(event)} ${JSON.stringify(context)} → ${expected}`, () =>
       assert.equal(keyAction(event, context)?.action ?? null, expected));
@@ -199,6 +214,7 @@ describe('keys over the page overview', () => {
 describe('Escape cascade', () => {
   for (const [state, expected] of [
     [{ peekOpen: true, findOpen: true, overlayOpen: true, zoneZoom: true, langRequestOpen: true }, 'closePeek'],
+    [{ markBoxOpen: true, findOpen: true, overlayOpen: true, zoneZoom: true, langRequestOpen: true }, 'closeMarkBox'],
     [{ findOpen: true, overlayOpen: true, zoneZoom: true, langRequestOpen: true }, 'closeFind'],
     [{ overlayOpen: true, zoneZoom: true, langRequestOpen: true }, 'closeOverlay'],
     [{ overlayOpen: false, zoneZoom: true, langRequestOpen: true }, 'leaveZoneZoom'],

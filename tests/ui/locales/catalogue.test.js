@@ -211,6 +211,12 @@ describe('catalogue files', () => {
       pageRegion: ['page', 'total'],
       peekNoteMark: ['label'],
       peekCitationMark: ['label'],
+      markHandleLabel: ['quote'],
+      markHandleNoteLabel: ['note', 'quote'],
+      markGroupLabel: ['page'],
+      markdownPage: ['label'],
+      exportSaved: ['name'],
+      exportFailed: ['reason'],
     };
     for (const key of Object.keys(en)) {
       assert.deepEqual(placeholders(englishText(key)), used[key] ?? [], key);

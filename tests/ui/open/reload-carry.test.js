@@ -64,3 +64,26 @@ test('the bookmark list of the version before is not shared with the new one', (
   entry.bookmarks.push(4);
   assert.deepEqual(previous.bookmarks, [2]);
 });
+
+test('the new version takes every highlight of the version before, and what was set aside of them', () => {
+  const mark = (id) => ({ id, page: 9, quote: id });
+  const cases = [
+    [
+      'all highlights, even past the last page',
+      { highlights: [mark('a'), mark('b')] },
+      null,
+      { highlights: [mark('a'), mark('b')] },
+    ],
+    [
+      'joined to those the new key held, none twice',
+      { highlights: [mark('a'), mark('b')], highlightsAside: ['x'] },
+      { page: 2, highlights: [mark('b'), mark('c')] },
+      { page: 2, highlights: [mark('b'), mark('c'), mark('a')], highlightsAside: ['x'] },
+    ],
+    ['the same key: nothing doubled', null, null, {}],
+  ];
+  for (const [what, previous, next, expected] of cases)
+    assert.deepEqual(carriedEntry(previous, next, 3), expected, what);
+  const same = { highlights: [mark('a')] };
+  assert.deepEqual(carriedEntry(same, same, 3), { highlights: [mark('a')] }, 'one entry for both keys');
+});

@@ -6,6 +6,7 @@ import { mergeBookmarks, mergeStores, sameJson } from '../../../ui/store/store-m
 const CAP = 3;
 const doc = (members = {}) => ({ progress: {}, recents: [], settings: {}, migrated: true, ...members });
 const recent = (path, ts, extra = {}) => ({ path, name: path.slice(1), ts, ...extra });
+const hl = (id, changed, note = '') => ({ id, page: 1, note, changed });
 const request = (lang, ts) => ({ lang, note: '', ui: 'en', ts });
 
 // [name, base, ours, theirs, expected]
@@ -58,6 +59,40 @@ const cases = [
     doc({ progress: { 'a.pdf|1': { page: 5, zoom: 1.5, ts: 3, bookmarks: [1, 3, 7] } } }),
     doc({ progress: { 'a.pdf|1': { page: 9, zoom: 3, ts: 4, bookmarks: [2, 3, 4] } } }),
     doc({ progress: { 'a.pdf|1': { page: 9, zoom: 3, ts: 4, bookmarks: [3, 4, 7] } } }),
+  ],
+  [
+    'highlights merge record by record: added, removed, edited on each side; the later change wins a clash; the set-aside all kept',
+    doc({ progress: { 'a.pdf|1': { page: 1, ts: 1, highlights: [hl('gone', 1), hl('both', 1), hl('edited', 1)] } } }),
+    doc({
+      progress: {
+        'a.pdf|1': {
+          page: 2,
+          ts: 5,
+          highlights: [hl('both', 3, 'mine'), hl('edited', 1), hl('ours', 2)],
+          highlightsAside: ['x'],
+        },
+      },
+    }),
+    doc({
+      progress: {
+        'a.pdf|1': {
+          page: 3,
+          ts: 2,
+          highlights: [hl('both', 4, 'theirs'), hl('edited', 6, 'later'), hl('theirs', 2)],
+          highlightsAside: ['y'],
+        },
+      },
+    }),
+    doc({
+      progress: {
+        'a.pdf|1': {
+          page: 2,
+          ts: 5,
+          highlights: [hl('both', 4, 'theirs'), hl('edited', 6, 'later'), hl('ours', 2), hl('theirs', 2)],
+          highlightsAside: ['x', 'y'],
+        },
+      },
+    }),
   ],
   [
     'recents: added on each side, removed on one, moved to the front on the other; newest first',
