@@ -464,22 +464,44 @@ test('the list of highlights: chapters, printed labels, colours and notes; filte
     assert.equal((await panelRows(reader)).open, false, 'the jump closes the panel');
     await pressKeys(reader, ['alt+Left']);
     await waitForView(reader, 'marking.pdf', at(5));
+
+    // The page overview signs the highlighted pages.
+    await pressKeys(reader, ['o']);
+    const signed = await eventually(
+      async () => {
+        const pages = await reader.run(
+          "return [...document.querySelectorAll('#overview .ov-page')].map((p) => [Number(p.dataset.page), !!p.querySelector('.ov-sign')]);",
+        );
+        return pages.length === 6 ? pages.filter(([, sign]) => sign).map(([page]) => page) : null;
+      },
+      5000,
+      'the overview',
+    );
+    assert.deepEqual(signed, [1, 4, 5]);
+    await pressKeys(reader, ['Escape']);
   } finally {
     await reader.quit();
   }
 });
 
-// The client boxes of the words `text` in page `page`'s text layer, as a range over them gives them.
+// The client box of the words `text` in page `page`'s text layer, as a range over them gives it
+// (the first span holding them; its characters may lie in spans of their own).
 const wordBoxes = (reader, page, text) =>
   reader.run(
     `const layer = document.querySelector('#pageHost .page-text[data-page="' + args.page + '"] .textLayer');
-     const walker = document.createTreeWalker(layer, NodeFilter.SHOW_TEXT);
-     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-       const at = node.data.indexOf(args.text);
+     for (const span of layer.querySelectorAll('span')) {
+       const at = span.textContent.indexOf(args.text);
        if (at < 0) continue;
        const range = document.createRange();
-       range.setStart(node, at);
-       range.setEnd(node, at + args.text.length);
+       const walker = document.createTreeWalker(span, NodeFilter.SHOW_TEXT);
+       let seen = 0;
+       let started = false;
+       for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+         const end = seen + node.data.length;
+         if (!started && at < end) { range.setStart(node, at - seen); started = true; }
+         if (started && at + args.text.length <= end) { range.setEnd(node, at + args.text.length - seen); break; }
+         seen = end;
+       }
        const r = range.getBoundingClientRect();
        return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
      }
@@ -812,7 +834,7 @@ test('in spread view a passage over both pages becomes one highlight a page, lin
     const [last] = await eventually(
       () =>
         reader.run(
-          `const spans = [...document.querySelectorAll('#pageHost .page-text[data-page="2"] .textLayer span')].filter((s) => s.textContent.trim());
+          `const spans = [...document.querySelectorAll('#pageHost .page-text[data-page="2"] .textLayer span:not(.glyph)')].filter((s) => s.textContent.trim());
            if (spans.length === 0) return null;
            const r = spans[spans.length - 1].getBoundingClientRect();
            return [{ left: r.left, top: r.top, bottom: r.bottom }];`,

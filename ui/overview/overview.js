@@ -8,6 +8,7 @@ import { el } from '../base/dom.js';
 import { hasDocument, pageCount, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
 import { docState } from '../store/store.js';
+import { documentMarks } from '../marks/mark-store.js';
 import { useDocument } from '../document/doc-lifetime.js';
 import { labelOf, rangeText } from '../document/page-labels.js';
 import { shownPageSize } from '../surface/draw.js';
@@ -59,7 +60,7 @@ let look = null;
 let selected = 0;
 // Where the reader was when the overview opened: Escape leaves it there.
 let left = null;
-// Pages that carry a small sign of their own (see signPages).
+// Pages that carry a small sign: they hold highlights.
 let signed = new Set();
 const cells = new Map();
 let renderPending = false;
@@ -82,15 +83,8 @@ const store = createThumbStore({
 
 export const overviewOpen = () => open;
 
-/**
- * Pages that carry a small sign in the overview (highlighted pages, once the
- * reader marks them): a set of page numbers; an empty set takes the signs away.
- */
-// eslint-disable-next-line import-x/no-unused-modules -- waits for the highlights, which will call it
-export function signPages(pages) {
-  signed = new Set(pages);
-  if (open) rebuildCells();
-}
+// Pages holding one of the reader's highlights (found in this version of the file).
+const markedPages = () => new Set(documentMarks().flatMap((mark) => (mark.lost ? [] : [mark.page])));
 
 async function drawPicture(n, { boxWidth, boxHeight, night }) {
   return useDocument(reader.pdfDoc, async (doc) => {
@@ -290,6 +284,7 @@ function placePicture(page, canvas) {
 }
 
 function rebuildCells() {
+  signed = markedPages();
   for (const cell of cells.values()) cell.remove();
   cells.clear();
   renderRows();
