@@ -41,6 +41,9 @@ const COMMANDS = Object.freeze({
   openUrl: 'open_url',
   countryTrace: 'country_trace',
   watchPdf: 'watch_pdf',
+  speechVoices: 'speech_voices',
+  speechSay: 'speech_say',
+  speechStop: 'speech_stop',
 });
 
 const C = COMMANDS;
@@ -94,3 +97,13 @@ export const openUrl = (url) => invoke(C.openUrl, { url });
 export const countryTrace = () => invoke(C.countryTrace);
 /** Watches the file at `path` (the event `pdf-changed`) instead of the one before; "" watches none. */
 export const watchPdf = (path) => invoke(C.watchPdf, { path });
+
+/** The speech service's voices, { voices: [{ name, language }] }; rejects when there is no service. */
+export const speechVoices = () => invoke(C.speechVoices);
+/**
+ * Queues one sentence: { text, mark, voice?, language?, speed? } → { message }.
+ * Its reports come as the event `speech` { kind, message, mark? }.
+ */
+export const speechSay = (sentence) => invoke(C.speechSay, sentence);
+/** Drops what is being spoken and what waits. */
+export const speechStop = () => invoke(C.speechStop);
