@@ -19,7 +19,7 @@ const FLOORS = [
   ['surface'],
   ['zone', 'hints', 'theme'],
   ['turn', 'text', 'view'],
-  ['panels', 'recents', 'window'],
+  ['panels', 'recents', 'window', 'speech'],
   ['open'],
   ['app'],
 ];
