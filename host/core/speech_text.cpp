@@ -27,11 +27,14 @@ void append_escaped(std::string& out, const std::string& text) {
 
 }  // namespace
 
-std::string sentence_ssml(const std::string& mark, const std::string& text) {
-  std::string out = "<speak><s><mark name=\"";
-  append_escaped(out, mark);
-  out += "\"/>";
-  append_escaped(out, text);
+std::string sentence_ssml(const std::vector<MarkedText>& pieces) {
+  std::string out = "<speak><s>";
+  for (const auto& piece : pieces) {
+    out += "<mark name=\"";
+    append_escaped(out, piece.mark);
+    out += "\"/>";
+    append_escaped(out, piece.text);
+  }
   out += "</s></speak>";
   return out;
 }

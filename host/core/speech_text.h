@@ -10,10 +10,17 @@
 
 namespace lirrow {
 
-// One sentence as SSML: `<speak><s><mark name="…"/>text</s></speak>`. The mark
-// stands at the sentence's start: this service drops a mark placed right after
-// a full stop. Text is escaped; characters XML cannot hold become spaces.
-std::string sentence_ssml(const std::string& mark, const std::string& text);
+// A piece of a sentence and the mark reported when the voice reaches it.
+struct MarkedText {
+  std::string mark;
+  std::string text;
+};
+
+// One sentence as SSML, `<speak><s><mark name="…"/>text<mark name="…"/>more</s></speak>`:
+// a mark at the start of each piece (a sentence running onto the next page is
+// two). Marks stand at starts: this service drops a mark placed right after a
+// full stop. Text is escaped; characters XML cannot hold become spaces.
+std::string sentence_ssml(const std::vector<MarkedText>& pieces);
 
 struct ServiceVoice {
   std::string name;

@@ -153,7 +153,10 @@ Reply say(Speech& s, const Json& a) {
     drop_connection(s);
     return Reply::failure("the voice could not be set");
   }
-  std::string ssml = sentence_ssml(a["mark"].get<std::string>(), a["text"].get<std::string>());
+  std::vector<MarkedText> pieces;
+  for (const auto& part : a["parts"])
+    pieces.push_back({part["mark"].get<std::string>(), part["text"].get<std::string>()});
+  std::string ssml = sentence_ssml(pieces);
   int message = spd_say(c, SPD_TEXT, ssml.c_str());
   if (message < 0) {
     // A broken connection: the next call makes a new one.
@@ -176,12 +179,12 @@ void register_speech(Shell& shell) {
   // service is unavailable (the page then speaks with the web view's voices).
   shell.commands.add_sync(
       "speech_voices", {}, [](const Json&) { return list_voices(speech()); }, Lane::Speech);
-  // `speech_say {text, mark, voice?, language?, speed?}` → {message}: queued
-  // after what is being spoken; `mark` is reported when the voice reaches it.
+  // `speech_say {parts: [{mark, text}], voice?, language?, speed?}` →
+  // {message}: one sentence, queued after what is being spoken; each part's
+  // mark is reported when the voice reaches it.
   shell.commands.add_sync(
       "speech_say",
-      {{"text", ArgType::Text},
-       {"mark", ArgType::Text},
+      {array_of("parts", object_with("", {{"mark", ArgType::Text}, {"text", ArgType::Text}})),
        {"voice", ArgType::Text, false},
        {"language", ArgType::Text, false},
        {"speed", ArgType::Number, false}},

@@ -16,7 +16,13 @@ TEST(SentenceSsml, MarksTheStartAndEscapesText) {
        "<speak><s><mark name=\"s3\"/>bell  and  nul end</s></speak>"},
       {"s4", "Été à Noël\tnext\nline", "<speak><s><mark name=\"s4\"/>Été à Noël\tnext\nline</s></speak>"},
   };
-  for (const auto& c : cases) EXPECT_EQ(sentence_ssml(c.mark, c.text), c.expected) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(sentence_ssml({{c.mark, c.text}}), c.expected) << c.text;
+}
+
+TEST(SentenceSsml, MarksEachPieceOfASentenceAcrossPages) {
+  EXPECT_EQ(sentence_ssml({{"4:0", "It runs to the sea"}, {"4:1", "shore & back."}}),
+            "<speak><s><mark name=\"4:0\"/>It runs to the sea<mark name=\"4:1\"/>shore &amp; back.</s></speak>");
+  EXPECT_EQ(sentence_ssml({}), "<speak><s></s></speak>");
 }
 
 TEST(VoiceList, KeepsOneEntryAVoiceSortedByLanguage) {

@@ -154,6 +154,13 @@ const INVENTORY = [
   ['recentBox', null, [], ['closed']],
   ['recentList', null, [], []],
   ['pageIndicator', null, [], ['fade-out']],
+  ['speechBar', null, ['speech-bar'], ['closed']],
+  ['btnSpeechPrev', 'button', ['bar-btn', 'speech-btn'], []],
+  ['btnSpeechPlay', 'button', ['bar-btn', 'speech-btn'], []],
+  ['btnSpeechNext', 'button', ['bar-btn', 'speech-btn'], []],
+  ['speechSpeed', 'select', ['speech-select'], []],
+  ['speechVoice', 'select', ['speech-select', 'speech-voice'], []],
+  ['btnSpeechClose', 'button', ['bar-btn', 'speech-btn'], []],
   ['shortcutHints', null, [], ['closed']],
   ['edgeHintLeft', 'aside', ['edge-hint', 'edge-hint-left'], []],
   ['edgeHintRight', 'aside', ['edge-hint', 'edge-hint-right'], []],
@@ -198,6 +205,8 @@ const STARTS_EMPTY = [
   'pageHost',
   'recentList',
   'pageIndicator',
+  'speechSpeed',
+  'speechVoice',
   'outlineList',
   'bookmarkList',
   'jumpTotal',
@@ -276,6 +285,7 @@ const MARKINGS = [
   ['hintOverlay', 'data-i18n', 'hintRowMonitor'],
   ['hintOverlay', 'data-i18n', 'hintRowFullscreen'],
   ['hintOverlay', 'data-i18n', 'hintRowNight'],
+  ['hintOverlay', 'data-i18n', 'hintRowRead'],
   ['hintOverlay', 'data-i18n', 'hintRowEsc'],
   ['hintOverlay', 'data-i18n', 'hintOverlayFoot'],
   ['outlinePanel', 'data-i18n', 'outlineHeader'],
@@ -305,6 +315,17 @@ const MARKINGS = [
   ['btnPasswordOpen', 'data-i18n', 'passwordOpen'],
   ['btnPasswordCancel', 'data-i18n', 'passwordCancel'],
   ['dropMask', 'data-i18n', 'dropHint'],
+  ['speechBar', 'data-i18n', 'speechBarLabel@aria-label'],
+  ['btnSpeechPrev', 'data-i18n', 'speechPrev@aria-label'],
+  ['btnSpeechPrev', 'data-i18n-title', 'speechPrev'],
+  ['btnSpeechNext', 'data-i18n', 'speechNext@aria-label'],
+  ['btnSpeechNext', 'data-i18n-title', 'speechNext'],
+  ['speechSpeed', 'data-i18n', 'speechSpeed@aria-label'],
+  ['speechSpeed', 'data-i18n-title', 'speechSpeed'],
+  ['speechVoice', 'data-i18n', 'speechVoice@aria-label'],
+  ['speechVoice', 'data-i18n-title', 'speechVoice'],
+  ['btnSpeechClose', 'data-i18n', 'speechClose@aria-label'],
+  ['btnSpeechClose', 'data-i18n-title', 'speechClose'],
 ];
 
 const OVERLAY_ROWS = [
@@ -321,6 +342,7 @@ const OVERLAY_ROWS = [
   [['Ctrl+1', 'Ctrl+2'], 'hintRowMonitor'],
   [['F11'], 'hintRowFullscreen'],
   [['N'], 'hintRowNight'],
+  [['A'], 'hintRowRead'],
   [['Esc'], 'hintRowEsc'],
 ];
 
@@ -629,6 +651,8 @@ const RUNTIME_CLASSES = new Set([
   'page-link',
   'note-layer',
   'page-note',
+  'speech-marks',
+  'speech-mark',
 ]);
 
 describe('style sheet', () => {

@@ -57,6 +57,7 @@ const LETTERS = new Map([
   ['t', 'direction'],
   ['c', 'crop'],
   ['n', 'night'],
+  ['a', 'readAloud'],
 ]);
 
 const findStep = (shiftKey) => (shiftKey ? 'findPrev' : 'findNext');
@@ -99,7 +100,7 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
  * What a key press on the document asks for, tested in a fixed order: keys
  * typed into the jump, find or language-request fields, then the shortcut
  * table (Ctrl+O, Ctrl+G, Ctrl+F, Ctrl+C, Ctrl+A, Ctrl+0, Ctrl+1, Ctrl+2, F11,
- * F3, Shift+F3, Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, Space),
+ * F3, Shift+F3, Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, A, Space),
  * then, with a document open, Escape. `field` is the id of the focused
  * element. Returns `{ action, suppress }` (suppress: the key's default is
  * prevented), or null when the key means nothing here.

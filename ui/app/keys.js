@@ -16,6 +16,7 @@ import { moveToPrimaryMonitor, moveToSecondaryMonitor } from '../window/monitors
 import { cycleRotation, toggleFullscreen } from '../window/rotation.js';
 import { setZoom } from '../view/zoom.js';
 import { toggleNight } from '../theme/night.js';
+import { toggleReading } from '../speech/read-aloud.js';
 import { clearPartZoom, togglePartZoom } from '../zone/zone-zoom.js';
 import { closeFind, findOpen, openFind, stepFind } from '../text/find.js';
 import { goBack, goForward } from '../text/history.js';
@@ -92,6 +93,7 @@ const READER_ACTIONS = {
   secondaryDisplay: moveToSecondaryMonitor,
   spread: toggleSpread,
   night: toggleNight,
+  readAloud: toggleReading,
   hintOverlay: toggleHintOverlay,
   jumpGo: jumpToTypedPage,
   jumpClose: closeJumpBox,

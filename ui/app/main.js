@@ -42,6 +42,7 @@ import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
 import { bindFind } from '../text/find.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
 import { leaveWithoutText, textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
+import { bindSpeechBar } from '../speech/speech-bar.js';
 import './test-surface.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
@@ -127,6 +128,7 @@ function registerListeners() {
   bindFind();
   bindSelection();
   bindBarOverflow();
+  bindSpeechBar();
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);
   bindPasswordBox();

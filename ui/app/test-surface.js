@@ -25,6 +25,9 @@
 //                          a benchmark cut a text across pieces.
 //   createStore(options)   a store of its own over the real bridge, whose load and
 //                          write a benchmark times without the live one's traffic.
+//   speechLog()            what reading aloud read, as it read it: the sentences
+//                          with their pages and voice, pauses, stops, errors.
+//   speechMarks()          the sentence's mark on screen: its pages and boxes.
 import { SAVE_PIECE_BYTES, saveData } from '../base/bridge.js';
 import { reader } from '../base/reader.js';
 import { PDF_OPTIONS } from '../document/pdf-loader.js';
@@ -34,6 +37,8 @@ import { bumpGeneration, renderGeneration } from '../surface/picture-cache.js';
 import { detectPreSpread } from '../view/pre-spread.js';
 import { createStore, store } from '../store/store.js';
 import { drawCurlFrame, rollRadius } from '../turn/curl-frame.js';
+import { speechLog } from '../speech/read-aloud.js';
+import { shownMarks } from '../speech/sentence-mark.js';
 
 const surface = Object.freeze({
   flushStore: () => store.flush(),
@@ -50,6 +55,8 @@ const surface = Object.freeze({
   saveStoreText: (text) => saveData(text),
   savePieceBytes: SAVE_PIECE_BYTES,
   createStore: (options) => createStore(options),
+  speechLog: () => speechLog(),
+  speechMarks: () => shownMarks(),
 });
 
 if (navigator.webdriver) globalThis.lirrowTest = surface;

@@ -101,8 +101,9 @@ export const watchPdf = (path) => invoke(C.watchPdf, { path });
 /** The speech service's voices, { voices: [{ name, language }] }; rejects when there is no service. */
 export const speechVoices = () => invoke(C.speechVoices);
 /**
- * Queues one sentence: { text, mark, voice?, language?, speed? } → { message }.
- * Its reports come as the event `speech` { kind, message, mark? }.
+ * Queues one sentence: { parts: [{ mark, text }], voice?, language?, speed? }
+ * → { message }. Its reports come as the event `speech` { kind, message, mark? },
+ * a mark as the voice reaches its part.
  */
 export const speechSay = (sentence) => invoke(C.speechSay, sentence);
 /** Drops what is being spoken and what waits. */

@@ -18,7 +18,7 @@ const MARKER = /^[\s\d*†‡§¶a-z,]{1,4}$/;
 const SUPERSCRIPTS = /[\u00B9\u00B2\u00B3\u2070-\u2079]+/g;
 // Smaller lines that start a caption, or a footnote (its number or sign first).
 const CAPTION_WORD = /^(?:fig(?:ure)?|figs|table|tab|abb|tableau|tabla|figura|plate|chart)\.?\s*\d/i;
-const NOTE_START = /^(?:\d{1,3}|[*†‡§])\s*\S/;
+const NOTE_START = /^((?:\d{1,3}|[*†‡§])\s*)\S/;
 
 // A caption at the body's size still names its figure or table first.
 const CAPTION_START = /^(?:fig(?:ure)?|table|tableau|tabla|figura)\.?\s*\d+[.:]/i;
@@ -125,8 +125,8 @@ function readingOrder(lines, width) {
 /**
  * The lines of page `index` of `pages` ([{ n, width, height, items }], the
  * page with its neighbours) as they should be read: [{ page, text, parts:
- * [{ item, str }], aside }], `aside` 'caption' or 'note' for the lines of
- * captions and footnotes, else null.
+ * [{ item, str }], aside, heading }], `aside` 'caption' or 'note' for the
+ * lines of captions and footnotes, else null; `heading` for larger lines.
  */
 export function readingLines(pages, index) {
   const page = pages[index];
@@ -136,7 +136,8 @@ export function readingLines(pages, index) {
     .filter((i) => i >= 0 && i < pages.length)
     .map((i) => linesOf[i]);
   const lines = linesOf[index].filter((line) => !repeatsOn(line, others, page.height) && dropMarkers(line));
-  const body = bodySize(lines);
+  // The body's size over the neighbours too: a page of notes or captions is no body.
+  const body = bodySize(linesOf.flat());
   let aside = null;
   let asideSize = 0;
   return readingOrder(lines, page.width).map((line) => {
@@ -157,6 +158,9 @@ export function readingLines(pages, index) {
       text,
       aside,
       startsAside,
+      heading: !aside && line.size > body * 1.15,
+      // A footnote's own number or sign is its marker, not read either.
+      lead: note ? NOTE_START.exec(text)[1].length : 0,
     };
   });
 }
@@ -165,12 +169,22 @@ export function readingLines(pages, index) {
 // hyphenated at the end of what is there, else with a space.
 function appendLine(into, line) {
   let first = true;
+  let lead = line.lead ?? 0;
   for (const part of line.parts) {
     let str = part.str;
     let skip = 0;
-    if (first) {
-      skip = str.length - str.trimStart().length;
+    if (lead > 0) {
+      // The line's text was trimmed before its lead was measured.
+      const spaces = str.length - str.trimStart().length;
+      skip = Math.min(str.length, spaces + lead);
+      lead -= skip - spaces;
       str = str.slice(skip);
+      if (!str) continue;
+    }
+    if (first) {
+      const more = str.length - str.trimStart().length;
+      skip += more;
+      str = str.slice(more);
       if (!str) continue;
       first = false;
       if (/\p{L}[-\u00AD]$/u.test(into.text) && /^\p{Ll}/u.test(str)) {
@@ -202,9 +216,16 @@ export function joinLines(lines, { skipCaptions = false } = {}) {
   const prose = { text: '', origins: [] };
   const asides = [];
   let aside = null;
+  let afterHeading = false;
   for (const line of lines) {
     if (!line.aside) {
       aside = null;
+      // A heading stands alone: a line break ends what comes before it and it.
+      if ((line.heading || afterHeading) && prose.text && !prose.text.endsWith('\n')) {
+        prose.text += '\n';
+        prose.origins.push(null);
+      }
+      afterHeading = line.heading;
       appendLine(prose, line);
       continue;
     }

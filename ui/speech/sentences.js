@@ -112,8 +112,9 @@ const abbreviationsFor = (language) => {
 };
 
 // An end: the marks, closing quotes or brackets after them, then space (which
-// the full stops of Chinese and Japanese go without).
-const END = /(?:([.!?…]+)["'”’»)\]]*(?:\s+|$))|(?:([。！？]+)\s*)/gu;
+// the full stops of Chinese and Japanese go without); or a line break, which
+// the prepared text holds only after and before a heading.
+const END = /(?:([.!?…]*)["'”’»)\]]*(?:\s*\n\s*))|(?:([.!?…]+)["'”’»)\]]*(?:\s+|$))|(?:([。！？]+)\s*)/gu;
 // What may start the next sentence: a capital, a digit, an opening quote or bracket.
 const STARTS_SENTENCE = /^[\s"'“‘«([¿¡]*[\p{Lu}\p{Lo}\d]/u;
 
@@ -123,8 +124,8 @@ function wordBefore(text, at) {
 }
 
 function endsHere(text, match, abbreviations) {
-  if (match[2]) return true;
-  const marks = match[1];
+  if (match[0].includes('\n') || match[3]) return true;
+  const marks = match[2];
   const after = match.index + match[0].length;
   if (after >= text.length) return true;
   if (!STARTS_SENTENCE.test(text.slice(after))) return false;

@@ -9,9 +9,11 @@ import { spreadActive } from './spread.js';
 
 // Lowest first. 'picture': the page pictures (two while a slide runs);
 // 'band': zone zoom's wrapper of its section; 'text': each shown page's text
-// region (text layer, find marks, links); 'ribbon': the bookmark ribbons;
-// 'turn': the curl's overlay.
-const LAYER_ORDER = ['picture', 'band', 'text', 'ribbon', 'turn'];
+// region (text layer, find marks, links); 'speech': the mark of the sentence
+// read aloud; 'ribbon': the bookmark ribbons; 'turn': the curl's overlay.
+const LAYER_ORDER = ['picture', 'band', 'text', 'speech', 'ribbon', 'turn'];
+// Layers over the page's text, which in zone zoom lie in the band with it.
+const IN_BAND = new Set(['text', 'speech']);
 const BAND_CLASSES = ['part-top', 'part-middle', 'part-bottom'];
 
 const host = () => el('pageHost');
@@ -36,15 +38,17 @@ export function sizeHostTo(picture) {
 
 /**
  * Lays `elements` over the view as the layer `name`, above the layers before
- * it in the order and below those after it. In zone zoom, the text lies in
- * the band with its section.
+ * it in the order and below those after it. In zone zoom, the text and the
+ * sentence's mark lie in the band with its section.
  */
 export function addLayer(name, ...elements) {
   const rank = rankOf(name);
   for (const element of elements) element.dataset.layer = name;
   const band = shownBand();
-  if (band && name === 'text') {
-    band.append(...elements);
+  if (band && IN_BAND.has(name)) {
+    const above = [...band.children].find((child) => child.dataset.layer && rankOf(child.dataset.layer) > rank);
+    if (above) above.before(...elements);
+    else band.append(...elements);
     return;
   }
   const above = [...host().children].find((child) => rankOf(child.dataset.layer ?? 'picture') > rank);

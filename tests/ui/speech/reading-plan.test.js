@@ -28,7 +28,8 @@ test('what is read of pages, as a listener should hear it', () => {
         ]),
       ],
       expected: [
-        'A title across the page Left column first line.',
+        'A title across the page',
+        'Left column first line.',
         'Left column second line.',
         'Right column first line.',
         'Right column second line.',
@@ -103,20 +104,23 @@ test('captions left out when asked, a footnote after its sentence', () => {
     page(1, [
       ['The delta grows', 60, 700],
       ['Table 1. Depths of the delta.', 60, 600, 8],
-      ['every year.', 60, 500],
+      ['every year. The river is very wide and deep here,', 60, 500],
+      ['and it is slow all the way down to the open sea.', 60, 486],
       ['1 Measured in 1990 by the', 60, 80, 8],
       ['survey of the river.', 60, 70, 8],
     ]),
   ];
   assert.deepEqual(texts(pages, { skipCaptions: true }), [
     'The delta grows every year.',
-    '1 Measured in 1990 by the survey of the river.',
+    'The river is very wide and deep here, and it is slow all the way down to the open sea.',
+    'Measured in 1990 by the survey of the river.',
   ]);
   assert.deepEqual(texts(pages), [
     'The delta grows every year.',
     'Table 1.',
     'Depths of the delta.',
-    '1 Measured in 1990 by the survey of the river.',
+    'The river is very wide and deep here, and it is slow all the way down to the open sea.',
+    'Measured in 1990 by the survey of the river.',
   ]);
 });
 
