@@ -29,6 +29,7 @@ const state = {
   active: false, // the bar is up: reading or paused
   playing: false,
   engine: null,
+  serviceRead: false, // the service read a sentence since this start
   voice: null, // { name, language, speed }
   voices: [],
   doc: null,
@@ -139,6 +140,7 @@ function speakCurrent() {
     onPart(index) {
       if (state.sentences[state.index] !== sentence || !state.playing) return;
       const page = sentence.parts[index]?.page ?? sentence.page;
+      if (engine === serviceEngine) state.serviceRead = true;
       if (index === 0) {
         markSentence(sentence.pieces);
         note({ kind: 'sentence', text: sentence.text, page, engine: engine.name });
@@ -150,7 +152,11 @@ function speakCurrent() {
       advance(1);
     },
     onFail(error) {
-      if (state.sentences[state.index] === sentence && state.playing) fail(error);
+      if (state.sentences[state.index] !== sentence || !state.playing) return;
+      if (engine === serviceEngine && !state.serviceRead) {
+        console.info('speech service unavailable', error);
+        fallBack().catch(fail);
+      } else fail(error);
     },
   });
 }
@@ -173,19 +179,50 @@ async function advance(step) {
   speakCurrent();
 }
 
-// The service's voices, else the web view's (said once).
-async function chooseEngine() {
-  try {
-    const voices = await serviceEngine.voices();
-    return { engine: serviceEngine, voices };
-  } catch (error) {
-    console.info('speech service unavailable', error);
-    if (!state.told) {
-      state.told = true;
-      showToast(t('speechFallback'), 9000);
-    }
-    return { engine: webEngine, voices: await webEngine.voices() };
+// The voices of an engine, listed once a session: the service's long list
+// takes about a second, so the first sentence does not wait for it.
+const voiceLists = new Map(); // engine → promise of [{ name, language }]
+const voicesOf = (engine) => {
+  if (!voiceLists.has(engine))
+    voiceLists.set(
+      engine,
+      engine.voices().catch((error) => {
+        voiceLists.delete(engine);
+        throw error;
+      }),
+    );
+  return voiceLists.get(engine);
+};
+
+// The voice for the book's language: the reader's choice, else the one picked
+// from the list; until the list is in, the service's own for the language.
+function setVoice(language, voices) {
+  const chosen = store.data.settings?.speechVoices?.[voiceKey(language)] ?? null;
+  const name = pickVoice(voices, language, chosen)?.name ?? (voices.length ? null : chosen);
+  state.voices = voices;
+  state.voice = { name, language, speed: state.voice?.speed ?? speechSpeed() };
+  note({ kind: 'voice', voice: name, language, engine: state.engine.name });
+  changed();
+}
+
+function listVoices(engine, language) {
+  voicesOf(engine)
+    .then((voices) => {
+      if (state.engine === engine && state.voice?.language === language) setVoice(language, voices);
+    })
+    .catch((error) => console.info('no voice list', error));
+}
+
+// The service failed before it read anything this session: the web view's voices read instead (said once).
+async function fallBack() {
+  if (!state.told) {
+    state.told = true;
+    showToast(t('speechFallback'), 9000);
   }
+  state.engine = webEngine;
+  setVoice(state.voice.language, await voicesOf(webEngine).catch(() => []));
+  note({ kind: 'start', engine: webEngine.name, voice: state.voice.name, language: state.voice.language });
+  speakCurrent();
 }
 
 async function documentLanguage(doc) {
@@ -207,13 +244,14 @@ async function begin() {
   state.doc = doc;
   state.sentences = [];
   state.index = 0;
-  const [{ engine, voices }, language] = await Promise.all([chooseEngine(), documentLanguage(doc)]);
+  state.serviceRead = false;
+  const language = await documentLanguage(doc);
   if (doc !== reader.pdfDoc || !state.active) return;
-  const chosen = store.data.settings?.speechVoices?.[voiceKey(language)] ?? null;
-  state.engine = engine;
-  state.voices = voices;
-  state.voice = { name: pickVoice(voices, language, chosen)?.name ?? null, language, speed: speechSpeed() };
-  note({ kind: 'start', engine: engine.name, voice: state.voice.name, language });
+  // The service is tried at each start: it may have come back since.
+  state.engine = serviceEngine;
+  state.voice = null;
+  setVoice(language, []);
+  note({ kind: 'start', engine: serviceEngine.name, voice: state.voice.name, language });
   const resume = resumeAt.get(reader.docId);
   const onScreen = visiblePages();
   const from = resume && onScreen.includes(resume.page) ? resume.page : (onScreen[0] ?? reader.currentPage);
@@ -230,6 +268,7 @@ async function begin() {
     state.index = Math.max(0, at);
   }
   speakCurrent();
+  listVoices(serviceEngine, language);
 }
 
 /** A starts reading, pauses it, or goes on. */

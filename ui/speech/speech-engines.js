@@ -24,9 +24,9 @@ function settle(kind) {
   if (kind === 'end') handlers?.onEnd();
 }
 
-function onReport({ kind, message, mark }) {
+function onReport({ payload: { kind, message, mark } }) {
   if (!current || current.message === null) {
-    early.push({ kind, message, mark });
+    early.push({ payload: { kind, message, mark } });
     return;
   }
   if (message !== current.message) return;
@@ -46,6 +46,8 @@ export const serviceEngine = Object.freeze({
     return voices;
   },
   async speak(parts, voice, handlers) {
+    if (!listening) listening = listen('speech', onReport);
+    await listening;
     const tag = `${Date.now().toString(36)}`;
     current = { message: null, handlers, timer: 0 };
     const mine = current;
@@ -131,18 +133,17 @@ export const webEngine = Object.freeze({
     if (chosen) utterance.voice = chosen;
     const mine = { utterance, timers: [], handlers };
     webCurrent = mine;
-    // Without boundary events, a later part's start is estimated from its share of the text.
+    // Without boundary events (and without a start report where no sound
+    // device answers), the parts are marked by the time their share of the
+    // text should take from now.
     const bound = sentenceBoundMs(text, voice.speed);
     const perChar = 60 / Math.max(0.5, voice.speed);
-    utterance.onstart = () => {
-      if (webCurrent !== mine) return;
-      let before = 0;
-      parts.forEach((part, index) => {
-        if (index === 0) handlers.onPart(0);
-        else mine.timers.push(setTimeout(() => webCurrent === mine && handlers.onPart(index), before * perChar));
-        before += part.text.length;
-      });
-    };
+    let before = 0;
+    parts.forEach((part, index) => {
+      const at = before * perChar;
+      mine.timers.push(setTimeout(() => webCurrent === mine && handlers.onPart(index), at));
+      before += part.text.length;
+    });
     utterance.onend = () => webSettle(mine, 'end');
     utterance.onerror = (event) => {
       if (event.error === 'interrupted' || event.error === 'canceled') return;

@@ -50,20 +50,40 @@ export function readingLanguage({ documentLanguage, sampleText, interfaceLanguag
 }
 
 const primary = (tag) => (tag ?? '').toLowerCase().split(/[-_]/)[0];
+// Voices name some languages otherwise: espeak-ng's Chinese is Mandarin
+// (cmn) or Cantonese (yue).
+const SPOKEN_AS = { zh: ['zh', 'cmn', 'yue'] };
+// Where a book says only its language, the variety the speech service reads
+// it with before its voices are listed: the same voice from the first sentence on.
+const USUAL_VARIETY = {
+  en: 'en-gb',
+  fr: 'fr-fr',
+  es: 'es',
+  pt: 'pt',
+  zh: 'cmn',
+  ar: 'ar',
+  ru: 'ru',
+  hi: 'hi',
+  bn: 'bn',
+  ur: 'ur',
+};
 
 /**
  * The voice for `language` among `voices` ([{ name, language }]): `chosen`
  * (the reader's earlier choice for this language) while it speaks it, else
- * the voice of exactly that tag, else the first of that language; null when
- * none speaks it.
+ * the voice of exactly that tag, else the language's usual variety, else the
+ * first of that language; null when none speaks it.
  */
 export function pickVoice(voices, language, chosen = null) {
   const wanted = primary(language);
-  const speaks = voices.filter((voice) => primary(voice.language) === wanted);
+  const names = SPOKEN_AS[wanted] ?? [wanted];
+  const speaks = voices.filter((voice) => names.includes(primary(voice.language)));
+  const tagged = (tag) => speaks.find((voice) => voice.language.toLowerCase() === tag);
   return (
     speaks.find((voice) => voice.name === chosen) ??
-    speaks.find((voice) => voice.language.toLowerCase() === language.toLowerCase()) ??
-    speaks.find((voice) => voice.language.toLowerCase() === wanted) ??
+    tagged(language.toLowerCase()) ??
+    tagged(USUAL_VARIETY[wanted]) ??
+    tagged(wanted) ??
     speaks[0] ??
     null
   );
