@@ -194,6 +194,31 @@ test('a French book is read with a French voice; A pauses and goes on; a click r
   );
 });
 
+test('another document stops reading; back on the book, A goes on from the sentence it stopped at', async () => {
+  await withSpeech((service) =>
+    withReader({ args: [fixture('spoken-book.pdf')], env: service.env }, async (reader) => {
+      await waitForView(reader, 'spoken-book.pdf', '1 / 4');
+      await pressKeys(reader, ['a']);
+      const stoppedAt = SPOKEN_SENTENCES[2];
+      await waitForSentence(reader, stoppedAt, 30000);
+      await reader.run('return lirrowTest.openPath(args.path);', { path: fixture('livre-lu.pdf') });
+      await waitForView(reader, 'livre-lu.pdf', '1 / 2');
+      await eventually(async () => (await log(reader)).at(-1).kind === 'stop', 5000, 'reading stopped');
+      assert.equal(await reader.run("return document.getElementById('speechBar').classList.contains('closed');"), true);
+      assert.deepEqual(await reader.run('return lirrowTest.speechMarks();'), []);
+      const heardBefore = (await spoken(reader)).length;
+      await reader.run('return lirrowTest.openPath(args.path);', { path: fixture('spoken-book.pdf') });
+      await waitForView(reader, 'spoken-book.pdf', '1 / 4');
+      await pressKeys(reader, ['a']);
+      const next = await eventually(async () => (await spoken(reader))[heardBefore], 20000, 'reading again');
+      // The sentence being read when the other document came (the one waited for, or the next if it had just ended).
+      const lastRead = (await spoken(reader))[heardBefore - 1];
+      assert.equal(next.text, lastRead.text);
+      assert.ok(SPOKEN_SENTENCES.indexOf(lastRead.text) >= SPOKEN_SENTENCES.indexOf(stoppedAt));
+    }),
+  );
+});
+
 test('without the speech service the web view reads, and says once what to install', async () => {
   await withReader({ args: [fixture('livre-lu.pdf')], env: absentSpeechService() }, async (reader) => {
     await waitForView(reader, 'livre-lu.pdf', '1 / 2');
