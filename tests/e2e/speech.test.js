@@ -242,3 +242,18 @@ test('without the speech service the web view reads, and says once what to insta
     assert.equal((await toasts(reader)).filter((text) => text.includes('speech-dispatcher-espeak-ng')).length, 1);
   });
 });
+
+test('a document without text says so, and reading does not start', async () => {
+  await withReader({ args: [fixture('no-text.pdf')], env: absentSpeechService() }, async (reader) => {
+    await waitForView(reader, 'no-text.pdf', '1 / 2');
+    await recordToasts(reader);
+    await pressKeys(reader, ['a']);
+    await eventually(
+      async () => (await toasts(reader)).includes('Page 1 has no text to read aloud.'),
+      10000,
+      'the page said to have no text',
+    );
+    assert.equal(await reader.run("return document.getElementById('speechBar').classList.contains('closed');"), true);
+    assert.deepEqual(await spoken(reader), []);
+  });
+});
