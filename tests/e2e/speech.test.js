@@ -7,9 +7,11 @@
 // logged (lirrowTest.speechLog). Captures go to /work/captures/speech-*.png.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdir } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { By, Key } from 'selenium-webdriver';
 import { SPOKEN_BOOK, SPOKEN_SENTENCES } from '../fixtures/speech-books.mjs';
 import { clickAt, clickElement, pressKeys } from './input.mjs';
 import { eventually, fixture, recordToasts, toasts, waitForView, withReader } from './reader-helpers.mjs';
@@ -192,6 +194,52 @@ test('a French book is read with a French voice; A pauses and goes on; a click r
       );
     }),
   );
+});
+
+test('the speed and the voice chosen in the bar are remembered for the next start', async () => {
+  const home = await mkdtemp(join(tmpdir(), 'lirrow-speech-home-'));
+  try {
+    await withSpeech(async (service) => {
+      const options = { args: [fixture('livre-lu.pdf')], env: service.env, home };
+      await withReader(options, async (reader) => {
+        await waitForView(reader, 'livre-lu.pdf', '1 / 2');
+        await pressKeys(reader, ['a']);
+        await eventually(
+          async () => (await log(reader)).some((entry) => entry.kind === 'voice' && entry.voice),
+          15000,
+          'the voices listed',
+        );
+        // Typed into the bar's lists as a user does.
+        await reader.driver.findElement(By.id('speechSpeed')).sendKeys('1.5');
+        // The voice before French (France) in the list, sorted by language: French (Switzerland).
+        await reader.driver.findElement(By.id('speechVoice')).sendKeys(Key.ARROW_UP);
+        await eventually(
+          async () =>
+            (await reader.run("return document.getElementById('speechVoice').value;")) === 'French (Switzerland)',
+          5000,
+          'the voice chosen',
+        );
+        await reader.run('return lirrowTest.flushStore();');
+        const { settings } = JSON.parse(await readFile(reader.storePath, 'utf8'));
+        assert.equal(settings.speechSpeed, 1.5);
+        assert.equal(settings.speechVoices.fr, 'French (Switzerland)');
+      });
+      await withReader(options, async (reader) => {
+        await waitForView(reader, 'livre-lu.pdf', '1 / 2');
+        await pressKeys(reader, ['a']);
+        const start = await eventually(
+          async () => (await log(reader)).find((entry) => entry.kind === 'start'),
+          10000,
+          'reading started',
+        );
+        // The remembered voice from the first sentence on, before the voices are listed.
+        assert.equal(start.voice, 'French (Switzerland)');
+        assert.equal(await reader.run("return document.getElementById('speechSpeed').value;"), '1.5');
+      });
+    });
+  } finally {
+    await rm(home, { recursive: true, force: true });
+  }
 });
 
 test('another document stops reading; back on the book, A goes on from the sentence it stopped at', async () => {

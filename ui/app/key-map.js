@@ -32,7 +32,9 @@ export function readerNavFromKey({ key, code, ctrlKey, altKey, metaKey }, { rtl 
 const LANG_REQUEST_FIELDS = new Set(['langRequestInput', 'langRequestNote']);
 // The password field: its box takes Enter and Escape itself.
 const PASSWORD_FIELD = 'passwordInput';
-export const TEXT_FIELDS = new Set(['jumpInput', 'findInput', PASSWORD_FIELD, ...LANG_REQUEST_FIELDS]);
+// The reading-aloud bar's lists: their arrows and letters choose in them.
+const SPEECH_LISTS = new Set(['speechSpeed', 'speechVoice']);
+export const TEXT_FIELDS = new Set(['jumpInput', 'findInput', PASSWORD_FIELD, ...LANG_REQUEST_FIELDS, ...SPEECH_LISTS]);
 
 // With Ctrl held, matched on the character (either case) or, for the digits, the keypad key.
 const CTRL_KEYS = [
@@ -64,7 +66,7 @@ const findStep = (shiftKey) => (shiftKey ? 'findPrev' : 'findNext');
 
 // Keys typed into a field: only Enter and Escape (and F3 in the find field) mean something to the reader.
 function fieldKey(field, key, shiftKey) {
-  if (field === PASSWORD_FIELD) return null;
+  if (field === PASSWORD_FIELD || SPEECH_LISTS.has(field)) return null;
   if (LANG_REQUEST_FIELDS.has(field)) {
     if (key === 'Enter' && field === 'langRequestInput') return 'langRequestSend';
     if (key === 'Escape') return 'langRequestClose';

@@ -51,6 +51,8 @@ describe('key dispatch', () => {
   const inNote = { hasDocument: true, field: 'langRequestNote' };
   const inPassword = { hasDocument: true, field: 'passwordInput' };
   const inFind = { hasDocument: true, field: 'findInput' };
+  const inVoices = { hasDocument: true, field: 'speechVoice' };
+  const inSpeeds = { hasDocument: true, field: 'speechSpeed' };
   for (const [event, context, expected] of [
     [{ key: 'o', ctrlKey: true }, none, 'open'],
     [{ key: 'O', ctrlKey: true, shiftKey: true }, doc, 'open'],
@@ -108,6 +110,10 @@ describe('key dispatch', () => {
     [{ key: 'n' }, inPassword, null],
     [{ key: 'Enter' }, inPassword, null],
     [{ key: 'Escape' }, inPassword, null],
+    // The reading-aloud bar's lists take their letters: typing a voice's name rotates nothing.
+    [{ key: 'r' }, inVoices, null],
+    [{ key: 'a' }, inVoices, null],
+    [{ key: 'n' }, inSpeeds, null],
     // Finding, copying and going back over jumps.
     [{ key: 'f', ctrlKey: true }, doc, 'find'],
     [{ key: 'F', ctrlKey: true, shiftKey: true }, doc, 'find'],
