@@ -242,6 +242,35 @@ test('the speed and the voice chosen in the bar are remembered for the next star
   }
 });
 
+test('a speech service that ends mid-book gives a toast, and the next start reads with the web view', async () => {
+  const service = await startSpeechService();
+  try {
+    await withReader({ args: [fixture('spoken-book.pdf')], env: service.env }, async (reader) => {
+      await waitForView(reader, 'spoken-book.pdf', '1 / 4');
+      await recordToasts(reader);
+      await pressKeys(reader, ['a']);
+      await waitForSentence(reader, SPOKEN_SENTENCES[1], 20000);
+      await service.stop();
+      await eventually(
+        async () => (await toasts(reader)).some((text) => text.startsWith('Reading aloud stopped')),
+        30000,
+        'the failure told',
+      );
+      assert.equal(await reader.run("return document.getElementById('speechBar').classList.contains('closed');"), true);
+      assert.ok((await log(reader)).some((entry) => entry.kind === 'error'));
+      await pressKeys(reader, ['a']);
+      const again = await eventually(
+        async () => (await spoken(reader)).find((entry) => entry.engine === 'web'),
+        20000,
+        'read again with the web view',
+      );
+      assert.ok(SPOKEN_SENTENCES.includes(again.text));
+    });
+  } finally {
+    await service.stop();
+  }
+});
+
 test('another document stops reading; back on the book, A goes on from the sentence it stopped at', async () => {
   await withSpeech((service) =>
     withReader({ args: [fixture('spoken-book.pdf')], env: service.env }, async (reader) => {
