@@ -3,7 +3,8 @@
 // back as the page event `speech` {kind, message, mark?}: kind `start`, `mark`,
 // `end`, `cancel`, `pause`, `resume`. The connection is made on the first call
 // (the service may be started for it, which takes a moment), on the speech
-// lane, and made again after a call found it broken.
+// lane, and made again after a call found it broken; the voices are listed
+// over a connection of their own, beside it.
 #include <csignal>
 #include <mutex>
 
@@ -106,15 +107,21 @@ SPDConnection* connection(Speech& s, std::string* error) {
 
 Reply unavailable(const std::string& error) { return Reply::failure("speech service unavailable: " + error); }
 
-Reply list_voices(Speech& s) {
-  std::string error;
-  SPDConnection* c = connection(s, &error);
-  if (!c) return unavailable(error);
-  SPDVoice** voices = spd_list_synthesis_voices(c);
-  if (!voices) {
-    drop_connection(s);
-    return unavailable("no voice list");
+// On a connection of its own: the list of thousands of voice variants takes
+// the service's answer about a second, through which a stop on the reading
+// connection would otherwise wait.
+Reply list_voices() {
+  std::signal(SIGPIPE, SIG_IGN);
+  char* why = nullptr;
+  SPDConnection* c = spd_open2(kAppName, "voices", "main", SPD_MODE_SINGLE, nullptr, 1, &why);
+  if (!c) {
+    std::string error = why ? why : "the speech service cannot be reached";
+    g_free(why);
+    return unavailable(error);
   }
+  SPDVoice** voices = spd_list_synthesis_voices(c);
+  spd_close(c);
+  if (!voices) return unavailable("no voice list");
   std::vector<ServiceVoice> found;
   for (SPDVoice** v = voices; *v; ++v) {
     found.push_back(
@@ -178,7 +185,7 @@ void register_speech(Shell& shell) {
   // `speech_voices` → {voices: [{name, language}]}, or a failure naming why the
   // service is unavailable (the page then speaks with the web view's voices).
   shell.commands.add_sync(
-      "speech_voices", {}, [](const Json&) { return list_voices(speech()); }, Lane::Speech);
+      "speech_voices", {}, [](const Json&) { return list_voices(); }, Lane::Files);
   // `speech_say {parts: [{mark, text}], voice?, language?, speed?}` →
   // {message}: one sentence, queued after what is being spoken; each part's
   // mark is reported when the voice reaches it.
