@@ -140,7 +140,11 @@ function speakCurrent() {
     onPart(index) {
       if (state.sentences[state.index] !== sentence || !state.playing) return;
       const page = sentence.parts[index]?.page ?? sentence.page;
-      if (engine === serviceEngine) state.serviceRead = true;
+      if (engine === serviceEngine && !state.serviceRead) {
+        state.serviceRead = true;
+        // Listed once the voice is heard: the service sends the long list slowly, and the first sentence before it.
+        listVoices(serviceEngine, state.voice.language);
+      }
       if (index === 0) {
         markSentence(sentence.pieces);
         note({ kind: 'sentence', text: sentence.text, page, engine: engine.name });
@@ -268,7 +272,6 @@ async function begin() {
     state.index = Math.max(0, at);
   }
   speakCurrent();
-  listVoices(serviceEngine, language);
 }
 
 /** A starts reading, pauses it, or goes on. */
