@@ -7,12 +7,17 @@ cd "$(dirname "$0")/.."
 DEBIAN_PACKAGES=(
   # build
   build-essential cmake pkg-config libglib2.0-dev-bin
-  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libgtest-dev libqpdf-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libgtest-dev libqpdf-dev libspeechd-dev
+  # run: reading aloud through the speech service and its voices
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   # run: fonts for Latin, CJK, Indic and Arabic scripts
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   # tests: virtual display, session bus, WebDriver, fixtures, screenshots
   xvfb xauth dbus dbus-x11 webkit2gtk-driver xdotool xclip imagemagick libxdamage-dev
   qpdf ghostscript
+  # tests of reading aloud: a sound server with a null sink, which plays in
+  # real time on a machine without a sound card
+  pulseaudio
   # tests and benchmarks of the page's text: the accessibility bus as a screen
   # reader reads it, and the text extractor the find benchmark compares with
   at-spi2-core gir1.2-atspi-2.0 python3-gi poppler-utils

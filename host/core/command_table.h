@@ -83,7 +83,9 @@ enum class TakesText { No, Yes };
 // file), so they run on worker threads and their replies come back to the main
 // loop: the store's commands one at a time, in order (the store file's state is
 // theirs alone), the PDF file commands side by side. Their handlers answer at once.
-enum class Lane { MainLoop, Store, Files };
+// The speech service's commands one at a time, in order (a start may wait for
+// the service to be started, and a stop must not overtake the sentence before it).
+enum class Lane { MainLoop, Store, Files, Speech };
 
 struct Command {
   std::string name;

@@ -11,6 +11,7 @@ void register_all_commands(Shell& shell) {
   register_country_trace(shell);
   register_file_watch(shell);
   register_print_dialog(shell);
+  register_speech(shell);
   register_main_loop_probe(shell);
 }
 

@@ -34,6 +34,8 @@ GThreadPool* pool_for(Lane lane) {
   // what the one before left.
   static GThreadPool* store = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
   static GThreadPool* files = g_thread_pool_new(run_job, nullptr, kFileWorkers, FALSE, nullptr);
+  static GThreadPool* speech = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
+  if (lane == Lane::Speech) return speech;
   return lane == Lane::Store ? store : files;
 }
 

@@ -20,7 +20,7 @@ const FLOORS = [
   ['zone', 'hints', 'theme', 'peek'],
   ['turn', 'text', 'view'],
   ['marks'],
-  ['panels', 'recents', 'window'],
+  ['panels', 'recents', 'window', 'speech'],
   ['overview'],
   ['open'],
   ['app'],

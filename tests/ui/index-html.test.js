@@ -156,6 +156,13 @@ const INVENTORY = [
   ['recentBox', null, [], ['closed']],
   ['recentList', null, [], []],
   ['pageIndicator', null, [], ['fade-out']],
+  ['speechBar', null, ['speech-bar'], ['closed']],
+  ['btnSpeechPrev', 'button', ['bar-btn', 'speech-btn'], []],
+  ['btnSpeechPlay', 'button', ['bar-btn', 'speech-btn'], []],
+  ['btnSpeechNext', 'button', ['bar-btn', 'speech-btn'], []],
+  ['speechSpeed', 'select', ['speech-select'], []],
+  ['speechVoice', 'select', ['speech-select', 'speech-voice'], []],
+  ['btnSpeechClose', 'button', ['bar-btn', 'speech-btn'], []],
   ['shortcutHints', null, [], ['closed']],
   ['edgeHintLeft', 'aside', ['edge-hint', 'edge-hint-left'], []],
   ['edgeHintRight', 'aside', ['edge-hint', 'edge-hint-right'], []],
@@ -219,6 +226,8 @@ const STARTS_EMPTY = [
   'pageHost',
   'recentList',
   'pageIndicator',
+  'speechSpeed',
+  'speechVoice',
   'outlineList',
   'bookmarkList',
   'overviewGrid',
@@ -313,6 +322,7 @@ const MARKINGS = [
   ['hintOverlay', 'data-i18n', 'hintRowFullscreen'],
   ['hintOverlay', 'data-i18n', 'hintRowNight'],
   ['hintOverlay', 'data-i18n', 'hintRowPeek'],
+  ['hintOverlay', 'data-i18n', 'hintRowRead'],
   ['hintOverlay', 'data-i18n', 'hintRowEsc'],
   ['hintOverlay', 'data-i18n', 'hintOverlayFoot'],
   ['overviewTitle', 'data-i18n', 'overviewTitle'],
@@ -357,6 +367,17 @@ const MARKINGS = [
   ['btnDeleteMark', 'data-i18n', 'btnDeleteMark'],
   ['btnMarkBoxClose', 'data-i18n', 'btnDone'],
   ['dropMask', 'data-i18n', 'dropHint'],
+  ['speechBar', 'data-i18n', 'speechBarLabel@aria-label'],
+  ['btnSpeechPrev', 'data-i18n', 'speechPrev@aria-label'],
+  ['btnSpeechPrev', 'data-i18n-title', 'speechPrev'],
+  ['btnSpeechNext', 'data-i18n', 'speechNext@aria-label'],
+  ['btnSpeechNext', 'data-i18n-title', 'speechNext'],
+  ['speechSpeed', 'data-i18n', 'speechSpeed@aria-label'],
+  ['speechSpeed', 'data-i18n-title', 'speechSpeed'],
+  ['speechVoice', 'data-i18n', 'speechVoice@aria-label'],
+  ['speechVoice', 'data-i18n-title', 'speechVoice'],
+  ['btnSpeechClose', 'data-i18n', 'speechClose@aria-label'],
+  ['btnSpeechClose', 'data-i18n-title', 'speechClose'],
 ];
 
 const OVERLAY_ROWS = [
@@ -379,6 +400,7 @@ const OVERLAY_ROWS = [
   [['F11'], 'hintRowFullscreen'],
   [['N'], 'hintRowNight'],
   [['P'], 'hintRowPeek'],
+  [['A'], 'hintRowRead'],
   [['Esc'], 'hintRowEsc'],
 ];
 
@@ -720,6 +742,8 @@ const RUNTIME_CLASSES = new Set([
   'ov-sign',
   'ov-label',
   'current',
+  'speech-marks',
+  'speech-mark',
 ]);
 
 describe('style sheet', () => {

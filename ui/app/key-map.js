@@ -36,6 +36,8 @@ const PASSWORD_FIELD = 'passwordInput';
 const NOTE_FIELD = 'markNoteInput';
 // The highlights panel's search: Escape closes the panel.
 const MARK_SEARCH_FIELD = 'markSearchInput';
+// The reading-aloud bar's lists: their arrows and letters choose in them.
+const SPEECH_LISTS = new Set(['speechSpeed', 'speechVoice']);
 export const TEXT_FIELDS = new Set([
   'jumpInput',
   'findInput',
@@ -43,6 +45,7 @@ export const TEXT_FIELDS = new Set([
   NOTE_FIELD,
   MARK_SEARCH_FIELD,
   ...LANG_REQUEST_FIELDS,
+  ...SPEECH_LISTS,
 ]);
 
 // With Ctrl held, matched on the character (either case) or, for the digits, the keypad key.
@@ -74,6 +77,7 @@ const LETTERS = new Map([
   ['o', 'overview'],
   ['h', 'highlight'],
   ['k', 'marksPanel'],
+  ['a', 'readAloud'],
 ]);
 
 // While the page overview is open, these keys (without Ctrl, Alt or Meta)
@@ -130,7 +134,7 @@ const findStep = (shiftKey) => (shiftKey ? 'findPrev' : 'findNext');
 
 // Keys typed into a field: only Enter and Escape (and F3 in the find field) mean something to the reader.
 function fieldKey(field, key, shiftKey) {
-  if (field === PASSWORD_FIELD) return null;
+  if (field === PASSWORD_FIELD || SPEECH_LISTS.has(field)) return null;
   if (field === NOTE_FIELD) return key === 'Escape' ? 'markBoxClose' : null;
   if (field === MARK_SEARCH_FIELD) return key === 'Escape' ? 'marksPanelClose' : null;
   if (LANG_REQUEST_FIELDS.has(field)) {
@@ -170,7 +174,7 @@ function shortcut({ key, code, ctrlKey, altKey, shiftKey }, hasDocument) {
  * overview is open (`overviewOpen`), its own keys and the few shortcuts that
  * act beside it (the others give `none`), else the shortcut table (Ctrl+O,
  * Ctrl+G, Ctrl+F, Ctrl+P, Ctrl+C, Ctrl+A, Ctrl+Z, Ctrl+0, Ctrl+1, Ctrl+2, F11, F3, Shift+F3,
- * Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, O, P, H, K, Space), then, with a
+ * Alt+Left, Alt+Right, R, B, D, U, M, L, T, C, N, O, P, H, K, A, Space), then, with a
  * document open, Escape. `field` is the id of the focused element. Returns
  * `{ action, suppress }` (suppress: the key's default is prevented), or null
  * when the key means nothing here.

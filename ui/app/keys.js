@@ -16,6 +16,7 @@ import { moveToPrimaryMonitor, moveToSecondaryMonitor } from '../window/monitors
 import { cycleRotation, toggleFullscreen } from '../window/rotation.js';
 import { setZoom } from '../view/zoom.js';
 import { toggleNight } from '../theme/night.js';
+import { toggleReading } from '../speech/read-aloud.js';
 import { clearPartZoom, togglePartZoom } from '../zone/zone-zoom.js';
 import { goBack, goForward } from '../text/history.js';
 import { closeOverview, overviewKey, overviewOpen, toggleOverview } from '../overview/overview.js';
@@ -140,6 +141,7 @@ const READER_ACTIONS = {
   secondaryDisplay: moveToSecondaryMonitor,
   spread: toggleSpread,
   night: toggleNight,
+  readAloud: toggleReading,
   hintOverlay: toggleHintOverlay,
   jumpGo: jumpToTypedPage,
   jumpClose: closeJumpBox,

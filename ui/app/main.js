@@ -55,6 +55,7 @@ import {
 } from '../marks/marks.js';
 import { bindMarksPanel, renderMarksPanel } from '../marks/mark-panel.js';
 import { exportAnnotatedCopy, exportMarkdown } from '../marks/mark-export.js';
+import { bindSpeechBar } from '../speech/speech-bar.js';
 import './test-surface.js';
 
 const launchQueue = createLaunchQueue(openPrepared);
@@ -163,6 +164,7 @@ function registerListeners() {
   el('btnExportPdf').addEventListener('click', () => exportAnnotatedCopy(currentPath()));
   el('btnMarkBoxClose').addEventListener('click', closeMarkBoxAndRedraw);
   bindBarOverflow();
+  bindSpeechBar();
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);
   followFileChanges();

@@ -29,6 +29,9 @@
 //   renderMarksPanel()     fills the highlights panel (a promise): a benchmark times both.
 //   drawnMarks()           the highlight boxes drawn now, each in its page's layer pixels
 //                          with the page's size: they are painted, not elements to measure.
+//   speechLog()            what reading aloud read, as it read it: the sentences
+//                          with their pages and voice, pauses, stops, errors.
+//   speechMarks()          the sentence's mark on screen: its pages and boxes.
 import { SAVE_PIECE_BYTES, saveData } from '../base/bridge.js';
 import { reader } from '../base/reader.js';
 import { PDF_OPTIONS } from '../document/pdf-loader.js';
@@ -41,6 +44,8 @@ import { drawCurlFrame, rollRadius } from '../turn/curl-frame.js';
 import { redrawMarks } from '../marks/marks.js';
 import { drawnMarkBoxes } from '../marks/mark-layer.js';
 import { renderMarksPanel } from '../marks/mark-panel.js';
+import { speechLog } from '../speech/read-aloud.js';
+import { shownMarks } from '../speech/sentence-mark.js';
 
 const surface = Object.freeze({
   flushStore: () => store.flush(),
@@ -60,6 +65,8 @@ const surface = Object.freeze({
   drawMarks: () => redrawMarks(),
   renderMarksPanel: () => renderMarksPanel(),
   drawnMarks: () => drawnMarkBoxes(),
+  speechLog: () => speechLog(),
+  speechMarks: () => shownMarks(),
 });
 
 if (navigator.webdriver) globalThis.lirrowTest = surface;

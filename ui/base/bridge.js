@@ -43,6 +43,9 @@ const COMMANDS = Object.freeze({
   watchPdf: 'watch_pdf',
   printDocument: 'print_document',
   saveExport: 'export_save',
+  speechVoices: 'speech_voices',
+  speechSay: 'speech_say',
+  speechStop: 'speech_stop',
 });
 
 const C = COMMANDS;
@@ -110,3 +113,14 @@ export const printDocument = (path, page, password) =>
  * Resolves to { path } once written, null when the reader cancelled.
  */
 export const saveExport = (options, body) => invoke(C.saveExport, options, body);
+
+/** The speech service's voices, { voices: [{ name, language }] }; rejects when there is no service. */
+export const speechVoices = () => invoke(C.speechVoices);
+/**
+ * Queues one sentence: { parts: [{ mark, text }], voice?, language?, speed? }
+ * → { message }. Its reports come as the event `speech` { kind, message, mark? },
+ * a mark as the voice reaches its part.
+ */
+export const speechSay = (sentence) => invoke(C.speechSay, sentence);
+/** Drops what is being spoken and what waits. */
+export const speechStop = () => invoke(C.speechStop);

@@ -10,12 +10,12 @@ import { spreadActive } from './spread.js';
 // Lowest first. 'picture': the page pictures (two while a slide runs);
 // 'band': zone zoom's wrapper of its section; 'marks': the reader's
 // highlights, beneath the text so that it can still be selected; 'text':
-// each shown page's text region (text layer, find marks, links); 'markers':
-// the highlights' handles and note markers; 'ribbon': the bookmark ribbons;
-// 'turn': the curl's overlay.
-const LAYER_ORDER = ['picture', 'band', 'marks', 'text', 'markers', 'ribbon', 'turn'];
+// each shown page's text region (text layer, find marks, links); 'speech':
+// the mark of the sentence read aloud; 'markers': the highlights' handles and
+// note markers; 'ribbon': the bookmark ribbons; 'turn': the curl's overlay.
+const LAYER_ORDER = ['picture', 'band', 'marks', 'text', 'speech', 'markers', 'ribbon', 'turn'];
 // The layers that follow the page's text: in zone zoom they lie in the band with its section.
-const BAND_LAYERS = new Set(['marks', 'text', 'markers']);
+const BAND_LAYERS = new Set(['marks', 'text', 'speech', 'markers']);
 const BAND_CLASSES = ['part-top', 'part-middle', 'part-bottom'];
 
 const host = () => el('pageHost');
@@ -41,7 +41,7 @@ export function sizeHostTo(picture) {
 /**
  * Lays `elements` over the view as the layer `name`, above the layers before
  * it in the order and below those after it. In zone zoom, the text and the
- * highlights lie in the band with its section.
+ * highlights and the sentence's mark lie in the band with its section.
  */
 export function addLayer(name, ...elements) {
   const rank = rankOf(name);

@@ -53,6 +53,8 @@ describe('key dispatch', () => {
   const inFind = { hasDocument: true, field: 'findInput' };
   const inMarkNote = { hasDocument: true, field: 'markNoteInput' };
   const inMarkSearch = { hasDocument: true, field: 'markSearchInput' };
+  const inVoices = { hasDocument: true, field: 'speechVoice' };
+  const inSpeeds = { hasDocument: true, field: 'speechSpeed' };
   for (const [event, context, expected] of [
     [{ key: 'o', ctrlKey: true }, none, 'open'],
     [{ key: 'O', ctrlKey: true, shiftKey: true }, doc, 'open'],
@@ -94,6 +96,10 @@ describe('key dispatch', () => {
     [{ key: 'o', altKey: true }, doc, null],
     [{ key: 'o' }, inJump, null],
     [{ key: 'o' }, inFind, null],
+    [{ key: 'a' }, doc, 'readAloud'],
+    [{ key: 'A', shiftKey: true }, doc, 'readAloud'],
+    [{ key: 'a', ctrlKey: true }, doc, 'selectAll'],
+    [{ key: 'a', altKey: true }, doc, null],
     [{ key: ' ' }, doc, 'hintOverlay'],
     [{ key: ' ', shiftKey: true }, doc, null],
     [{ key: ' ' }, none, null],
@@ -115,6 +121,10 @@ describe('key dispatch', () => {
     [{ key: 'n' }, inPassword, null],
     [{ key: 'Enter' }, inPassword, null],
     [{ key: 'Escape' }, inPassword, null],
+    // The reading-aloud bar's lists take their letters: typing a voice's name rotates nothing.
+    [{ key: 'r' }, inVoices, null],
+    [{ key: 'a' }, inVoices, null],
+    [{ key: 'n' }, inSpeeds, null],
     // Finding, copying and going back over jumps.
     [{ key: 'f', ctrlKey: true }, doc, 'find'],
     [{ key: 'F', ctrlKey: true, shiftKey: true }, doc, 'find'],

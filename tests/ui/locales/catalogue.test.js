@@ -217,6 +217,7 @@ describe('catalogue files', () => {
       markdownPage: ['label'],
       exportSaved: ['name'],
       exportFailed: ['reason'],
+      speechNoText: ['page'],
     };
     for (const key of Object.keys(en)) {
       assert.deepEqual(placeholders(englishText(key)), used[key] ?? [], key);
