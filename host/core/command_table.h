@@ -82,8 +82,9 @@ enum class TakesText { No, Yes };
 // (another program holding the store's lock, a hung network mount, a large
 // file), so they run on worker threads and their replies come back to the main
 // loop: the store's commands one at a time, in order (the store file's state is
-// theirs alone), the PDF file commands side by side. Their handlers answer at once.
-enum class Lane { MainLoop, Store, Files };
+// theirs alone), the PDF file commands side by side, text recognition one page
+// at a time on a thread of the lowest priority. Their handlers answer at once.
+enum class Lane { MainLoop, Store, Files, Recognition };
 
 struct Command {
   std::string name;

@@ -10,6 +10,7 @@ void register_all_commands(Shell& shell) {
   register_shell_commands(shell);
   register_country_trace(shell);
   register_file_watch(shell);
+  register_recognition(shell);
   register_main_loop_probe(shell);
 }
 

@@ -84,6 +84,8 @@ void register_country_trace(Shell& shell);
 
 // `watch_pdf`: the page hears of changes to its document's file (`pdf-changed`).
 void register_file_watch(Shell& shell);
+// Text recognition of scanned pages and its cache (recognition.cpp); `shell.folders` is set.
+void register_recognition(Shell& shell);
 // With LIRROW_MAIN_LOOP_PROBE set: the command `main_loop_stall` (benchmarks).
 void register_main_loop_probe(Shell& shell);
 inline constexpr const char* kMainLoopStallCommand = "main_loop_stall";

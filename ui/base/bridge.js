@@ -41,6 +41,9 @@ const COMMANDS = Object.freeze({
   openUrl: 'open_url',
   countryTrace: 'country_trace',
   watchPdf: 'watch_pdf',
+  recognitionBook: 'recognition_book',
+  recognizedPage: 'recognized_page',
+  recognizePage: 'recognize_page',
 });
 
 const C = COMMANDS;
@@ -94,3 +97,13 @@ export const openUrl = (url) => invoke(C.openUrl, { url });
 export const countryTrace = () => invoke(C.countryTrace);
 /** Watches the file at `path` (the event `pdf-changed`) instead of the one before; "" watches none. */
 export const watchPdf = (path) => invoke(C.watchPdf, { path });
+/** The book key of the file at `path` (its content's) and the pages whose words the host keeps: { book, pages }. */
+export const recognitionBook = (path) => invoke(C.recognitionBook, { path });
+/** The kept words of page `page` of the book, or null. */
+export const recognizedPage = (book, page) => invoke(C.recognizedPage, { book, page });
+/**
+ * One piece (bytes `at`… of `size`) of a page's grey picture for recognition;
+ * `args`: { book, page, languages, width, height, at, size }. The last piece's
+ * reply: { words, cached } or { missing: [package] }; the others' { more }.
+ */
+export const recognizePage = (args, piece) => invoke(C.recognizePage, args, piece);
