@@ -40,6 +40,7 @@ import { toggleMonitor } from '../window/monitors.js';
 import { cycleRotation } from '../window/rotation.js';
 import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
 import { bindFind } from '../text/find.js';
+import { bindReadThrough } from '../text/read-through.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
 import { leaveWithoutText, textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
 import './test-surface.js';
@@ -125,6 +126,7 @@ function registerListeners() {
   el('btnJump').addEventListener('click', () => openJumpBox(true));
   el('jumpInput').addEventListener('input', updateJumpHint);
   bindFind();
+  bindReadThrough();
   bindSelection();
   bindBarOverflow();
   document.addEventListener('mousemove', onPointerMove);

@@ -6,7 +6,7 @@ import { isPluralForms } from '../../../ui/language/plural.js';
 
 const UI = new URL('../../../ui/', import.meta.url);
 const ALL_LOCALES = ['en', 'zh', 'hi', 'es', 'ar', 'bn', 'fr', 'ru', 'pt', 'ur'];
-const KEY_COUNT = 168;
+const KEY_COUNT = 173;
 
 // Texts that read the same in a language as in English: the product's name
 // where it stays Latin, the credit line, and words the language shares.
@@ -196,6 +196,8 @@ describe('catalogue files', () => {
       fileDeleted: ['name'],
       findCount: ['current', 'total'],
       pageRegion: ['page', 'total'],
+      readingPages: ['done', 'total'],
+      recognitionMissing: ['packages'],
     };
     for (const key of Object.keys(en)) {
       assert.deepEqual(placeholders(englishText(key)), used[key] ?? [], key);
