@@ -32,6 +32,8 @@ namespace {
 // Recognition needs no more than a 300 dpi letter page; a larger picture (a
 // 600 dpi poster scan) is shrunk to this many pixels before recognition.
 constexpr double kMaxPixels = 12e6;
+// The largest picture taken at all (the page sends at most about 12 MP).
+constexpr uint64_t kMaxPictureBytes = 64ull << 20;
 // A page that is not text (a photograph) ends here with what was found.
 constexpr int kPageDeadlineMs = 9000;
 constexpr uint64_t kCacheLimitBytes = 256ull << 20;
@@ -141,6 +143,7 @@ Reply recognize(Recognition& state, const Json& a, std::string piece) {
   if (!valid_languages(languages)) return Reply::failure("bad languages", Reply::ErrorKind::Argument);
   if (width == 0 || height == 0 || width > 20000 || height > 20000 || width * height != size)
     return Reply::failure("the picture's size does not match its bytes", Reply::ErrorKind::Argument);
+  if (size > kMaxPictureBytes) return Reply::failure("the picture is too large", Reply::ErrorKind::Argument);
   auto whole = state.picture.add(a["at"].get<uint64_t>(), size, piece);
   if (!whole.ok()) return Reply::failure(whole.error());
   if (!whole.value()) return Reply::json({{"more", true}});

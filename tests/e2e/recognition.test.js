@@ -148,7 +148,7 @@ test('a picture-only page: find finds a recognised word and marks it over the wo
   });
 });
 
-test('a French scan is read in French, its accents kept; find finds it without them', async () => {
+test('a French scan is read in French, its accents kept; find finds it without them; the menu reads it again in another language', async () => {
   const reader = await startReader({ args: [fixture('scanned-french.pdf')] });
   try {
     await waitForView(reader, 'scanned-french.pdf', '1 / 2');
@@ -156,6 +156,14 @@ test('a French scan is read in French, its accents kept; find finds it without t
     await typeInFind(reader, 'pecheurs');
     await eventually(async () => (await findState(reader)).mark?.page === '2', RECOGNITION_MS, 'pêcheurs on page 2');
     await waitForWords(reader, 2, ['pêcheurs', 'tempêtes.']);
+
+    // Another language from the menu: the pages are read again, in it.
+    const before = await recognitionsRun(reader);
+    await reader.run(`const menu = document.getElementById('recognitionLang');
+      menu.value = 'en';
+      menu.dispatchEvent(new Event('change'));`);
+    await eventually(async () => (await recognitionsRun(reader)) > before, RECOGNITION_MS, 'page 2 read again');
+    await waitForWords(reader, 2, ['Chapitre', 'deux']);
   } finally {
     await reader.quit();
   }
@@ -178,4 +186,35 @@ test('without the recognition data, find says once which package is missing', as
       await reader.quit();
     }
   });
+});
+
+test('the host takes a picture in pieces, keeps what it read, and refuses what does not fit', async () => {
+  const reader = await startReader();
+  try {
+    const book = 'a'.repeat(64);
+    const call = (args, text) =>
+      reader.invoke('recognize_page', { book, page: 1, languages: 'eng', ...args }, { text, timeout: 30000 });
+    // A blank grey picture of 200 × 100 in two pieces.
+    const picture = { width: 200, height: 100, size: 20000 };
+    assert.deepEqual(await call({ ...picture, at: 0 }, 'x'.repeat(12000)), { value: { more: true } });
+    assert.deepEqual(await call({ ...picture, at: 12000 }, 'x'.repeat(8000)), {
+      value: { words: [], cached: false },
+    });
+    assert.deepEqual(await call({ ...picture, at: 0 }, 'x'.repeat(20000)), { value: { words: [], cached: true } });
+    assert.deepEqual(await reader.invoke('recognized_page', { book, page: 1 }), { value: [] });
+    assert.deepEqual(await reader.invoke('recognized_page', { book, page: 2 }), { value: null });
+    const refusals = [
+      [{ ...picture, size: 19999, at: 0 }, 'x'.repeat(19999), /does not match/],
+      [{ ...picture, at: 5 }, 'x'.repeat(100), /./],
+      [{ ...picture, at: 0, book: '../../x' }, 'x'.repeat(20000), /book key/],
+      [{ ...picture, at: 0, languages: 'eng; rm' }, 'x'.repeat(20000), /languages/],
+      [{ width: 8192, height: 8193, size: 8192 * 8193, at: 0 }, 'x', /too large/],
+    ];
+    for (const [args, text, why] of refusals) {
+      const reply = await call(args, text);
+      assert.match(reply.error ?? '', why, JSON.stringify(args));
+    }
+  } finally {
+    await reader.quit();
+  }
 });

@@ -35,7 +35,16 @@ let recognitionsRun = 0;
 /** Recognition of `doc`'s pages reads the file at `path` (its book key is the file's content). */
 export function recognizeFrom(doc, path) {
   if (!doc || !path || states.has(doc)) return;
-  states.set(doc, { path, book: null, contents: new Map(), failed: new Set(), queue: [], running: false, lang: null });
+  states.set(doc, {
+    path,
+    book: null,
+    contents: new Map(),
+    failed: new Set(),
+    queue: [],
+    running: false,
+    lang: null,
+    reading: 0,
+  });
 }
 
 const stateOf = (doc) => states.get(doc) ?? null;
@@ -64,9 +73,20 @@ export function holdRecognition(hold) {
 
 const notHeld = () => (held ? new Promise((go) => waiting.push(go)) : Promise.resolve());
 
-/** The reader's choice of languages (locale ids); empty follows the book. Forgets what was read in others. */
-export function chooseRecognitionLocales(locales) {
+/**
+ * The reader's choice of languages (locale ids); empty follows the book.
+ * The pages of `doc` read so far are read again in them.
+ */
+export function chooseRecognitionLocales(locales, doc) {
   chosenLocales = [...locales];
+  const state = stateOf(doc);
+  if (!state) return;
+  state.reading += 1;
+  state.contents.clear();
+  state.failed.clear();
+  for (const job of state.queue.splice(0)) job.done();
+  // What the host keeps for the book is the last reading, maybe in another language.
+  state.book = bookOf(state).then(({ book }) => ({ book, known: new Set() }));
 }
 
 /** The recognised text content of page n, when its words have come. */
@@ -118,11 +138,16 @@ async function drawForRecognition(doc, n) {
     const ctx = canvas.getContext('2d', { willReadFrequently: true });
     ctx.fillStyle = '#fff';
     ctx.fillRect(0, 0, canvas.width, canvas.height);
-    await page.render({ canvasContext: ctx, viewport }).promise;
-    const grey = toGrey(ctx.getImageData(0, 0, canvas.width, canvas.height).data);
-    const picture = { grey, width: canvas.width, height: canvas.height, viewport };
-    canvas.width = 0;
-    return picture;
+    try {
+      await page.render({ canvasContext: ctx, viewport }).promise;
+      const grey = toGrey(ctx.getImageData(0, 0, canvas.width, canvas.height).data);
+      return { grey, width: canvas.width, height: canvas.height, viewport };
+    } finally {
+      canvas.width = 0;
+      // The page's images decoded this large go at once (unless a drawing
+      // still uses them): a book read through would keep every page's.
+      page.cleanup();
+    }
   });
 }
 
@@ -150,6 +175,8 @@ async function contentFromWords(doc, n, words) {
 }
 
 async function recognizeNow(doc, state, n) {
+  // A reading in other languages began meanwhile: this one's words are dropped.
+  const reading = state.reading;
   const { book, known } = await bookOf(state);
   let words = known.has(n) ? await recognizedPage(book, n) : null;
   if (!words) {
@@ -165,7 +192,9 @@ async function recognizeNow(doc, state, n) {
     if (!reply?.cached) recognitionsRun += 1;
     words = reply?.words ?? [];
   }
-  state.contents.set(n, await contentFromWords(doc, n, words));
+  const content = await contentFromWords(doc, n, words);
+  if (reading !== state.reading) return;
+  state.contents.set(n, content);
   for (const listener of listeners) listener(doc, n);
 }
 

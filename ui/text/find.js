@@ -15,7 +15,7 @@ import { anyTextKnown, pageSearchTextOf } from '../document/page-text.js';
 import { chooseRecognitionLocales, onPageRecognized, onRecognitionMissing } from '../document/recognition.js';
 import { RECOGNITION_LOCALES } from '../document/recognition-languages.js';
 import { LOCALE_NAMES } from '../language/locales.js';
-import { stillReading } from './read-through.js';
+import { startReadThrough, stillReading } from './read-through.js';
 import { findMatches, normaliseQuery } from '../document/search-text.js';
 import { onTextLayersBuilt, textLayersBuilt } from './text-layer.js';
 
@@ -225,7 +225,8 @@ export function bindFind() {
   el('btnFindPrev').addEventListener('click', () => stepFind(-1));
   el('btnFindClose').addEventListener('click', closeFind);
   el('recognitionLang').addEventListener('change', (event) => {
-    chooseRecognitionLocales(event.target.value ? [event.target.value] : []);
+    chooseRecognitionLocales(event.target.value ? [event.target.value] : [], reader.pdfDoc);
+    startReadThrough();
   });
   onTextLayersBuilt(() => {
     markShown();
