@@ -5,13 +5,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, readdir, stat } from 'node:fs/promises';
+import { mkdir, readdir, rename, stat, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { startReader } from './harness.mjs';
 import { eventually, fixture, recordToasts, view, waitForToast, waitForView, withTempDir } from './reader-helpers.mjs';
 import { captureProgramWindow, darkPixels } from './screen.mjs';
 import { dragBetween, focusProgram, pressKeys } from './input.mjs';
+import { ENGLISH_PAGES, scannedBookPdf } from '../fixtures/scanned-book.mjs';
 
 const exec = promisify(execFile);
 const clipboard = async (reader) =>
@@ -217,4 +218,31 @@ test('the host takes a picture in pieces, keeps what it read, and refuses what d
   } finally {
     await reader.quit();
   }
+});
+
+test('a changed file is recognised again only where its pages changed', async () => {
+  await withTempDir(async (dir) => {
+    const book = join(dir, 'book.pdf');
+    await writeFile(book, await scannedBookPdf(ENGLISH_PAGES));
+    const reader = await startReader({ args: [book] });
+    try {
+      await waitForView(reader, 'book.pdf', '1 / 3');
+      await eventually(
+        async () => (await recognitionsRun(reader)) === 3 && (await findState(reader)).progress === '',
+        RECOGNITION_MS,
+        'the book read through',
+      );
+      const changed = [...ENGLISH_PAGES.slice(0, 2), ['Chapter Three', '', 'An albatross landed on the railing.']];
+      await writeFile(join(dir, 'book.part'), await scannedBookPdf(changed));
+      await recordToasts(reader);
+      await rename(join(dir, 'book.part'), book);
+      await waitForToast(reader, 'book.pdf changed on disk: reloaded');
+      await typeInFind(reader, 'albatross');
+      await eventually(async () => (await findState(reader)).mark?.page === '3', RECOGNITION_MS, 'the new page found');
+      await eventually(async () => (await findState(reader)).progress === '', RECOGNITION_MS, 'read through again');
+      assert.equal(await recognitionsRun(reader), 4, 'only the changed page recognised again');
+    } finally {
+      await reader.quit();
+    }
+  });
 });
