@@ -246,3 +246,28 @@ test('a changed file is recognised again only where its pages changed', async ()
     }
   });
 });
+
+test("a screen reader finds a scanned page's recognised words in the page's region", async () => {
+  // The bridge to the accessibility bus is off in the other tests; here it is what is tested.
+  const reader = await startReader({ args: [fixture('scanned-book.pdf')], env: { NO_AT_BRIDGE: '0' } });
+  try {
+    await waitForView(reader, 'scanned-book.pdf', '1 / 3');
+    await waitForWords(reader, 1, ['lighthouse']);
+    const tool = new URL('./tools/accessible_text.py', import.meta.url).pathname;
+    const seen = await eventually(
+      async () => {
+        const { stdout } = await exec('/usr/bin/python3', [tool, 'com.quenby.app', 'lighthouse'], {
+          env: reader.env,
+          timeout: 30000,
+        });
+        const found = JSON.parse(stdout);
+        return found.word ? found : null;
+      },
+      20000,
+      'the recognised word on the accessibility bus',
+    );
+    assert.equal(seen.word.region, 'Page 1 of 3', "the word lies in the page's region");
+  } finally {
+    await reader.quit();
+  }
+});
