@@ -24,6 +24,10 @@ const PIECE_BYTES = 256 * 1024;
 const states = new WeakMap();
 const listeners = new Set();
 let held = false;
+// A hold ends by itself after this long: a view that left and never settled
+// (a show given up) must not stop the reading for good.
+const HOLD_LIMIT_MS = 3000;
+let holdTimer = null;
 // Work waiting for the hold to end.
 let waiting = [];
 let chosenLocales = [];
@@ -66,7 +70,11 @@ export function onRecognitionMissing(listener) {
 /** Holds the page-side work (a turn is running) or lets it go on. */
 export function holdRecognition(hold) {
   held = hold;
-  if (hold) return;
+  clearTimeout(holdTimer);
+  if (hold) {
+    holdTimer = setTimeout(() => holdRecognition(false), HOLD_LIMIT_MS);
+    return;
+  }
   for (const go of waiting) go();
   waiting = [];
 }
