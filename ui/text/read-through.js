@@ -1,6 +1,6 @@
 // Reading a scanned book through: the shown pages' words are recognised
 // first (the text layer asks for them), then at idle the pages that follow
-// and then the rest of the book, one at a time. Nothing is drawn for it
+// and then the rest of the book, one at a time, when a shown page was a scan. Nothing is drawn for it
 // while a view leaves or a turn runs; a small sign tells how many pages are
 // read while a book with pages to recognise is read through, none when done.
 import { el } from '../base/dom.js';
@@ -61,8 +61,11 @@ async function readOn(run) {
   const after = Math.max(...shown) + 1;
   const order = [...shown, ...readingOrder(after > pageCount() ? 1 : after, pageCount())];
   const next = order.slice(0, shown.length + NEXT_PAGES);
-  for (const n of [...next, ...order]) {
+  for (const [at, n] of [...next, ...order].entries()) {
     if (run !== through.run || reader.pdfDoc !== doc) return;
+    // A book whose shown pages have text of their own is read no further:
+    // its other pages' text is extracted when find asks for it, as ever.
+    if (at === shown.length && !through.anyScanned) return;
     if (through.done.has(n)) continue;
     await readPage(doc, n).catch(() => through.done.add(n));
     showProgress();
@@ -103,6 +106,7 @@ export function bindReadThrough() {
   });
   onPageRecognized((doc, n) => {
     if (doc !== reader.pdfDoc) return;
+    through.anyScanned = true;
     through.done.add(n);
     showProgress();
     if (visiblePages().includes(n)) textLayersAfterSettle();
