@@ -7,9 +7,12 @@ cd "$(dirname "$0")/.."
 DEBIAN_PACKAGES=(
   # build
   build-essential cmake pkg-config libglib2.0-dev-bin
-  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libgtest-dev libqpdf-dev libspeechd-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libgtest-dev libqpdf-dev libspeechd-dev libtesseract-dev
   # run: reading aloud through the speech service and its voices
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+  # run: text recognition of scanned pages, in the interface's ten languages
+  tesseract-ocr-eng tesseract-ocr-ara tesseract-ocr-ben tesseract-ocr-spa tesseract-ocr-fra
+  tesseract-ocr-hin tesseract-ocr-por tesseract-ocr-rus tesseract-ocr-urd tesseract-ocr-chi-sim
   # run: fonts for Latin, CJK, Indic and Arabic scripts
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   # tests: virtual display, session bus, WebDriver, fixtures, screenshots

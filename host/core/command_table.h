@@ -82,10 +82,11 @@ enum class TakesText { No, Yes };
 // (another program holding the store's lock, a hung network mount, a large
 // file), so they run on worker threads and their replies come back to the main
 // loop: the store's commands one at a time, in order (the store file's state is
-// theirs alone), the PDF file commands side by side. Their handlers answer at once.
+// theirs alone), the PDF file commands side by side, text recognition one page
+// at a time on a thread of the lowest priority. Their handlers answer at once.
 // The speech service's commands one at a time, in order (a start may wait for
 // the service to be started, and a stop must not overtake the sentence before it).
-enum class Lane { MainLoop, Store, Files, Speech };
+enum class Lane { MainLoop, Store, Files, Speech, Recognition };
 
 struct Command {
   std::string name;

@@ -12,6 +12,7 @@ void register_all_commands(Shell& shell) {
   register_file_watch(shell);
   register_print_dialog(shell);
   register_speech(shell);
+  register_recognition(shell);
   register_main_loop_probe(shell);
 }
 

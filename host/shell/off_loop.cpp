@@ -1,5 +1,9 @@
 // Worker threads for the commands that touch files: the main loop, which draws
 // the window and takes its input, never waits on the file system.
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <functional>
 
 #include <glib.h>
@@ -29,6 +33,17 @@ void run_job(gpointer data, gpointer) {
                              [](gpointer p) { delete static_cast<MainLoopStep*>(p); });
 }
 
+// Recognition gives way to everything else on the machine: the window, the
+// web process and other programs. The niceness is the thread's own (Linux).
+void run_low_priority_job(gpointer data, gpointer user) {
+  static thread_local bool lowered = false;
+  if (!lowered) {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+    lowered = true;
+  }
+  run_job(data, user);
+}
+
 GThreadPool* pool_for(Lane lane) {
   // The store's commands one at a time, in the order they came: each works on
   // what the one before left.
@@ -36,6 +51,8 @@ GThreadPool* pool_for(Lane lane) {
   static GThreadPool* files = g_thread_pool_new(run_job, nullptr, kFileWorkers, FALSE, nullptr);
   static GThreadPool* speech = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
   if (lane == Lane::Speech) return speech;
+  static GThreadPool* recognition = g_thread_pool_new(run_low_priority_job, nullptr, 1, FALSE, nullptr);
+  if (lane == Lane::Recognition) return recognition;
   return lane == Lane::Store ? store : files;
 }
 

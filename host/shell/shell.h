@@ -93,6 +93,9 @@ void register_print_dialog(Shell& shell);
 // `speech_voices`, `speech_say`, `speech_stop`: reading aloud through the
 // speech service; its reports come as the page event `speech`.
 void register_speech(Shell& shell);
+
+// Text recognition of scanned pages and its cache (recognition.cpp); `shell.folders` is set.
+void register_recognition(Shell& shell);
 // With LIRROW_MAIN_LOOP_PROBE set: the command `main_loop_stall` (benchmarks).
 void register_main_loop_probe(Shell& shell);
 inline constexpr const char* kMainLoopStallCommand = "main_loop_stall";

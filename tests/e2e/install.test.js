@@ -254,21 +254,32 @@ test('the Debian package holds the installed files and its program opens PDFs', 
     assert.deepEqual(problems, []);
   });
 
-  await t.test('the control fields name the package, its version and the fonts it needs', async () => {
-    const field = (name) => run('dpkg-deb', ['-f', deb, name]);
-    assert.equal(await field('Package'), 'lirrow');
-    assert.equal(await field('Version'), VERSION);
-    const depends = (await field('Depends')).split(', ').map((entry) => entry.split(' ')[0]);
-    for (const needed of [
-      'fonts-noto-core',
-      'fonts-noto-cjk',
-      'fonts-dejavu-core',
-      'libwebkit2gtk-4.1-0',
-      'libgtk-3-0',
-    ]) {
-      assert.ok(depends.includes(needed), `Depends lacks ${needed}: ${depends.join(', ')}`);
-    }
-  });
+  await t.test(
+    'the control fields name the package, its version, the fonts and recognition data it needs',
+    async () => {
+      const field = (name) => run('dpkg-deb', ['-f', deb, name]);
+      assert.equal(await field('Package'), 'lirrow');
+      assert.equal(await field('Version'), VERSION);
+      const depends = (await field('Depends')).split(', ').map((entry) => entry.split(' ')[0]);
+      for (const needed of [
+        'fonts-noto-core',
+        'fonts-noto-cjk',
+        'fonts-dejavu-core',
+        'libwebkit2gtk-4.1-0',
+        'libgtk-3-0',
+        'tesseract-ocr-eng',
+      ]) {
+        assert.ok(depends.includes(needed), `Depends lacks ${needed}: ${depends.join(', ')}`);
+      }
+      assert.ok(
+        depends.some((entry) => entry.startsWith('libtesseract')),
+        `Depends lacks the recognition library: ${depends.join(', ')}`,
+      );
+      const recommends = (await field('Recommends')).split(', ');
+      for (const code of ['ara', 'ben', 'spa', 'fra', 'hin', 'por', 'rus', 'urd', 'chi-sim'])
+        assert.ok(recommends.includes(`tesseract-ocr-${code}`), `Recommends lacks tesseract-ocr-${code}`);
+    },
+  );
 
   await t.test('dpkg-deb -c lists the program, entry, icons, metadata, manual page and copyright', async () => {
     const listing = await run('dpkg-deb', ['-c', deb]);

@@ -43,6 +43,7 @@ import { cycleRotation } from '../window/rotation.js';
 import { clearZoneLayoutFor, endZoneZoomFor } from '../zone/zone-zoom.js';
 import { bindPeek, closePeek } from '../peek/peek.js';
 import { bindOverview, refreshOverviewCells, followView, forgetDocument } from '../overview/overview.js';
+import { bindReadThrough } from '../text/read-through.js';
 import { bindSelection, clearPageSelection } from '../text/selection.js';
 import { leaveWithoutText, textLayersAfterSettle, textLayersLeave } from '../text/text-layer.js';
 import {
@@ -157,6 +158,7 @@ function registerListeners() {
   el('btnPrint').addEventListener('click', printShownDocument);
   el('jumpInput').addEventListener('input', updateJumpHint);
   bindPeek();
+  bindReadThrough();
   bindSelection();
   bindMarks();
   bindMarksPanel();

@@ -23,6 +23,8 @@
 //   saveStoreText(text)    the page's save_data, sent in pieces as the store sends
 //                          it, and savePieceBytes, the piece size: host tests and
 //                          a benchmark cut a text across pieces.
+//   recognitionsRun()      how many pages the host recognised (not taken from
+//                          its cache) since the interface started.
 //   createStore(options)   a store of its own over the real bridge, whose load and
 //                          write a benchmark times without the live one's traffic.
 //   drawMarks()            draws the shown pages' highlights again, and
@@ -35,6 +37,7 @@
 import { SAVE_PIECE_BYTES, saveData } from '../base/bridge.js';
 import { reader } from '../base/reader.js';
 import { PDF_OPTIONS } from '../document/pdf-loader.js';
+import { recognitionsRunSoFar } from '../document/recognition.js';
 import { openPath } from '../open/open.js';
 import { drawPage, renderScale } from '../surface/draw.js';
 import { bumpGeneration, renderGeneration } from '../surface/picture-cache.js';
@@ -67,6 +70,7 @@ const surface = Object.freeze({
   drawnMarks: () => drawnMarkBoxes(),
   speechLog: () => speechLog(),
   speechMarks: () => shownMarks(),
+  recognitionsRun: () => recognitionsRunSoFar(),
 });
 
 if (navigator.webdriver) globalThis.lirrowTest = surface;

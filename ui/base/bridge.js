@@ -46,6 +46,9 @@ const COMMANDS = Object.freeze({
   speechVoices: 'speech_voices',
   speechSay: 'speech_say',
   speechStop: 'speech_stop',
+  recognitionBook: 'recognition_book',
+  recognizedPage: 'recognized_page',
+  recognizePage: 'recognize_page',
 });
 
 const C = COMMANDS;
@@ -124,3 +127,13 @@ export const speechVoices = () => invoke(C.speechVoices);
 export const speechSay = (sentence) => invoke(C.speechSay, sentence);
 /** Drops what is being spoken and what waits. */
 export const speechStop = () => invoke(C.speechStop);
+/** The book key of the file at `path` (its content's) and the pages whose words the host keeps: { book, pages }. */
+export const recognitionBook = (path) => invoke(C.recognitionBook, { path });
+/** The kept words of page `page` of the book, or null. */
+export const recognizedPage = (book, page) => invoke(C.recognizedPage, { book, page });
+/**
+ * One piece (bytes `at`… of `size`) of a page's grey picture for recognition;
+ * `args`: { book, page, languages, width, height, at, size }. The last piece's
+ * reply: { words, cached } or { missing: [package] }; the others' { more }.
+ */
+export const recognizePage = (args, piece) => invoke(C.recognizePage, args, piece);

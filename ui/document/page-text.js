@@ -2,7 +2,12 @@
 // per document only as search text (one compact string a page). The last
 // few pages' text content is kept a little longer, so that the text layer of
 // a page that find has just read and shows needs no second extraction.
+// A page with no text of its own (a scan), or only stray signs, has the
+// words recognised on it instead, once they come (recognition.js); until
+// then its own text stands, and its recognition is asked for.
 import { useDocument } from './doc-lifetime.js';
+import { canRecognize, onPageRecognized, recognizePage, recognizedContentOf } from './recognition.js';
+import { readsAsText } from './recognized-text.js';
 import { pageSearchText, pageSearchTextOnly } from './search-text.js';
 
 // What PDF.js's own viewer asks for: the strings as the page has them
@@ -40,6 +45,37 @@ function keepRecent(doc, n, extracted) {
   }
 }
 
+// Pages whose own text does not read as text, per document.
+const textless = new WeakMap();
+
+/**
+ * The content that stands for page n: its own, or the recognised words
+ * where its own does not read as text and they have come; else their
+ * recognition is asked for (before the pages waiting with `first`).
+ */
+function standingContent(doc, n, own, { first = false } = {}) {
+  if (!canRecognize(doc)) return own;
+  const pages = mapOf(textless, doc);
+  if (!pages.has(n)) pages.set(n, !readsAsText(pageSearchTextOnly(own.items)));
+  if (!pages.get(n)) return own;
+  const recognized = recognizedContentOf(doc, n);
+  if (recognized) return recognized.items.length > 0 ? recognized : own;
+  recognizePage(doc, n, { first }).catch(() => {});
+  return own;
+}
+
+onPageRecognized((doc, n) => {
+  const recognized = recognizedContentOf(doc, n);
+  if (!recognized || !mapOf(textless, doc).get(n) || recognized.items.length === 0) return;
+  mapOf(searchTexts, doc).set(n, pageSearchTextOnly(recognized.items));
+  recentContents.get(doc)?.delete(n);
+});
+
+/** Whether page n of `doc` stands waiting for its words to be recognised. */
+export function awaitingRecognition(doc, n) {
+  return canRecognize(doc) && mapOf(textless, doc).get(n) === true && !recognizedContentOf(doc, n);
+}
+
 /** Keeps the search text of page n from its text items; returns it with its map to the items. */
 export function rememberPageText(doc, n, items) {
   const searchText = pageSearchText(items);
@@ -52,7 +88,7 @@ export function pageTextContent(doc, n) {
   return useDocument(doc, async (live) => {
     const page = await live.getPage(n);
     const content = recentContents.get(doc)?.get(n) ?? (await page.getTextContent(TEXT_OPTIONS));
-    return { page, content };
+    return { page, content: standingContent(doc, n, content, { first: true }) };
   });
 }
 
@@ -69,7 +105,7 @@ async function extract(doc, n) {
     }
   });
   keepRecent(doc, n, content);
-  const text = pageSearchTextOnly(content.items);
+  const text = pageSearchTextOnly(standingContent(doc, n, content).items);
   mapOf(searchTexts, doc).set(n, text);
   return text;
 }

@@ -1,4 +1,6 @@
 // The one road by which a PDF becomes the current document.
+import { recognizeFrom } from '../document/recognition.js';
+import { startReadThrough } from '../text/read-through.js';
 import { openDialog, watchPdf } from '../base/bridge.js';
 import { retireDocument, useDocument } from '../document/doc-lifetime.js';
 import { el } from '../base/dom.js';
@@ -210,6 +212,10 @@ function follow(path, name, size) {
   if (reader.docId !== documentKey(name, size)) return;
   shownPath = path;
   watchPdf(path ?? '').catch((error) => console.warn('watch_pdf', error));
+  if (path) {
+    recognizeFrom(reader.pdfDoc, path);
+    startReadThrough();
+  }
 }
 
 // A large file's notice, shown only when its opening takes this long.

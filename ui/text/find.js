@@ -12,6 +12,10 @@ import { matchOrdinal, matchTotal, searchOrder, stepMatch } from './find-order.j
 import { clearHighlights, highlightShown } from './highlight.js';
 import { jumpToPage } from './history.js';
 import { anyTextKnown, pageSearchTextOf } from '../document/page-text.js';
+import { chooseRecognitionLocales, onPageRecognized, onRecognitionMissing } from '../document/recognition.js';
+import { RECOGNITION_LOCALES } from '../document/recognition-languages.js';
+import { LOCALE_NAMES } from '../language/locales.js';
+import { startReadThrough, stillReading } from './read-through.js';
 import { findMatches, normaliseQuery } from '../document/search-text.js';
 import { onTextLayersBuilt, textLayersBuilt } from './text-layer.js';
 
@@ -44,13 +48,37 @@ const setStatus = (text) => {
   el('findStatus').textContent = text;
 };
 
+function countStatus() {
+  const total = matchTotal(find.counts);
+  if (total === 0) {
+    if (stillReading()) return t('findNoMatches');
+    return anyTextKnown(find.doc) ? t('findNoMatches') : t('findNoText');
+  }
+  const ordinal = find.current && matchOrdinal(find.counts, find.current);
+  if (total === null || ordinal === null) return t('findSearching');
+  return t('findCount', { current: ordinal, total });
+}
+
+// While scanned pages are still being recognised, the count says more may come.
 function showStatus() {
   if (!find.query) return setStatus('');
-  const total = matchTotal(find.counts);
-  if (total === 0) return setStatus(anyTextKnown(find.doc) ? t('findNoMatches') : t('findNoText'));
-  const ordinal = find.current && matchOrdinal(find.counts, find.current);
-  if (total === null || ordinal === null) return setStatus(t('findSearching'));
-  return setStatus(t('findCount', { current: ordinal, total }));
+  const status = countStatus();
+  return setStatus(stillReading() ? `${status} · ${t('findStillReading')}` : status);
+}
+
+// A page's recognised words came: its count is taken again, and the first
+// match shown when there was none.
+async function recountRecognized(doc, n) {
+  if (!findOpen() || !find.query || doc !== find.doc || reader.pdfDoc !== doc) return;
+  const run = find.run;
+  await countPage(doc, n);
+  if (run !== find.run) return;
+  if (visiblePages().includes(n)) markShown();
+  if (!find.current && find.counts[n - 1] > 0) {
+    find.current = { page: n, index: 0 };
+    await showCurrent();
+  }
+  showStatus();
 }
 
 const matchesOf = (layer) => (find.query ? findMatches(layer.searchText.text, find.query, find.options) : []);
@@ -148,6 +176,19 @@ export async function stepFind(direction) {
   return showCurrent();
 }
 
+// The recognition language menu: the book's own language first, then each
+// language by its own name.
+function fillRecognitionMenu() {
+  const menu = el('recognitionLang');
+  const chosen = menu.value;
+  menu.replaceChildren(
+    new Option(t('recognitionBookLanguage'), ''),
+    ...RECOGNITION_LOCALES.map((id) => new Option(LOCALE_NAMES[id], id)),
+  );
+  menu.value = chosen;
+  menu.setAttribute('aria-label', t('recognitionLanguage'));
+}
+
 /** Opens the find field with its text selected. */
 export function openFind() {
   if (!reader.pdfDoc) return;
@@ -155,6 +196,7 @@ export function openFind() {
   const wasOpen = findOpen();
   box.classList.remove('closed');
   el('btnFind').setAttribute('aria-pressed', 'true');
+  fillRecognitionMenu();
   const input = el('findInput');
   input.focus();
   input.select();
@@ -182,8 +224,16 @@ export function bindFind() {
   el('btnFindNext').addEventListener('click', () => stepFind(1));
   el('btnFindPrev').addEventListener('click', () => stepFind(-1));
   el('btnFindClose').addEventListener('click', closeFind);
+  el('recognitionLang').addEventListener('change', (event) => {
+    chooseRecognitionLocales(event.target.value ? [event.target.value] : [], reader.pdfDoc);
+    startReadThrough();
+  });
   onTextLayersBuilt(() => {
     markShown();
     if (findOpen()) readAhead();
   });
+  onPageRecognized((doc, n) => {
+    recountRecognized(doc, n).catch((error) => console.warn('find failed', error));
+  });
+  onRecognitionMissing((packages) => showToast(t('recognitionMissing', { packages: packages.join(', ') }), 8000));
 }

@@ -218,6 +218,8 @@ describe('catalogue files', () => {
       exportSaved: ['name'],
       exportFailed: ['reason'],
       speechNoText: ['page'],
+      readingPages: ['done', 'total'],
+      recognitionMissing: ['packages'],
     };
     for (const key of Object.keys(en)) {
       assert.deepEqual(placeholders(englishText(key)), used[key] ?? [], key);
