@@ -80,8 +80,9 @@ std::string content_key(std::string_view bytes, std::string_view salt) {
   return key;
 }
 
-Result<std::string> file_content_key(const std::string& path) {
-  FoundFile found = FoundFile::at(path);
+Result<std::string> file_content_key(const std::string& path) { return file_content_key(FoundFile::at(path)); }
+
+Result<std::string> file_content_key(const FoundFile& found) {
   if (found.error() != 0) return os_error(found.error());
   FileHandle file = found.open_for_reading();
   if (!file) return os_error(errno);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "command_table.h"
+#include "fs_util.h"
 #include "result.h"
 
 namespace lirrow {
@@ -26,6 +27,8 @@ std::string content_key(std::string_view bytes, std::string_view salt = {});
 
 // The SHA-256 of a regular file's bytes, in lower-case hex.
 Result<std::string> file_content_key(const std::string& path);
+// The same of the file `found` was looked up as, read from that very file.
+Result<std::string> file_content_key(const FoundFile& found);
 
 // Whether `key` has the form content_key gives (and so names no other path).
 bool is_content_key(const std::string& key);

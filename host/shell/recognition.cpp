@@ -19,8 +19,10 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 
+#include "file_grants.h"
 #include "launch_args.h"
 #include "path_text.h"
+#include "pdf_files.h"
 #include "pieced_text.h"
 #include "recognition_cache.h"
 #include "recognized_words.h"
@@ -175,10 +177,17 @@ void register_recognition(Shell& shell) {
 
   shell.commands.add_sync(
       "recognition_book", {{"path", ArgType::Path}},
-      [state](const Json& a) {
+      [state, grants = &shell.grants](const Json& a) {
         std::string path = *path_from_text(a["path"].get_ref<const std::string&>());
-        if (!is_pdf_file(path)) return Reply::failure("not a pdf file");
-        auto book = file_content_key(path);
+        // Only a document the user handed the program: its content key is a fact of its bytes.
+        FoundFile found = FoundFile::at(path);
+        switch (grants->admit(path, found)) {
+          case Admission::NotChosen: return Reply::failure(kFileNotChosen, Reply::ErrorKind::Permission);
+          case Admission::Changed: return Reply::failure(kFileChanged);
+          case Admission::Allowed: break;
+        }
+        if (!is_pdf_file(found, path)) return Reply::failure("not a pdf file");
+        auto book = file_content_key(found);
         if (!book.ok()) return Reply::failure(book.error());
         return Reply::json({{"book", book.value()}, {"pages", state->cache->pages_of(book.value())}});
       },

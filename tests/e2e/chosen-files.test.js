@@ -61,6 +61,7 @@ test('the page reaches only the files the user chose, as they were when chosen',
           ['read_pdf_bytes', { path }],
           ['watch_pdf', { path }],
           ['print_document', { path, page: 1 }],
+          ['recognition_book', { path }],
         ]) {
           assert.deepEqual(await reader.invoke(name, args), { error: NOT_CHOSEN }, `${name} ${path}`);
         }
@@ -75,6 +76,7 @@ test('the page reaches only the files the user chose, as they were when chosen',
       for (const [name, args] of [
         ['pdf_file_size', { path: launched }],
         ['read_pdf_ranges', { path: launched, ranges: [{ offset: 0, len: 16 }] }],
+        ['recognition_book', { path: launched }],
       ]) {
         const reply = await reader.invoke(name, args);
         assert.deepEqual(reply, { error: 'file changed' }, name);

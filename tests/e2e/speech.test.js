@@ -57,7 +57,7 @@ test('a two-column book is read as its prose, the page turning within the senten
       assert.equal(marks[0].boxes.length, 2);
       const markedText = await reader.run(`
         const boxes = lirrowTest.speechMarks()[0].boxes;
-        const spans = [...document.querySelectorAll('.page-text[data-page="1"] .textLayer span')];
+        const spans = [...document.querySelectorAll('.page-text[data-page="1"] .textLayer span:not(.glyph)')];
         return spans.filter((span) => {
           const r = span.getBoundingClientRect();
           const y = r.top + r.height / 2;
@@ -278,13 +278,14 @@ test('another document stops reading; back on the book, A goes on from the sente
       await pressKeys(reader, ['a']);
       const stoppedAt = SPOKEN_SENTENCES[2];
       await waitForSentence(reader, stoppedAt, 30000);
-      await reader.run('return lirrowTest.openPath(args.path);', { path: fixture('livre-lu.pdf') });
+      // Another document, opened as the desktop opens one in the running window.
+      assert.equal(await reader.launchAgain([fixture('livre-lu.pdf')]), 0);
       await waitForView(reader, 'livre-lu.pdf', '1 / 2');
       await eventually(async () => (await log(reader)).at(-1).kind === 'stop', 5000, 'reading stopped');
       assert.equal(await reader.run("return document.getElementById('speechBar').classList.contains('closed');"), true);
       assert.deepEqual(await reader.run('return lirrowTest.speechMarks();'), []);
       const heardBefore = (await spoken(reader)).length;
-      await reader.run('return lirrowTest.openPath(args.path);', { path: fixture('spoken-book.pdf') });
+      assert.equal(await reader.launchAgain([fixture('spoken-book.pdf')]), 0);
       await waitForView(reader, 'spoken-book.pdf', '1 / 4');
       await pressKeys(reader, ['a']);
       const next = await eventually(async () => (await spoken(reader))[heardBefore], 20000, 'reading again');
