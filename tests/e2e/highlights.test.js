@@ -18,6 +18,7 @@ import {
   keyOf,
   recordToasts,
   toasts,
+  view,
   waitForStoreFile,
   waitForView,
   withTempDir,
@@ -590,6 +591,63 @@ test('a new version with other pages in front: each highlight is found on its wo
         panel.lines.map((line) => (Array.isArray(line) ? line[0] : line)),
         ['Reading a lo', 'a calm page', 'Not found in this version', 'The quick br'],
       );
+    } finally {
+      await reader.quit();
+    }
+  });
+});
+
+test('a file rewritten while the reader was closed keeps its highlights: found again on their new page at the next open', async () => {
+  await withTempDir(async (dir) => {
+    const book = join(dir, 'book.pdf');
+    await copyFile(fixture('reading.pdf'), book);
+    const home = join(dir, 'home');
+    let reader = await startReader({ home, args: [book] });
+    try {
+      await waitForView(reader, 'book.pdf', '1 / 8');
+      await jumpToPage(reader, 2);
+      await waitForView(reader, 'book.pdf', '2 / 8');
+      await selectTwoLines(reader);
+      await pressKeys(reader, ['h']);
+      await eventually(async () => (await markBoxes(reader)).length === 2, 5000, 'the highlight drawn');
+      await reader.run('return lirrowTest.flushStore();');
+      await waitForStoreFile(reader, (d) => storedMarks(d).length === 1, 'the highlight stored');
+    } finally {
+      await reader.quit();
+    }
+
+    // While the reader is closed, a page is put in front: the file's size, and so its key, changes.
+    const next = join(dir, 'next.pdf');
+    await exec('qpdf', ['--empty', '--pages', fixture('text.pdf'), '1', book, '1-z', '--', next]);
+    await rename(next, book);
+    reader = await startReader({ home, args: [book] });
+    try {
+      await eventually(
+        async () => {
+          const shown = await view(reader);
+          return shown.title === 'book.pdf' && shown.indicator.endsWith('/ 9') && shown.bitmap;
+        },
+        15000,
+        'the new version on screen',
+      );
+      await jumpToPage(reader, 3);
+      await waitForView(reader, 'book.pdf', '3 / 9');
+      const [first, second] = await spanBoxes(reader, 3, [FIRST, SECOND]);
+      await eventually(
+        async () => {
+          const boxes = await markBoxes(reader);
+          return boxes.length === 2 && [first, second].every((line) => boxes.some((box) => coversWords(box, line)));
+        },
+        8000,
+        'the highlight on its words on page 3',
+      );
+      await reader.run('return lirrowTest.flushStore();');
+      const data = await waitForStoreFile(
+        reader,
+        (d) => storedMarks(d).length === 1 && storedMarks(d)[0].page === 3 && !storedMarks(d)[0].anchor,
+        'the highlight found again, stored on its new page',
+      );
+      assert.equal(Object.keys(data.progress).length, 1, 'one progress entry, under the new key');
     } finally {
       await reader.quit();
     }

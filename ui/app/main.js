@@ -105,7 +105,7 @@ function listenToMoments() {
   });
   on('document-closed', forgetDocument);
   on('document-opened', renderBookmarkPanel);
-  on('document-opened', marksForDocument);
+  on('document-opened', ({ changedFrom }) => (changedFrom ? marksForChangedDocument() : marksForDocument()));
   on('document-changed', renderBookmarkPanel);
   on('document-changed', marksForChangedDocument);
   on('store-changed', () => {

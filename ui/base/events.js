@@ -11,7 +11,8 @@
 // - 'view-settled' {}: a whole page, spread or zone band stands on screen.
 // - 'document-closed' { docId }: the document on screen went (another, or a
 //   new version of it, took its place), told before the newcomer's event.
-// - 'document-opened' { docId }: a document became current, its first page shown.
+// - 'document-opened' { docId, changedFrom }: a document became current, its first page shown;
+//   `changedFrom`: the key its file had when read last, when it changed while not open (else null).
 // - 'document-changed' { docId, previousId }: the file of the document on
 //   screen changed and its new version became current, at the same page.
 // - 'language-changed' { locale }: the interface speaks another language now.

@@ -82,6 +82,19 @@ function savedProgress(docId) {
   return entry && typeof entry === 'object' ? entry : null;
 }
 
+/**
+ * The key under which the file at `path` was read last, when it has changed
+ * since (its writer saved it while the reader was away): the recent list
+ * knows it by its path with its old size, and nothing is kept yet under the
+ * new key. Its progress, bookmarks and highlights carry over as on a reload.
+ */
+function earlierVersionKey(path, name, size) {
+  const recent = store.data.recents.find((entry) => entry?.path === path);
+  if (!recent || recent.name !== name || recent.size === size) return null;
+  const earlier = documentKey(name, recent.size);
+  return savedProgress(earlier) && !savedProgress(documentKey(name, size)) ? earlier : null;
+}
+
 function snapshotReader() {
   return { ...snapshotState(), title: el('docTitle').textContent };
 }
@@ -126,14 +139,16 @@ function carryEntry(fromKey, toKey, pageCount) {
 /**
  * Makes `doc` current. `reloaded` ({ page, zoom } on screen) when the file of
  * the document on screen was read again: its position carries over instead
- * of the saved one.
+ * of the saved one. `earlierKey` when the file changed while it was not open:
+ * what was kept under that key is carried to the new one.
  */
-async function makeCurrent(doc, name, size, parsed, reportFailure, reloaded) {
+async function makeCurrent(doc, name, size, parsed, reportFailure, reloaded, earlierKey) {
   const previous = snapshotReader();
   bumpGeneration();
   const docId = documentKey(name, size);
   el('docTitle').textContent = name;
   if (reloaded) carryEntry(previous.docId, docId, doc.numPages);
+  else if (earlierKey) carryEntry(earlierKey, docId, doc.numPages);
   const saved = reloaded ? null : savedProgress(docId);
   const { page, zoom } = reloaded ? reloadPosition(reloaded, doc.numPages) : restoredPosition(saved, doc.numPages);
   enterDocument(doc, docId, { page, zoom });
@@ -157,7 +172,7 @@ async function makeCurrent(doc, name, size, parsed, reportFailure, reloaded) {
   retireDocument(previous.pdfDoc);
   if (previous.pdfDoc) emit('document-closed', { docId: previous.docId });
   if (reloaded) emit('document-changed', { docId, previousId: previous.docId });
-  else emit('document-opened', { docId });
+  else emit('document-opened', { docId, changedFrom: earlierKey ?? null });
   followUps = finishOpenSideEffects(saved, page);
   onImageLeftOut(doc, () => {
     if (reader.pdfDoc === doc) showToast(t('imageLeftOut'));
@@ -174,7 +189,7 @@ export const openFollowUps = () => followUps;
 const toastUnreadable = (name) => showToast(t('openFailed', { name }));
 
 /** Makes a parsed document current; true once its first page is shown. */
-async function commitParsed({ doc, error }, name, size, lost, reloaded) {
+async function commitParsed({ doc, error }, name, size, lost, reloaded, earlierKey) {
   // A file lost while being read fails as unreadable, whatever the library made of it.
   const report = (failure) => (lost?.aborted ? toastUnreadable(name) : reportOpenFailure(failure, name));
   if (!doc) {
@@ -185,7 +200,7 @@ async function commitParsed({ doc, error }, name, size, lost, reloaded) {
   // to take minutes, say) stops: its render is cancelled, and this one follows at once.
   const parsed = ++latestParsed;
   bumpGeneration();
-  const opened = commitChain.then(() => makeCurrent(doc, name, size, parsed, report, reloaded));
+  const opened = commitChain.then(() => makeCurrent(doc, name, size, parsed, report, reloaded, earlierKey));
   commitChain = opened.catch(() => {});
   return opened;
 }
@@ -271,7 +286,8 @@ export async function openPrepared(prepared) {
     return false;
   }
   doc = outcome.doc;
-  shown = await commitParsed(outcome, name, prepared.size, lost).finally(stopNotice);
+  const earlierKey = earlierVersionKey(path, name, prepared.size);
+  shown = await commitParsed(outcome, name, prepared.size, lost, null, earlierKey).finally(stopNotice);
   if (shown) {
     follow(path, name, prepared.size);
     finishOpenRecent(path, name, prepared.size);
