@@ -5,6 +5,7 @@ import { closeSync, openSync, readFileSync, writeFileSync } from 'node:fs';
 import { writeFile } from 'node:fs/promises';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
 import { cpus, loadavg } from 'node:os';
+import { setTimeout as sleep } from 'node:timers/promises';
 
 export const MiB = 1024 * 1024;
 
@@ -180,3 +181,53 @@ export const JUMP_IN_PAGE = `
     key(input, { key: 'Enter', code: 'Enter' });
     return mounted;
   };`;
+
+// ---- turns -----------------------------------------------------------------
+
+// One turn forward, pressed as a key event on the window; resolves with the
+// time from the press to the first display frame after the turn's first
+// layer (the sliding picture or the curl overlay) entered the page host.
+export const PRESS_TO_FRAME = `
+  const host = document.getElementById('pageHost');
+  if (!args.cached) lirrowTest.forgetRenderedPages();
+  const frame = new Promise((done) => {
+    const observer = new MutationObserver(() => {
+      observer.disconnect();
+      requestAnimationFrame(done);
+    });
+    observer.observe(host, { childList: true });
+  });
+  const pressed = performance.now();
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: args.key, bubbles: true, cancelable: true }));
+  return (await frame) - pressed;`;
+
+// The frames drawn while a cached turn animates, from the key press until one
+// picture is left: their rate, and the longest wait for the next frame.
+export const TURN_FRAMES = `
+  const host = document.getElementById('pageHost');
+  const moving = () => host.querySelectorAll('.page-layer').length > 1 || !!host.querySelector('.curl-layer');
+  const times = [];
+  window.dispatchEvent(new KeyboardEvent('keydown', { key: args.key, bubbles: true, cancelable: true }));
+  await new Promise((done) => {
+    const tick = (t) => {
+      times.push(t);
+      if (times.length < 3 || moving()) requestAnimationFrame(tick);
+      else done();
+    };
+    requestAnimationFrame(tick);
+  });
+  const gaps = times.slice(1).map((t, i) => t - times[i]);
+  return { fps: (1000 * gaps.length) / (times.at(-1) - times[0]), longest: Math.max(...gaps) };`;
+
+// Waits until one page picture stands in the page host, no turn under way,
+// and its neighbours have had time to render ahead.
+export async function settle(reader) {
+  for (;;) {
+    const busy = await reader.run(
+      "return document.querySelectorAll('#pageHost .page-layer').length !== 1 || !!document.querySelector('#pageHost .curl-layer');",
+    );
+    if (!busy) break;
+    await sleep(50);
+  }
+  await sleep(400); // the neighbours render ahead
+}

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader } from '../tests/e2e/harness.mjs';
-import { JUMP_IN_PAGE, median } from './lib.mjs';
+import { JUMP_IN_PAGE, median, PRESS_TO_FRAME, settle, TURN_FRAMES } from './lib.mjs';
 import { makeFixtures, scannedSpreadsPdf } from '../tests/fixtures/make-fixtures.mjs';
 import { makeScanPdf } from '../tests/fixtures/scan.mjs';
 
@@ -31,52 +31,6 @@ const line = (label, { mean, median, worst }, goal = '') =>
   console.log(
     `${label.padEnd(44)} mean ${ms(mean).padStart(9)}  median ${ms(median).padStart(9)}  worst ${ms(worst).padStart(9)}  ${goal}`,
   );
-
-// One turn forward, pressed as a key event on the window; resolves with the
-// time from the press to the first display frame after the turn's first
-// layer (the sliding picture or the curl overlay) entered the page host.
-const PRESS_TO_FRAME = `
-  const host = document.getElementById('pageHost');
-  if (!args.cached) lirrowTest.forgetRenderedPages();
-  const frame = new Promise((done) => {
-    const observer = new MutationObserver(() => {
-      observer.disconnect();
-      requestAnimationFrame(done);
-    });
-    observer.observe(host, { childList: true });
-  });
-  const pressed = performance.now();
-  window.dispatchEvent(new KeyboardEvent('keydown', { key: args.key, bubbles: true, cancelable: true }));
-  return (await frame) - pressed;`;
-
-// The frames drawn while a cached turn animates, from the key press until one
-// picture is left: their rate, and the longest wait for the next frame.
-const TURN_FRAMES = `
-  const host = document.getElementById('pageHost');
-  const moving = () => host.querySelectorAll('.page-layer').length > 1 || !!host.querySelector('.curl-layer');
-  const times = [];
-  window.dispatchEvent(new KeyboardEvent('keydown', { key: args.key, bubbles: true, cancelable: true }));
-  await new Promise((done) => {
-    const tick = (t) => {
-      times.push(t);
-      if (times.length < 3 || moving()) requestAnimationFrame(tick);
-      else done();
-    };
-    requestAnimationFrame(tick);
-  });
-  const gaps = times.slice(1).map((t, i) => t - times[i]);
-  return { fps: (1000 * gaps.length) / (times.at(-1) - times[0]), longest: Math.max(...gaps) };`;
-
-async function settle(reader) {
-  for (;;) {
-    const busy = await reader.run(
-      "return document.querySelectorAll('#pageHost .page-layer').length !== 1 || !!document.querySelector('#pageHost .curl-layer');",
-    );
-    if (!busy) break;
-    await sleep(50);
-  }
-  await sleep(400); // the neighbours render ahead
-}
 
 // Clicks the turn style button until it names `style` ("slide" or "curl"), as a user chooses it.
 const CHOOSE_TURN_STYLE = `

@@ -22,7 +22,9 @@ import {
   findHostPid,
   makeTextBook,
   median,
+  PRESS_TO_FRAME,
   sampleRss,
+  settle,
   statusBytes,
   webProcessPids,
 } from './lib.mjs';
@@ -112,33 +114,6 @@ const PAGE_THROUGH = `
     if (scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1) return screens;
     scroller.scrollTop += scroller.clientHeight;
   }`;
-
-// One turn pressed as a key on the window: the time to the first frame after
-// the turn's first layer entered the page host (as bench/navigation.mjs does).
-const PRESS_TO_FRAME = `
-  const host = document.getElementById('pageHost');
-  if (!args.cached) lirrowTest.forgetRenderedPages();
-  const frame = new Promise((done) => {
-    const observer = new MutationObserver(() => {
-      observer.disconnect();
-      requestAnimationFrame(done);
-    });
-    observer.observe(host, { childList: true });
-  });
-  const pressed = performance.now();
-  window.dispatchEvent(new KeyboardEvent('keydown', { key: args.key, bubbles: true, cancelable: true }));
-  return (await frame) - pressed;`;
-
-async function settle(reader) {
-  for (;;) {
-    const busy = await reader.run(
-      "return document.querySelectorAll('#pageHost .page-layer').length !== 1 || !!document.querySelector('#pageHost .curl-layer');",
-    );
-    if (!busy) break;
-    await sleep(50);
-  }
-  await sleep(400); // the neighbours render ahead
-}
 
 async function turnTimes(reader) {
   const result = {};

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader } from '../tests/e2e/harness.mjs';
-import { findHostPid, median, mib, statusBytes, webProcessPids } from './lib.mjs';
+import { findHostPid, median, mib, statusBytes, TURN_FRAMES, webProcessPids } from './lib.mjs';
 import { ENGLISH_PAGES, scannedBookPdf } from '../tests/fixtures/scanned-book.mjs';
 
 const option = (name, fallback) => {
@@ -33,22 +33,6 @@ const WORD_SHOWN = `
   }`;
 
 const PAGE_SHOWN = `return !!document.querySelector('#pageHost canvas.page-layer.base') && document.getElementById('pageIndicator').textContent.startsWith('1 /');`;
-
-const TURN_FRAMES = `
-  const host = document.getElementById('pageHost');
-  const moving = () => host.querySelectorAll('.page-layer').length > 1 || !!host.querySelector('.curl-layer');
-  const times = [];
-  window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }));
-  await new Promise((done) => {
-    const tick = (t) => {
-      times.push(t);
-      if (times.length < 3 || moving()) requestAnimationFrame(tick);
-      else done();
-    };
-    requestAnimationFrame(tick);
-  });
-  const gaps = times.slice(1).map((t, i) => t - times[i]);
-  return { fps: (1000 * gaps.length) / (times.at(-1) - times[0]), longest: Math.max(...gaps) };`;
 
 const progress = (reader) => reader.run("return document.getElementById('readProgress').textContent;");
 
@@ -100,7 +84,7 @@ try {
     await until(async () => (await progress(reader)) !== '', 30000, 'the read-through to start');
     const frames = [];
     for (let turn = 0; turn < TURNS; turn++) {
-      frames.push(await reader.run(TURN_FRAMES));
+      frames.push(await reader.run(TURN_FRAMES, { key: 'ArrowRight' }));
       await sleep(1500);
     }
     const fps = frames.map((f) => f.fps);
