@@ -25,15 +25,20 @@ template <class Use>
 Reply with_chosen_file(FileGrants& grants, const Json& args, Use use) {
   std::string path = path_arg(args);
   FoundFile found = FoundFile::at(path);
-  switch (grants.admit(path, found)) {
-    case Admission::NotChosen: return Reply::failure(kFileNotChosen, Reply::ErrorKind::Permission);
-    case Admission::Changed: return Reply::failure(kFileChanged);
-    case Admission::Allowed: break;
-  }
+  if (auto refused = refusal_of(grants.admit(path, found))) return std::move(*refused);
   return use(found, path);
 }
 
 }  // namespace
+
+std::optional<Reply> refusal_of(Admission admission) {
+  switch (admission) {
+    case Admission::NotChosen: return Reply::failure(kFileNotChosen, Reply::ErrorKind::Permission);
+    case Admission::Changed: return Reply::failure(kFileChanged);
+    case Admission::Allowed: break;
+  }
+  return std::nullopt;
+}
 
 // Kept for other callers (scripts and tools that drive the program); the
 // interface reads a document with pdf_file_info and read_pdf_ranges instead.

@@ -1,6 +1,7 @@
 // The host's own commands: launch path, PDF file access and the store file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,9 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
 
 // The host's commands that the interface does not call, kept for other callers.
 extern const std::vector<std::string> kCommandsForOtherCallers;
+
+// The reply refusing a file the grants do not allow ("not a file the user
+// chose", or "file changed"); none when `admission` allows it.
+std::optional<Reply> refusal_of(Admission admission);
 
 }  // namespace lirrow

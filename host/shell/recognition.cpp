@@ -19,10 +19,9 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
 
-#include "file_grants.h"
+#include "host_commands.h"
 #include "launch_args.h"
 #include "path_text.h"
-#include "pdf_files.h"
 #include "pieced_text.h"
 #include "recognition_cache.h"
 #include "recognized_words.h"
@@ -181,11 +180,7 @@ void register_recognition(Shell& shell) {
         std::string path = *path_from_text(a["path"].get_ref<const std::string&>());
         // Only a document the user handed the program: its content key is a fact of its bytes.
         FoundFile found = FoundFile::at(path);
-        switch (grants->admit(path, found)) {
-          case Admission::NotChosen: return Reply::failure(kFileNotChosen, Reply::ErrorKind::Permission);
-          case Admission::Changed: return Reply::failure(kFileChanged);
-          case Admission::Allowed: break;
-        }
+        if (auto refused = refusal_of(grants->admit(path, found))) return std::move(*refused);
         if (!is_pdf_file(found, path)) return Reply::failure("not a pdf file");
         auto book = file_content_key(found);
         if (!book.ok()) return Reply::failure(book.error());
