@@ -9,6 +9,7 @@
 #include <glib-unix.h>
 
 #include "launch_args.h"
+#include "malloc_tunables.h"
 #include "path_text.h"
 #include "private_folders.h"
 #include "shell.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   // Whatever the program and its web processes write (the store, WebKit's
   // storage and caches) is the user's alone.
   keep_user_umask(umask(077));
+  // Read by the web processes WebKit starts later, not by this one (malloc_tunables.h).
+  g_setenv("GLIBC_TUNABLES", with_mmap_threshold(g_getenv("GLIBC_TUNABLES"), kWebMallocMmapThreshold).c_str(), TRUE);
   log_start_step("libraries loaded");
   LaunchOptions launch = read_launch_options({argv + 1, argv + argc});
   if (auto status = exit_for_options(launch)) return *status;
