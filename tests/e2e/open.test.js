@@ -184,26 +184,29 @@ test('far into a large scan the document is parsed again in a fresh worker: the 
       await waitForView(reader, 'scan.pdf', `1 / ${pages}`, 30000);
       await recordToasts(reader);
       const refreshes = () => reader.run("return performance.getEntriesByName('document-refreshed').length;");
-      // Each page read adds its image to what the document's worker holds.
+      const [web] = webProcessPids(await findHostPid(reader.env.XDG_DATA_HOME));
+      // Each page read adds its image to what the document's worker holds,
+      // until a settled page past 32 MiB read (about twenty pages) has it
+      // parsed again.
       let page = 1;
-      while (page < 46) {
+      let highest = 0;
+      while ((await refreshes()) === 0) {
+        assert.ok(page < 40, 'parsed again within 40 pages');
         await pressKeys(reader, ['Right']);
         page += 1;
         await waitForIndicator(reader, `${page} / ${pages}`);
+        await waitForSettledTurn(reader);
+        highest = Math.max(highest, statusBytes(web, 'VmRSS'));
       }
-      await waitForSettledTurn(reader);
-      const [web] = webProcessPids(await findHostPid(reader.env.XDG_DATA_HOME));
       // The page above the page indicator, which fades meanwhile.
       const pageRect = await elementRect(reader, '#pageHost canvas.page-layer.base');
       pageRect.h = (await elementRect(reader, '#pageIndicator')).y - pageRect.y;
       const before = pixelsIn(await captureProgramWindow(reader.env), pageRect);
-      await eventually(async () => (await refreshes()) === 1, 20000, 'the document parsed again');
-      const atRefresh = statusBytes(web, 'VmRSS');
-      // The old worker ends a few seconds later, and what it read with it.
+      // The old worker ends a moment later, and what it read with it.
       const after = await eventually(
         () => {
           const rss = statusBytes(web, 'VmRSS');
-          return atRefresh - rss > 40 * 1024 * 1024 ? rss : null;
+          return highest - rss > 16 * 1024 * 1024 ? rss : null;
         },
         15000,
         'the web process giving back the pages read',
@@ -227,7 +230,7 @@ test('far into a large scan the document is parsed again in a fresh worker: the 
       await waitForSettledTurn(reader);
       await waitForInkOnScreen(reader, '#pageHost canvas.page-layer.base', { min: 200 });
       // Before find reads the text of the pages up to 50: extracting a scan
-      // page's text reads its image too, and past 64 MiB read the document
+      // page's text reads its image too, and past 32 MiB read the document
       // is rightly parsed again once more.
       assert.equal(await refreshes(), 1, 'once: the fresh parse has read little');
       // Find reads the pages' text through it.

@@ -248,9 +248,11 @@ function destroyLoaded(pdf, worker) {
   Promise.race([released, grace]).then(() => worker && endWorker(worker));
 }
 
-// Work that began on a replaced PDF.js document (a text layer being built, a
-// page being read for find) gets this long to finish before it is destroyed.
-const REPLACED_GRACE_MS = 5000;
+// Work that began on a replaced PDF.js document and is not counted by
+// doc-lifetime.js (the links and notes of a text layer being built) gets this
+// long to finish before it is destroyed: while pages are turned quickly, the
+// old worker's memory would otherwise stand beside the new one's.
+const REPLACED_GRACE_MS = 2000;
 
 /**
  * `doc` goes on with `fresh`'s PDF.js document and worker, a parse of the

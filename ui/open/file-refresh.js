@@ -3,18 +3,20 @@
 // large book held most of its file. Once the document on screen has read
 // `REFRESH_AFTER_BYTES` since it was parsed, it is parsed again from the same
 // version of its file in a fresh worker, when a page has settled and nothing
-// is being drawn for the document (pages turned without a pause, with an
-// arrow key held down, wait for the reader to stop: both workers at once
-// would hold more than either). The fresh parse takes the old one's place
-// underneath once nothing is drawn again, and the old worker ends a few
-// seconds later, its memory with it. Nothing on screen changes, and whoever
-// holds the document keeps holding the same object.
+// is being drawn for the document; a page shown by a jump settles at once,
+// so paging quickly through a scan lets go every twenty pages or so. The fresh
+// parse takes the old one's place underneath once nothing is drawn again, and
+// the old worker ends a moment later (pdf-loader.js), its memory with it.
+// Nothing on screen changes, the pages rendered ahead stay, and whoever holds
+// the document keeps holding the same object.
 import { reader } from '../base/reader.js';
 import { whenUnused } from '../document/doc-lifetime.js';
 import { parseAgain, rangeBytesRead, takeOver } from './open-prepare.js';
 import { destroyPdfDocument } from '../document/pdf-loader.js';
 
-const REFRESH_AFTER_BYTES = 64 * 1024 * 1024;
+// A parse again costs a worker start and a few small reads: a reader who
+// turns a page a minute sees one every twenty minutes.
+const REFRESH_AFTER_BYTES = 32 * 1024 * 1024;
 
 let refreshing = false;
 
