@@ -35,8 +35,14 @@ import {
 // of the program (e.g. a copy of build/lirrow before a change), timed in the
 // same turns as a third kind of run.
 // --only NAME (text.pdf, scan-40.pdf, scan-150.pdf): that file alone, and no paging.
+// --paging-only: the paging alone (with --base, each build's in turn).
 const OPTIONS = parseArgs({
-  options: { runs: { type: 'string', default: '5' }, base: { type: 'string' }, only: { type: 'string' } },
+  options: {
+    runs: { type: 'string', default: '5' },
+    base: { type: 'string' },
+    only: { type: 'string' },
+    'paging-only': { type: 'boolean', default: false },
+  },
 }).values;
 const RUNS = Number(OPTIONS.runs);
 const KINDS = OPTIONS.base ? ['lirrow', 'yardstick', 'base'] : ['lirrow', 'yardstick'];
@@ -181,8 +187,8 @@ async function makeBook(fixtures, path) {
   return book.getPageCount();
 }
 
-async function measurePaging(path) {
-  const reader = await startReader({ args: [path] });
+async function measurePaging(path, binary) {
+  const reader = await startReader({ args: [path], ...(binary && { binary }) });
   try {
     await reader.driver.manage().setTimeouts({ script: SCRIPT_TIMEOUT_MS });
     await reader.run(FIRST_PAGE, { timeout: FIRST_PAGE_TIMEOUT_MS });
@@ -429,24 +435,33 @@ async function main() {
 
     console.log(`before: ${busyness()}`);
     // One untimed run of each kind first, so the program and its libraries are cached.
-    for (const kind of KINDS) await firstPageRun(kind, files[0]);
+    if (!OPTIONS['paging-only']) for (const kind of KINDS) await firstPageRun(kind, files[0]);
 
     const results = [];
-    for (const path of files) {
+    for (const path of OPTIONS['paging-only'] ? [] : files) {
       const runs = await measureFile(path);
       results.push({ name: basename(path), size: (await stat(path)).size, runs });
       console.log(`measured ${basename(path)}; ${busyness()}`);
     }
-    // The book, and the 150 MiB scan (102 pages), each paged through.
+    // The book, and the 150 MiB scan (102 pages), each paged through, by
+    // this build and then the base.
     const pagings = [];
     if (!OPTIONS.only) {
-      pagings.push([await measurePaging(book), `a ${bookPages}-page book (text.pdf and images.pdf pages in turn)`]);
       const bigScan = scans.find((path) => basename(path) === 'scan-150.pdf');
-      pagings.push([await measurePaging(bigScan), `the ${SCANS.at(-1)[1]}-page 150 MiB scan`]);
+      const pagedFiles = [
+        [book, `a ${bookPages}-page book (text.pdf and images.pdf pages in turn)`],
+        [bigScan, `the ${SCANS.at(-1)[1]}-page 150 MiB scan`],
+      ];
+      const builds = OPTIONS.base ? [['this build'], [`base ${OPTIONS.base}`, OPTIONS.base]] : [['this build']];
+      for (const [path, what] of pagedFiles) {
+        for (const [build, binary] of builds) {
+          pagings.push([await measurePaging(path, binary), OPTIONS.base ? `${what}, ${build}` : what]);
+        }
+      }
     }
 
     console.log('');
-    printFirstPage(results);
+    if (results.length > 0) printFirstPage(results);
     for (const [paging, what] of pagings) {
       console.log('');
       printPaging(paging, what);
