@@ -13,7 +13,7 @@
 namespace lirrow {
 
 // glibc.malloc.mmap_threshold: blocks of this many bytes and more are mapped on their own.
-inline constexpr long kWebMallocMmapThreshold = 1024 * 1024;
+inline constexpr long kWebMallocMmapThreshold = 1024L * 1024;
 
 // The GLIBC_TUNABLES text that adds glibc.malloc.mmap_threshold=`threshold`
 // to `existing` (the variable's value, or null where it is unset). A
