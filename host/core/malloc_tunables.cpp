@@ -1,30 +1,37 @@
 #include "malloc_tunables.h"
 
+#include <set>
 #include <sstream>
-#include <string_view>
 
 namespace lirrow {
 
 namespace {
 
-constexpr std::string_view kMmapThreshold = "glibc.malloc.mmap_threshold";
+constexpr long kMiB = 1024L * 1024;
 
-bool sets_mmap_threshold(std::string_view tunables) {
-  std::istringstream entries{std::string(tunables)};
+std::set<std::string> names_set_in(const std::string& tunables) {
+  std::set<std::string> names;
+  std::istringstream entries(tunables);
   std::string entry;
-  while (std::getline(entries, entry, ':')) {
-    if (std::string_view(entry).substr(0, entry.find('=')) == kMmapThreshold) return true;
-  }
-  return false;
+  while (std::getline(entries, entry, ':')) names.insert(entry.substr(0, entry.find('=')));
+  return names;
 }
 
 }  // namespace
 
-std::string with_mmap_threshold(const char* existing, long threshold) {
+Tunables web_malloc_tunables() {
+  return {{"glibc.malloc.mmap_threshold", std::to_string(4 * kMiB)},
+          {"glibc.malloc.trim_threshold", std::to_string(8 * kMiB)}};
+}
+
+std::string with_tunables(const char* existing, const Tunables& wanted) {
   std::string tunables = existing ? existing : "";
-  if (sets_mmap_threshold(tunables)) return tunables;
-  if (!tunables.empty()) tunables += ':';
-  tunables += std::string(kMmapThreshold) + '=' + std::to_string(threshold);
+  const auto set_already = names_set_in(tunables);
+  for (const auto& [name, value] : wanted) {
+    if (set_already.count(name)) continue;
+    if (!tunables.empty()) tunables += ':';
+    tunables.append(name).append(1, '=').append(value);
+  }
   return tunables;
 }
 

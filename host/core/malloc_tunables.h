@@ -2,22 +2,28 @@
 // threshold each time a large block made by mmap is freed (up to 32 MiB), and
 // with it the free memory an arena keeps at its top before trimming it (up to
 // 64 MiB): after a few decoded scan pages every thread that drew one (the
-// page's, each PDF.js worker's) held about 43 MiB it no longer used. A fixed
-// threshold turns that adjustment off: large blocks (page pictures, decoded
+// page's, each PDF.js worker's) held about 43 MiB it no longer used. Fixed
+// thresholds turn that adjustment off: blocks of 4 MiB and more (decoded
 // images) are mapped on their own and go back to the system when freed, and
-// an arena trims what it frees at its top.
+// an arena keeps at most 8 MiB free at its top, enough for the next page
+// picture or turn canvas to come without fresh pages.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lirrow {
 
-// glibc.malloc.mmap_threshold: blocks of this many bytes and more are mapped on their own.
-inline constexpr long kWebMallocMmapThreshold = 1024L * 1024;
+// Tunables as GLIBC_TUNABLES names them, with their values.
+using Tunables = std::vector<std::pair<std::string, std::string>>;
 
-// The GLIBC_TUNABLES text that adds glibc.malloc.mmap_threshold=`threshold`
-// to `existing` (the variable's value, or null where it is unset). A
-// threshold the user set already is kept as it is.
-std::string with_mmap_threshold(const char* existing, long threshold);
+// The allocator settings the web processes start with.
+Tunables web_malloc_tunables();
+
+// The GLIBC_TUNABLES text of `existing` (the variable's value, or null where
+// it is unset) with each of `wanted` added after it; a tunable that
+// `existing` sets already keeps the user's value.
+std::string with_tunables(const char* existing, const Tunables& wanted);
 
 }  // namespace lirrow
