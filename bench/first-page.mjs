@@ -202,8 +202,8 @@ async function measurePaging(path, binary) {
     const indicator = await reader.run(PAGE_THROUGH, { pages: PAGED_PAGES, pause: PAGE_PAUSE_MS });
     const seconds = (performance.now() - start) / 1000;
     const { peaks } = sampler.stop();
-    // A range-read document that has read much is parsed again once the
-    // reader rests (open/file-refresh.js), and the old worker ends 5 s later.
+    // A range-read document that has read much is parsed again at a settled
+    // page (open/file-refresh.js), and the old worker ends 2 s later.
     await sleep(REST_MS);
     const refreshes = await reader.run("return performance.getEntriesByName('document-refreshed').length;");
     const webAfterRest = new Map(webPids.map((pid) => [pid, statusBytes(pid, 'VmRSS')]));
