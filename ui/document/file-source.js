@@ -4,6 +4,7 @@
 // of the file that was opened: a file changed or removed meanwhile fails the
 // read instead of mixing two files.
 import { readPdfRanges } from '../base/bridge.js';
+import { markFirst } from '../base/first-steps.js';
 import { hasDocumentSigns, pointsToXref, SIGNS_SPAN } from './document-signs.js';
 import { PDFDataRangeTransport, RANGE_CHUNK_SIZE } from './pdf-loader.js';
 import { createRangeReader } from './range-reader.js';
@@ -50,7 +51,11 @@ class HostRangeTransport extends PDFDataRangeTransport {
  * or a range transport. `onLost(error)` hears once when a later read fails.
  */
 export async function pdfSourceOf(path, { size, version }, onLost) {
-  const read = (ranges) => readPdfRanges(path, ranges, version);
+  const read = async (ranges) => {
+    const reply = await readPdfRanges(path, ranges, version);
+    markFirst('first-bytes');
+    return reply;
+  };
   if (size > WHOLE_READ_MAX) return new HostRangeTransport(read, size, onLost);
   return readWhole(read, size);
 }

@@ -3,6 +3,7 @@
 // Its few imports load early (launch-start.js), so the launch document is
 // parsed while the rest of the interface still loads.
 import { pdfFileInfo } from '../base/bridge.js';
+import { markFirst } from '../base/first-steps.js';
 import { labelled } from '../base/starting.js';
 import { fileNameOf, MAX_BYTES } from '../document/file-read.js';
 import { mayBeDocument, pdfSourceOf } from '../document/file-source.js';
@@ -92,8 +93,10 @@ export function prepareOpen(path) {
     prepared.onLost?.();
   };
   prepared.parsing = (async () => {
+    markFirst('document-requested');
     try {
       const info = await pdfFileInfo(path);
+      markFirst('file-looked-up');
       prepared.size = info.size;
       if (info.size > MAX_BYTES) return { refused: 'tooLarge' };
       if (!(await mayBeDocument(path, info)))

@@ -3,6 +3,7 @@
 // fit scale they are drawn at.
 import { useDocument } from '../document/doc-lifetime.js';
 import { el } from '../base/dom.js';
+import { markFirst } from '../base/first-steps.js';
 import { pageCount, reader, setBaseScale } from '../base/reader.js';
 import { bitmapShrink, fitColumns, fitScale, gutterBands, pictureSize, spreadSize } from './layout.js';
 import { spreadKey } from './render-cache.js';
@@ -87,6 +88,7 @@ export async function computeBaseScale() {
  */
 export async function drawPage(doc, n, scale, seq) {
   const page = await doc.getPage(n);
+  markFirst('page-loaded');
   const dpr = devicePixelRatio();
   const box = cropFor(reader.crop, n);
   const full = page.getViewport({ scale: scale * dpr });
@@ -105,6 +107,7 @@ export async function drawPage(doc, n, scale, seq) {
   const render = { overdue: false };
   try {
     await paint(page, canvas, params, seq, render);
+    markFirst('page-painted');
     // Images the page kept from a smaller drawing were drawn blurred: once
     // they are let go, the page is drawn again from images decoded anew.
     if (keptTooSmall && releaseImages(page)) {
@@ -149,6 +152,7 @@ async function paint(page, canvas, params, seq, render) {
   // the operator list arrived, an image or font it waited for came, or a
   // slice of operators was drawn.
   task.onContinue = (goOn) => {
+    markFirst('page-operators');
     watch.progress(operatorsReceived(task));
     goOn();
   };

@@ -8,6 +8,7 @@
 // scale and moved so that the band's part of the page lies in it.
 import { TextLayer } from '../vendor/pdfjs/pdf.min.mjs';
 import { el } from '../base/dom.js';
+import { markFirst } from '../base/first-steps.js';
 import { pageCount, reader } from '../base/reader.js';
 import { t } from '../language/i18n.js';
 import { cropFor, croppedArea } from '../surface/crop.js';
@@ -172,6 +173,7 @@ async function buildLayers(run) {
   removeLayers();
   addLayer('text', ...built.map((layer) => layer.region));
   shown = built;
+  markFirst('text-layer');
   const place = takePlace(built.map((layer) => layer.n));
   if (place)
     scrollToPlace(
