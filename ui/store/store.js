@@ -204,6 +204,16 @@ export function createStore({
       });
       return queued;
     },
+
+    /** Resolves once nothing waits to be written: no save pending, no write under way. */
+    async written() {
+      while (timer !== null || writing || queued) {
+        await (queued ?? writing ?? new Promise((resolve) => startTimer(resolve, SAVE_DELAY_MS)));
+      }
+    },
+
+    /** Whether the file holds everything saved so far. */
+    isWritten: () => timer === null && !writing && !queued,
   };
 
   /** The open document's progress entry, created empty when missing; null with no document. */
