@@ -51,7 +51,7 @@ struct ViewAtRest {
 struct ShownPicture {
   std::optional<ViewPicture> loaded;   // kept by the last run, fitting this launch
   GtkWidget* widget = nullptr;         // over the web view while it shows
-  cairo_surface_t* surface = nullptr;  // of `loaded`'s pixels, once it fits the view
+  cairo_surface_t* surface = nullptr;  // of `loaded`'s pixels, once shown in a frame
   guint bound_timer = 0;
   ViewAtRest at_rest;
   std::optional<ViewPicture> taken;  // at close, to be kept
@@ -105,7 +105,8 @@ void load_view_picture(Shell& shell, const std::string& launch_path_text);
 GtkWidget* view_with_picture(Shell& shell);
 // The picture goes: the live view shows.
 void remove_view_picture(Shell& shell);
-// The window's state changed: a picture of another state goes.
+// The window's state changed: the picture is judged again, and a picture
+// of another state no longer shows.
 void picture_view_changed(Shell& shell);
 // Draws the view as the window shows it, when the page's last word allowed it.
 void take_view_picture(Shell& shell);

@@ -35,15 +35,6 @@ bool window_has(GtkWindow* window, GdkWindowState state) {
   return gdk && (gdk_window_get_state(gdk) & state) != 0;
 }
 
-gboolean draw_picture(GtkWidget*, cairo_t* cr, gpointer data) {
-  auto* shell = static_cast<Shell*>(data);
-  if (!shell->picture.surface) return FALSE;
-  cairo_set_source_surface(cr, shell->picture.surface, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  return TRUE;
-}
-
 void forget_shown(Shell& shell) {
   ShownPicture& shown = shell.picture;
   if (shown.bound_timer) g_source_remove(shown.bound_timer);
@@ -53,26 +44,49 @@ void forget_shown(Shell& shell) {
   shown.loaded.reset();
 }
 
-// The first allocation tells what the view is: a picture of another size,
-// scale or window state never shows.
-void on_first_allocation(GtkWidget* view, GdkRectangle* allocation, gpointer data) {
-  auto* shell = static_cast<Shell*>(data);
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_allocation), data);
-  if (!shell->picture.loaded) return;
-  ViewFacts facts{allocation->width, allocation->height, gtk_widget_get_scale_factor(view),
-                  window_has(shell->window, GDK_WINDOW_STATE_MAXIMIZED),
-                  window_has(shell->window, GDK_WINDOW_STATE_FULLSCREEN)};
-  if (!picture_fits_view(shell->picture.loaded->facts, facts)) {
-    remove_view_picture(*shell);
-    return;
-  }
-  ViewPicture& picture = *shell->picture.loaded;
+ViewFacts view_facts(Shell& shell) {
+  GtkWidget* view = GTK_WIDGET(shell.view);
+  return {gtk_widget_get_allocated_width(view), gtk_widget_get_allocated_height(view),
+          gtk_widget_get_scale_factor(view), window_has(shell.window, GDK_WINDOW_STATE_MAXIMIZED),
+          window_has(shell.window, GDK_WINDOW_STATE_FULLSCREEN)};
+}
+
+cairo_surface_t* surface_of(ViewPicture& picture) {
   const int scale = picture.facts.scale;
-  shell->picture.surface =
+  cairo_surface_t* surface =
       cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.pixels.data()), CAIRO_FORMAT_ARGB32,
                                           picture.facts.width * scale, picture.facts.height * scale, picture.stride);
-  cairo_surface_set_device_scale(shell->picture.surface, scale, scale);
-  log_start_step("view picture fits");
+  cairo_surface_set_device_scale(surface, scale, scale);
+  return surface;
+}
+
+// Paints the picture in a frame only when the view is exactly what it was
+// taken of. A window manager may first show the window at its default size
+// and then maximise it: frames before that show no picture. Once shown, a
+// view that changes under it ends it.
+gboolean draw_picture(GtkWidget*, cairo_t* cr, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  ShownPicture& shown = shell->picture;
+  if (!shown.loaded || !shell->view) return FALSE;
+  if (!picture_fits_view(shown.loaded->facts, view_facts(*shell))) {
+    if (shown.surface) {
+      g_idle_add(
+          [](gpointer d) {
+            remove_view_picture(*static_cast<Shell*>(d));
+            return G_SOURCE_REMOVE;
+          },
+          shell);
+    }
+    return FALSE;
+  }
+  if (!shown.surface) {
+    shown.surface = surface_of(*shown.loaded);
+    log_start_step("view picture shown");
+  }
+  cairo_set_source_surface(cr, shown.surface, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  return TRUE;
 }
 
 }  // namespace
@@ -112,7 +126,6 @@ GtkWidget* view_with_picture(Shell& shell) {
                      forget_shown(*shell);
                    }),
                    &shell);
-  g_signal_connect(view, "size-allocate", G_CALLBACK(on_first_allocation), &shell);
   shell.picture.widget = picture;
   shell.picture.bound_timer = g_timeout_add(
       kPictureBoundMs,
@@ -133,13 +146,8 @@ void remove_view_picture(Shell& shell) {
 }
 
 void picture_view_changed(Shell& shell) {
-  if (!shell.picture.widget) return;
-  // The window's state changed under the picture: it may no longer be what
-  // the page will draw.
-  bool maximized = window_has(shell.window, GDK_WINDOW_STATE_MAXIMIZED);
-  bool fullscreen = window_has(shell.window, GDK_WINDOW_STATE_FULLSCREEN);
-  const PictureFacts* facts = shell.picture.loaded ? &shell.picture.loaded->facts : nullptr;
-  if (!facts || facts->maximized != maximized || facts->fullscreen != fullscreen) remove_view_picture(shell);
+  // The next frame judges the picture against the window's new state.
+  if (shell.picture.widget) gtk_widget_queue_draw(shell.picture.widget);
 }
 
 void take_view_picture(Shell& shell) {
@@ -210,7 +218,9 @@ void register_view_picture(Shell& shell) {
         ViewAtRest rest;
         rest.document_path = member_or<std::string>(a, "path", "");
         rest.document_version = member_or<std::string>(a, "version", "");
-        rest.allowed = a["allowed"].get<bool>() && !rest.document_path.empty() && !rest.document_version.empty();
+        // Only of a file the user chose: the picture names it.
+        auto path = path_from_text(rest.document_path);
+        rest.allowed = a["allowed"].get<bool>() && path && shell.grants.chosen(*path) && !rest.document_version.empty();
         shell.picture.at_rest = std::move(rest);
         return Reply::json(nullptr);
       });

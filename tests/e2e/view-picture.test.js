@@ -13,7 +13,7 @@ import { promisify } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { ROOT, runningPrograms, startReader, waitFor } from './harness.mjs';
 import { eventually, fixture, withTempDir } from './reader-helpers.mjs';
-import { captureWindow } from './screen.mjs';
+import { captureWindow, watchScreen } from './screen.mjs';
 import { ctrlWheel, pressKeys, resizeProgram } from './input.mjs';
 import { programWindows } from './x11.mjs';
 
@@ -53,6 +53,7 @@ async function savePng(env, picture, name) {
  */
 async function launchWatchingFirstFrame(home, path) {
   let first = null;
+  let screen = null;
   let watching = true;
   const watch = async (env) => {
     while (watching) {
@@ -71,7 +72,8 @@ async function launchWatchingFirstFrame(home, path) {
   const reader = await startReader({
     home,
     args: [path],
-    beforeLaunch: (env) => {
+    beforeLaunch: async (env) => {
+      screen = await watchScreen(env);
       watcher = watch(env);
     },
   });
@@ -81,7 +83,7 @@ async function launchWatchingFirstFrame(home, path) {
     watching = false;
     await watcher;
   }
-  return { reader, first };
+  return { reader, first, screen };
 }
 
 /** The window as it stands once its page is settled and nothing moves: the live view at rest. */
@@ -90,7 +92,7 @@ async function viewAtRest(reader) {
     () =>
       reader.run(`
         const away = (id, name) => document.getElementById(id).classList.contains(name);
-        return lirrowTest.viewLiveTold() && away('toast', 'fade-out') && away('pageIndicator', 'fade-out') &&
+        return lirrowTest.viewLiveToldAt() !== null && away('toast', 'fade-out') && away('pageIndicator', 'fade-out') &&
           !document.getElementById('topbar').classList.contains('show') &&
           document.getAnimations().every((a) => a.playState !== 'running');`),
     15000,
@@ -121,7 +123,7 @@ async function closeWindow(reader) {
  * closed; gives the view it closed on.
  */
 async function readAndClose(home, book, { beforeClose } = {}) {
-  const { reader } = await launchWatchingFirstFrame(home, book);
+  const { reader, screen } = await launchWatchingFirstFrame(home, book);
   try {
     await waitForPage(reader, 1);
     await pressKeys(reader, ['Next', 'Next', 'n']);
@@ -132,6 +134,7 @@ async function readAndClose(home, book, { beforeClose } = {}) {
     await closeWindow(reader);
     return closedOn;
   } finally {
+    screen.stop();
     await reader.quit();
   }
 }
@@ -148,9 +151,20 @@ test('the book last read shows its picture from the first frame, and the live vi
     assert.equal(kept.mode & 0o777, 0o600, "the picture is the user's only");
     assert.equal((await stat(join(home, 'cache/com.quenby.app'))).mode & 0o777, 0o700, 'in a private folder');
 
-    const { reader, first } = await launchWatchingFirstFrame(home, book);
+    const { reader, first, screen } = await launchWatchingFirstFrame(home, book);
     try {
       const live = await viewAtRest(reader);
+      // Every frame the window showed, from the picture's to the live view's:
+      // its ink stood as it stands now from before the page drew anything (its
+      // first-page mark) on, through the swap, with no flash between.
+      const { mappedMs, pageMs } = await screen.pageShownAt({ x: 0, y: 0, w: live.width, h: live.height });
+      const [liveAt, paintedAt] = await reader.run(
+        "return [lirrowTest.viewLiveToldAt(), performance.timeOrigin + performance.getEntriesByName('first-page')[0].startTime];",
+      );
+      assert.ok(
+        pageMs < paintedAt && paintedAt < liveAt,
+        `the final view stood from ${pageMs - mappedMs} ms after mapping, the page painted at ${paintedAt - mappedMs} ms, the swap at ${liveAt - mappedMs} ms`,
+      );
       await savePng(reader.env, closedOn, 'closed-on');
       await savePng(reader.env, first, 'first-frame');
       await savePng(reader.env, live, 'live');
@@ -162,6 +176,7 @@ test('the book last read shows its picture from the first frame, and the live vi
       assert.match(shown[0], /^3 \//, 'the live view is page 3');
       assert.equal(shown[1], true, 'in the night theme');
     } finally {
+      screen.stop();
       await reader.quit();
     }
   });
@@ -197,7 +212,7 @@ for (const { what, change } of CHANGES) {
       await stat(pictureFile(home));
       await change({ home, book });
 
-      const { reader, first } = await launchWatchingFirstFrame(home, book);
+      const { reader, first, screen } = await launchWatchingFirstFrame(home, book);
       try {
         await savePng(reader.env, first, `first-frame-${what.replaceAll(' ', '-')}`);
         assert.ok(
@@ -206,6 +221,7 @@ for (const { what, change } of CHANGES) {
         );
         await assert.rejects(stat(pictureFile(home)), 'a picture that cannot fit is not kept');
       } finally {
+        screen.stop();
         await reader.quit();
       }
     });
@@ -221,13 +237,14 @@ test('no picture when the window comes at another size than it closed at', async
     const closedOn = await readAndClose(home, book, { beforeClose: (reader) => resizeProgram(reader, 1000, 700) });
     await stat(pictureFile(home));
 
-    const { reader, first } = await launchWatchingFirstFrame(home, book);
+    const { reader, first, screen } = await launchWatchingFirstFrame(home, book);
     try {
       assert.notDeepEqual([first.width, first.height], [closedOn.width, closedOn.height], 'another window size');
       // The window's own background, never a picture stretched or cut to the new size.
       const live = await viewAtRest(reader);
       assert.ok(differingPixels(first, live) > (first.width * first.height) / 10, 'the first frame is no page yet');
     } finally {
+      screen.stop();
       await reader.quit();
     }
   });

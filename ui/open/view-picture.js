@@ -87,15 +87,15 @@ function queueCheck() {
   setTimeout(check);
 }
 
-let liveTold = false;
+// When (ms since 1970) the host was told that the live view is drawn, or null.
+let liveToldAt = null;
 
-/** Whether the host heard that the live view is drawn. */
-export const viewLiveTold = () => liveTold;
+export const viewLiveToldAt = () => liveToldAt;
 
 /** The live view is on screen (or there will be none of the launch document): the picture may go. */
 export function tellViewLive() {
-  if (liveTold) return;
-  liveTold = true;
+  if (liveToldAt !== null) return;
+  liveToldAt = Date.now();
   viewLive().catch((error) => console.warn('view_live', error));
 }
 
