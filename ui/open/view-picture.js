@@ -75,7 +75,7 @@ function check() {
   // What the view shows must be in the file before the view counts as at rest.
   if (file && !store.isWritten()) {
     tell(null);
-    store.written().then(queueCheck);
+    store.written().then((written) => written && queueCheck());
     return;
   }
   tell(file);
