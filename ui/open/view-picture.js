@@ -58,7 +58,8 @@ function fileAtRest() {
   return quiet ? file : null;
 }
 
-let told = null;
+// The host starts with "not at rest": nothing is said until that changes.
+let told = '';
 
 function tell(file) {
   const word = file ? `${file.path}\n${file.version}` : '';
