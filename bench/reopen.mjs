@@ -35,6 +35,15 @@ const pageAt = (n) =>
      await new Promise((wake) => setTimeout(wake, 20));
    }`;
 
+// Until the view is at rest as a reader leaves it: the page number faded,
+// no toast, nothing moving.
+const AT_REST = `for (;;) {
+    const away = (id, name) => document.getElementById(id).classList.contains(name);
+    if (away("pageIndicator", "fade-out") && away("toast", "fade-out") &&
+        document.getAnimations().every((a) => a.playState !== "running")) return;
+    await new Promise((wake) => setTimeout(wake, 50));
+  }`;
+
 /** A data folder in which `binary` read `path` to page 3, and closed its window. */
 async function readFolder(binary, path) {
   const home = await mkdtemp(join(tmpdir(), 'lirrow-reopen-'));
@@ -43,7 +52,8 @@ async function readFolder(binary, path) {
     await reader.run(pageAt(1));
     await reader.run(`${JUMP_IN_PAGE} await jumpInPage(3);`);
     await reader.run(pageAt(3));
-    await sleep(SETTLE_MS * 2);
+    await reader.run(AT_REST);
+    await sleep(SETTLE_MS);
     const [id] = await programWindows(reader.env);
     await exec(join(ROOT, 'build/tests/close-window'), [String(id)], { env: reader.env });
     await waitFor(async () => (await runningPrograms()).length === 0, {
@@ -71,9 +81,11 @@ async function reopenRun(binary, folder, path) {
   });
   try {
     const processStart = processStartMs(await findHostPid(reader.env.XDG_DATA_HOME));
-    const rect = await reader.run(pageAt(3));
+    const page = await reader.run(pageAt(3));
     await sleep(SETTLE_MS);
-    const shown = await screen.pageShownAt(rect);
+    // The page's lower half: the toast telling where the book resumed comes
+    // near the window's top, and would count as the page changing.
+    const shown = await screen.pageShownAt({ ...page, y: page.y + page.h / 2, h: page.h / 2 });
     if (shown.finalInk === 0) throw new Error('page 3 has no ink on the screen');
     return { window: shown.mappedMs - processStart, page: shown.pageMs - processStart };
   } finally {
@@ -109,6 +121,8 @@ for (const name of FILES) {
 console.log(table(rows));
 console.log(`Medians (least–most) of ${RUNS} runs, ms from the process start (/proc), of a reopen: the file was`);
 console.log('read to page 3 and the window closed, and each run starts on a fresh copy of that data folder.');
-console.log("page 3: the first moment from which the X display showed the page's ink in the program's window");
+console.log(
+  "page 3: the first moment from which the X display showed the ink of page 3's lower half in the program's window",
+);
 console.log('(build/tests/screen-watch); window: when the window mapped. Under WebDriver, as the tests run.');
 console.log(busyness());
