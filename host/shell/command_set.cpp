@@ -14,6 +14,7 @@ void register_all_commands(Shell& shell) {
   register_speech(shell);
   register_recognition(shell);
   register_main_loop_probe(shell);
+  register_view_picture(shell);
 }
 
 std::vector<std::string> commands_beside_the_interface() {

@@ -56,10 +56,12 @@ void start_primary(Shell& shell, std::vector<std::string> args) {
   shell.store->migrate_legacy();
   shell.store->remove_stale_temporaries();
   args.erase(args.begin());  // the program's own path
-  if (auto document = launch_document(args)) {
+  auto document = launch_document(args);
+  if (document) {
     shell.grants.grant(*document);
     shell.launch_pdf.record(path_to_text(*document));
   }
+  load_view_picture(shell, document ? path_to_text(*document) : "");
   create_main_window(shell);
 }
 
@@ -110,10 +112,14 @@ std::optional<int> exit_for_options(const LaunchOptions& launch) {
 }
 
 // Told to end (the session logs out, a terminal's Ctrl+C): the window and its
-// web process go with the program, none left running on its own.
+// web process go with the program, none left running on its own. A view at
+// rest when the signal came is still at rest: its picture is kept first.
 gboolean on_end_signal(gpointer) {
+  g_shell->ending = true;
+  take_view_picture(*g_shell);
+  bool keeping = g_shell->picture.taken.has_value();
   close_main_window_now(*g_shell);
-  g_application_quit(G_APPLICATION(g_shell->app));
+  if (!keeping) g_application_quit(G_APPLICATION(g_shell->app));
   return G_SOURCE_REMOVE;
 }
 

@@ -57,6 +57,14 @@ void finish_close(Shell& shell) {
   // A web process busy in a script does not notice its view go, and would
   // run on, orphaned: it is ended first.
   if (shell.view) webkit_web_view_terminate_web_process(shell.view);
+  // The program stays until the picture of the view is kept.
+  GApplication* app = G_APPLICATION(shell.app);
+  if (keep_view_picture(shell, [app, &shell] {
+        g_application_release(app);
+        if (shell.ending) g_application_quit(app);
+      })) {
+    g_application_hold(app);
+  }
   if (shell.window) gtk_widget_destroy(GTK_WIDGET(shell.window));
 }
 
@@ -64,6 +72,8 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   if (shell->closing) return TRUE;
   shell->closing = true;
+  // The view as the user leaves it, before the page hears of the close.
+  take_view_picture(*shell);
   webkit_web_view_call_async_javascript_function(
       shell->view, "return window.__shell?.__beforeClose();", -1, nullptr, nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer d) {
@@ -85,6 +95,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   shell->fullscreen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+  picture_view_changed(*shell);
   return FALSE;
 }
 
@@ -192,6 +203,10 @@ constexpr gint64 kHangAgainWithinUs = 2 * 60 * G_USEC_PER_SEC;
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
+  // The page comes back afresh: neither the picture nor the page's word on
+  // its view stands for what it will draw.
+  shell->picture.at_rest = {};
+  remove_view_picture(*shell);
   if (shell->closing) return;
   if (shell->ending_unresponsive) {
     shell->ending_unresponsive = false;
@@ -283,7 +298,7 @@ void create_main_window(Shell& shell) {
                      shell->view = nullptr;
                    }),
                    &shell);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
+  gtk_container_add(GTK_CONTAINER(window), view_with_picture(shell));
 
   if (display_gl_is_software(gtk_widget_get_screen(window))) {
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(shell.view),

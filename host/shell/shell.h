@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "launch_pdf.h"
 #include "private_folders.h"
 #include "store_file.h"
+#include "view_picture.h"
 
 namespace lirrow {
 
@@ -38,6 +40,23 @@ struct ShellOptions {
   bool devtools = false;    // web inspector and the context menu
 };
 
+// The page's last word on the view on screen (`view_at_rest`).
+struct ViewAtRest {
+  bool allowed = false;  // at rest, nothing transient over it, not a protected document
+  std::string document_path;
+  std::string document_version;
+};
+
+// The picture of the last view (view_picture.cpp).
+struct ShownPicture {
+  std::optional<ViewPicture> loaded;   // kept by the last run, fitting this launch
+  GtkWidget* widget = nullptr;         // over the web view while it shows
+  cairo_surface_t* surface = nullptr;  // of `loaded`'s pixels, once shown in a frame
+  guint bound_timer = 0;
+  ViewAtRest at_rest;
+  std::optional<ViewPicture> taken;  // at close, to be kept
+};
+
 struct Shell {
   ShellOptions options;
   GtkApplication* app = nullptr;
@@ -51,6 +70,8 @@ struct Shell {
   ProgramFolders folders;  // set at startup, before the window
   bool fullscreen = false;
   bool closing = false;
+  // Told to end by a signal: the program quits once the window is gone.
+  bool ending = false;
   // Set while the web process that stopped answering is being ended.
   bool ending_unresponsive = false;
   guint unresponsive_timer = 0;
@@ -58,6 +79,7 @@ struct Shell {
   gint64 last_unresponsive_end = 0;
   // File-URL streams that WebKit is still reading.
   int file_streams = 0;
+  ShownPicture picture;
 };
 
 // What a worker hands back to be done on the main loop.
@@ -75,6 +97,24 @@ void create_main_window(Shell& shell);
 
 // Ends the page's web process and destroys the window, without asking the page.
 void close_main_window_now(Shell& shell);
+
+// The last run's picture of the view, when it fits the launch document
+// (before the window is made).
+void load_view_picture(Shell& shell, const std::string& launch_path_text);
+// The window's child: the web view, under the loaded picture if there is one.
+GtkWidget* view_with_picture(Shell& shell);
+// The picture goes: the live view shows.
+void remove_view_picture(Shell& shell);
+// The window's state changed: the picture is judged again, and a picture
+// of another state no longer shows.
+void picture_view_changed(Shell& shell);
+// Draws the view as the window shows it, when the page's last word allowed it.
+void take_view_picture(Shell& shell);
+// Keeps the picture taken, once the store's writes are done, then runs `then`
+// on the main loop; false (and `then` not run) when none was taken.
+bool keep_view_picture(Shell& shell, std::function<void()> then);
+// `view_at_rest` and `view_live`.
+void register_view_picture(Shell& shell);
 
 // Serves the interface's assets, its commands and the PDF files it reads (scheme_routes.cpp).
 void register_uri_scheme(Shell& shell, WebKitWebContext* context);

@@ -85,9 +85,13 @@ test("the program's data and cache folders hold nothing other users can read", a
         await prepare(data, cache);
         await useTheReader(home);
 
-        // The web view keeps its own data and caches in folders of their own.
+        // The web view keeps its own data and caches in folders of their own;
+        // beside them, the picture of the last view when the window closed on one at rest.
         assert.deepEqual((await readdir(data)).sort(), ['data.json', 'webview']);
-        assert.deepEqual(await readdir(cache), ['webview']);
+        assert.deepEqual(
+          (await readdir(cache)).filter((name) => name !== 'view-picture'),
+          ['webview'],
+        );
         const entries = [...(await modesBelow(data)), ...(await modesBelow(cache))];
         assert.ok(
           entries.some((e) => e.path.startsWith(join(data, 'webview/'))),

@@ -22,6 +22,7 @@ import { loadLater } from '../open/later.js';
 import { launch, onLaterLaunch } from '../open/launch-start.js';
 import { currentPath, openFile, openFollowUps, openPath, openPrepared, pickAndOpen } from '../open/open.js';
 import { prepareOpen } from '../open/open-prepare.js';
+import { bindViewPicture, tellViewLive } from '../open/view-picture.js';
 import { watchPageShadow } from '../surface/page-shadow.js';
 import { onWindowResize } from '../view/refit.js';
 import { onWheel, setZoom } from '../view/zoom.js';
@@ -170,6 +171,7 @@ function registerListeners() {
   document.addEventListener('mousemove', onPointerMove);
   window.addEventListener('resize', onWindowResize);
   followFileChanges();
+  bindViewPicture();
   bindStoreFlush();
   beforeClose(() => store.flush());
 }
@@ -263,6 +265,8 @@ async function start() {
   }
   onStoreTrouble((key) => showToast(t(key)));
   await launchQueue.flush();
+  // No launch document on screen: nothing the host's picture of it could stand for.
+  if (!hasDocument()) tellViewLive();
   if (recovery() === 'unresponsive' && !hasDocument()) await reopenAfterHang();
   else if (recovery() !== null) tellRecovery();
   if (!hasDocument()) {

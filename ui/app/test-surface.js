@@ -34,11 +34,14 @@
 //   speechLog()            what reading aloud read, as it read it: the sentences
 //                          with their pages and voice, pauses, stops, errors.
 //   speechMarks()          the sentence's mark on screen: its pages and boxes.
+//   viewLiveToldAt()       when (ms since 1970) the host was told the live view is
+//                          drawn, or null: the picture of the last view goes a frame on.
 import { SAVE_PIECE_BYTES, saveData } from '../base/bridge.js';
 import { reader } from '../base/reader.js';
 import { PDF_OPTIONS } from '../document/pdf-loader.js';
 import { recognitionsRunSoFar } from '../document/recognition.js';
 import { openPath } from '../open/open.js';
+import { viewLiveToldAt } from '../open/view-picture.js';
 import { drawPage, renderScale } from '../surface/draw.js';
 import { bumpGeneration, renderGeneration } from '../surface/picture-cache.js';
 import { detectPreSpread } from '../view/pre-spread.js';
@@ -71,6 +74,7 @@ const surface = Object.freeze({
   speechLog: () => speechLog(),
   speechMarks: () => shownMarks(),
   recognitionsRun: () => recognitionsRunSoFar(),
+  viewLiveToldAt: () => viewLiveToldAt(),
 });
 
 if (navigator.webdriver) globalThis.lirrowTest = surface;

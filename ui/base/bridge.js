@@ -49,6 +49,8 @@ const COMMANDS = Object.freeze({
   recognitionBook: 'recognition_book',
   recognizedPage: 'recognized_page',
   recognizePage: 'recognize_page',
+  viewAtRest: 'view_at_rest',
+  viewLive: 'view_live',
 });
 
 const C = COMMANDS;
@@ -137,3 +139,11 @@ export const recognizedPage = (book, page) => invoke(C.recognizedPage, { book, p
  * reply: { words, cached } or { missing: [package] }; the others' { more }.
  */
 export const recognizePage = (args, piece) => invoke(C.recognizePage, args, piece);
+/**
+ * Whether the view on screen may be pictured when the window closes: at rest,
+ * nothing passing over it, the file at `path` of `version` shown.
+ */
+export const viewAtRest = (allowed, path = null, version = null) =>
+  invoke(C.viewAtRest, allowed ? { allowed, path, version } : { allowed });
+/** The live view is drawn: the host's picture of the last view may go. */
+export const viewLive = () => invoke(C.viewLive);

@@ -13,6 +13,11 @@ import { loadLater } from './later.js';
 // Documents read range by range (none that needed a password): the file and
 // version they were opened from, and the transport reading for them now.
 const rangeRead = new WeakMap();
+// Documents opened from a file without a password: the file's path and the version shown.
+const openedFiles = new WeakMap();
+
+/** The `{ path, version }` `doc` was opened from; null for a protected document or one not read from a path. */
+export const openedFileOf = (doc) => openedFiles.get(doc) ?? null;
 
 // Makes the password box's session for a document (password-box.js). The
 // interface hands it in once it is labelled; a launch document that needs a
@@ -103,8 +108,11 @@ export function prepareOpen(path) {
         return { error: new Error('no cross-reference table or object near either end') };
       const source = await pdfSourceOf(path, info, onLost);
       const outcome = await parse(source, lost.signal, prepared.name, prepared);
-      if (outcome.doc && source instanceof PDFDataRangeTransport && !isPasswordProtected(outcome.doc)) {
-        rangeRead.set(outcome.doc, { path, info, onLost, lost: lost.signal, source });
+      if (outcome.doc && !isPasswordProtected(outcome.doc)) {
+        openedFiles.set(outcome.doc, { path, version: info.version });
+        if (source instanceof PDFDataRangeTransport) {
+          rangeRead.set(outcome.doc, { path, info, onLost, lost: lost.signal, source });
+        }
       }
       return outcome;
     } catch (error) {

@@ -95,6 +95,8 @@ export function createStore({
   // The write in progress, and the one waiting for it.
   let writing = null;
   let queued = null;
+  // The last write did not reach the file.
+  let lastWriteFailed = false;
 
   const cancelTimer = () => {
     if (timer !== null) {
@@ -125,12 +127,14 @@ export function createStore({
         const text = storeText(store.data);
         if (!fileChanged(await saveData(text))) {
           fileText = text;
+          lastWriteFailed = false;
           return;
         }
         if (attempt === WRITE_ATTEMPTS) throw new Error('the store file kept changing');
         await takeInFile();
       }
     } catch (error) {
+      lastWriteFailed = true;
       log('store save failed', error);
       troubleOnce('storeSaveFailed');
     }
@@ -203,6 +207,17 @@ export function createStore({
         return startWrite();
       });
       return queued;
+    },
+
+    /** Whether the file holds everything saved so far. */
+    isWritten: () => timer === null && !writing && !queued && !writesHeld && !lastWriteFailed,
+
+    /** Once nothing waits to be written (no save pending, no write under way): whether the file holds it all. */
+    async written() {
+      while (timer !== null || writing || queued) {
+        await (queued ?? writing ?? new Promise((resolve) => startTimer(resolve, SAVE_DELAY_MS)));
+      }
+      return store.isWritten();
     },
   };
 

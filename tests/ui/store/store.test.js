@@ -940,6 +940,51 @@ describe('one write at a time', () => {
   });
 });
 
+describe('whether the file holds everything saved', () => {
+  test('not while a save waits or a write runs; once it is written', async () => {
+    const releases = [];
+    const clock = fakeClock();
+    const s = createStore({
+      loadData: async () => migratedText(),
+      saveData: () => new Promise((resolve) => releases.push(() => resolve(null))),
+      webStorage: null,
+      setTimeout: clock.setTimeout,
+      clearTimeout: clock.clearTimeout,
+      log: () => assert.fail('nothing to log'),
+    });
+    await s.store.init();
+    assert.equal(s.store.isWritten(), true, 'as read');
+    s.store.save();
+    assert.equal(s.store.isWritten(), false, 'a save waits');
+    let written = null;
+    s.store.written().then((value) => (written = value));
+    clock.advance(SAVE_DELAY_MS);
+    await settle();
+    assert.equal(s.store.isWritten(), false, 'the write runs');
+    assert.equal(written, null);
+    releases[0]();
+    await settle();
+    await settle();
+    assert.equal(written, true);
+    assert.equal(s.store.isWritten(), true);
+  });
+
+  const failures = [
+    ['the write failed', { stored: migratedText(), saveError: new Error('disk full') }],
+    ['writes are held after a failed load', { loadError: new Error('host gone') }],
+  ];
+  for (const [name, options] of failures) {
+    test(`never when ${name}`, async () => {
+      const s = setup(options);
+      await s.store.init();
+      s.store.save();
+      s.clock.advance(SAVE_DELAY_MS);
+      assert.equal(await s.store.written(), false);
+      assert.equal(s.store.isWritten(), false);
+    });
+  }
+});
+
 describe('carrying a progress entry to a reloaded version', () => {
   const carry = (from, to) => ({ ...to, bookmarks: from?.bookmarks ?? [] });
   // [name, progress before, from, to, progress after]
