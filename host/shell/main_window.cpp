@@ -285,7 +285,7 @@ void create_main_window(Shell& shell) {
                    &shell);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
 
-  if (display_gl_is_software(gtk_widget_get_screen(window))) {
+  if (shell.software_gl || display_gl_is_software(gtk_widget_get_screen(window))) {
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(shell.view),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
