@@ -98,7 +98,7 @@ bool settle_gl_before_toolkit() {
   if (has_gpu_device_node("/dev")) return false;
   g_debug("no GPU device: software GL, drawing without compositing");
   // GTK then chooses its visuals without GL; WebKit draws without compositing
-  // (configured with the web view), where DMA-BUF rendering plays no part.
+  // (configured with the web view), which never renders through DMA-BUF.
   set_unless_given("GDK_GL", "disable");
   set_unless_given("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
   return true;
