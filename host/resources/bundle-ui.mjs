@@ -9,9 +9,12 @@
 // worker); and `test-surface.js` (the test surface alone, for pages that run no
 // interface). PDF.js itself stays in ui/vendor/ and is imported from there, as
 // the modules do. Source maps go to MAPS, outside what the program carries.
+// The staged index.html gets a module preload for each file `lirrow.js`
+// imports (its shared chunk, PDF.js): the page would otherwise ask for them
+// only once it had read lirrow.js, and for PDF.js once it had read the chunk.
 // Usage: node bundle-ui.mjs UI_DIR OUT_DIR MAPS_DIR
 import { build } from 'esbuild';
-import { mkdir, readdir, rm, writeFile } from 'node:fs/promises';
+import { mkdir, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { basename, dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -70,6 +73,35 @@ export async function buildInterface(uiDir, outUiDir) {
   return Promise.all(bundles.map((options) => build({ ...COMMON, absWorkingDir: uiDir, outdir, ...options })));
 }
 
+/**
+ * The addresses, from index.html, of the files the entry `lirrow.js` imports
+ * as it loads, itself and through its chunks (not what it imports later), in
+ * the order they are imported.
+ */
+export function entryPreloads(results) {
+  const outputs = new Map(results.flatMap((result) => Object.entries(result.metafile.outputs)));
+  const entry = [...outputs.keys()].find((path) => basename(path) === 'lirrow.js');
+  const addresses = [];
+  const follow = (path) => {
+    for (const found of outputs.get(path).imports.filter((i) => i.kind === 'import-statement')) {
+      // A chunk by its output path; a file left outside as written, from the bundle's folder.
+      const address = `./${join(BUNDLE_FOLDER, found.external ? found.path : basename(found.path))}`;
+      if (addresses.includes(address)) continue;
+      addresses.push(address);
+      if (!found.external) follow(found.path);
+    }
+  };
+  follow(entry);
+  return addresses;
+}
+
+/** `html` with a module preload for each of `addresses` at the end of its head. */
+export function withPreloads(html, addresses) {
+  if (!html.includes('</head>')) throw new Error('index.html has no </head>');
+  const links = addresses.map((address) => `  <link rel="modulepreload" href="${address}">\n`).join('');
+  return html.replace('</head>', `${links}</head>`);
+}
+
 /** Writes the bundles into `outUiDir`/bundle and their source maps into `mapsDir`. */
 export async function writeInterface(uiDir, outUiDir, mapsDir) {
   const bundleDir = join(outUiDir, BUNDLE_FOLDER);
@@ -82,6 +114,8 @@ export async function writeInterface(uiDir, outUiDir, mapsDir) {
     const target = file.path.endsWith('.map') ? join(mapsDir, basename(file.path)) : file.path;
     await writeFile(target, file.contents);
   }
+  const index = join(outUiDir, 'index.html');
+  await writeFile(index, withPreloads(await readFile(index, 'utf8'), entryPreloads(results)));
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

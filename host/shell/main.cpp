@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
   Shell shell;
   g_shell = &shell;
   shell.options = {launch.automation, launch.devtools};
+  shell.software_gl = settle_gl_before_toolkit();
   shell.app = gtk_application_new(kAppId, G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(shell.app, "command-line", G_CALLBACK(on_command_line), nullptr);
   g_signal_connect(shell.app, "startup", G_CALLBACK(+[](GApplication*, gpointer) {

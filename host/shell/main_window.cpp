@@ -300,7 +300,7 @@ void create_main_window(Shell& shell) {
                    &shell);
   gtk_container_add(GTK_CONTAINER(window), view_with_picture(shell));
 
-  if (display_gl_is_software(gtk_widget_get_screen(window))) {
+  if (shell.software_gl || display_gl_is_software(gtk_widget_get_screen(window))) {
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(shell.view),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }

@@ -68,6 +68,8 @@ struct Shell {
   FileGrants grants;
   std::unique_ptr<StoreFile> store;
   ProgramFolders folders;  // set at startup, before the window
+  // Known before the toolkit started: GL is software (settle_gl_before_toolkit).
+  bool software_gl = false;
   bool fullscreen = false;
   bool closing = false;
   // Told to end by a signal: the program quits once the window is gone.
@@ -152,6 +154,12 @@ void connect_drag_and_drop(Shell& shell);
 
 // Whether the display's GL is a software rasteriser (no GPU).
 bool display_gl_is_software(GdkScreen* screen);
+// Before GTK starts: true when the machine has no GPU device, so that GL can
+// only be a software rasteriser; then neither GTK nor WebKit's check for
+// DMA-BUF rendering loads GL in this process (environment variables, which
+// keep_gl_settings_from leaves out of the programs the reader starts).
+bool settle_gl_before_toolkit();
+void keep_gl_settings_from(GAppLaunchContext* context);
 
 // Hands a URL to the system's default handler when it lies in the open scope.
 bool open_in_default_handler(const std::string& url, std::string* error);

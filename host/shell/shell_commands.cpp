@@ -180,7 +180,11 @@ bool open_in_default_handler(const std::string& url, std::string* error) {
   // store's, whose mode is given in full.
   mode_t own = umask(kept_user_umask);
   GError* launch_error = nullptr;
-  bool launched = g_app_info_launch_default_for_uri(handed->c_str(), nullptr, &launch_error);
+  GdkDisplay* display = gdk_display_get_default();
+  GAppLaunchContext* context = display ? G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)) : nullptr;
+  if (context) keep_gl_settings_from(context);
+  bool launched = g_app_info_launch_default_for_uri(handed->c_str(), context, &launch_error);
+  if (context) g_object_unref(context);
   umask(own);
   if (!launched) {
     if (error) *error = launch_error->message;

@@ -4,6 +4,11 @@
 // display's GL renderer is a software one, the web view draws without
 // compositing. Goes away if WebKit ever picks this itself.
 //
+// On a machine with no GPU device node the answer is known before GTK starts
+// (gpu_devices.h), and nothing in the host need load GL: GTK would load Mesa
+// (and LLVM with it) to choose its visuals, and WebKit to check for DMA-BUF
+// rendering, each some 30-40 ms before the web process could start.
+//
 // On X11 with Mesa, GLX names the renderer without a GL context: GTK has
 // loaded the driver already, to choose its visuals, and the query costs next
 // to nothing. Elsewhere the probe makes a context on a throw-away window that
@@ -14,7 +19,9 @@
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
+#include "gpu_devices.h"
 #include "shell.h"
 
 // Last: X11's headers define names (None, Bool, Status) that others use.
@@ -76,7 +83,30 @@ std::string renderer_with_context(GdkScreen* screen) {
   return renderer;
 }
 
+// The variables settle_gl_before_toolkit set, which the user had not.
+std::vector<const char*> own_gl_settings;
+
+void set_unless_given(const char* name, const char* value) {
+  if (g_getenv(name)) return;
+  g_setenv(name, value, TRUE);
+  own_gl_settings.push_back(name);
+}
+
 }  // namespace
+
+bool settle_gl_before_toolkit() {
+  if (has_gpu_device_node("/dev")) return false;
+  g_debug("no GPU device: software GL, drawing without compositing");
+  // GTK then chooses its visuals without GL; WebKit draws without compositing
+  // (configured with the web view), which never renders through DMA-BUF.
+  set_unless_given("GDK_GL", "disable");
+  set_unless_given("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
+  return true;
+}
+
+void keep_gl_settings_from(GAppLaunchContext* context) {
+  for (const char* name : own_gl_settings) g_app_launch_context_unsetenv(context, name);
+}
 
 bool display_gl_is_software(GdkScreen* screen) {
   if (!screen) return false;

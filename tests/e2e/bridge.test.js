@@ -5,13 +5,15 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { createHash } from 'node:crypto';
+import { existsSync, readdirSync } from 'node:fs';
 import { copyFile, readFile, stat } from 'node:fs/promises';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { INDEX_URL, startReader } from './harness.mjs';
 import { CHUNK_CAP, makeTestFiles } from './files.mjs';
-import { fakeHandlers, handlerUmask } from './handlers.mjs';
+import { fakeHandlers, handlerGlSettings, handlerUmask, READER_GL_SETTINGS } from './handlers.mjs';
+import { findHostPid, readProc, webProcessPids } from './processes.mjs';
 import { dragFilesOnto, eventually, withTempDir } from './reader-helpers.mjs';
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -300,7 +302,11 @@ test('the page bridge', async (t) => {
   });
 });
 
-test("a mail link reaches the mail program with its recipients, subject and body only, and the user's umask", async () => {
+// Without a GPU device node the reader draws without GL, told to its toolkit and
+// WebKit by environment variables (host/shell/software_gl.cpp).
+const hasGpuDevice = () => existsSync('/dev/dri') || readdirSync('/dev').some((name) => name.startsWith('nvidia'));
+
+test("a mail link reaches the mail program with its recipients, subject and body only, and the user's umask and environment", async () => {
   await withTempDir(async (home) => {
     const handed = await fakeHandlers(home);
     const reader = await startReader({ home });
@@ -315,6 +321,18 @@ test("a mail link reaches the mail program with its recipients, subject and body
         parseInt(stdout, 8),
         "the mail program has the user's umask, not the reader's",
       );
+      if (!hasGpuDevice()) {
+        // The web process, started after they were set, shows them.
+        const [web] = webProcessPids(await findHostPid(reader.env.XDG_DATA_HOME));
+        const environ = readProc(web, 'environ').toString('utf8').split('\0');
+        for (const name of READER_GL_SETTINGS) {
+          assert.ok(
+            environ.some((entry) => entry.startsWith(`${name}=`)),
+            `the reader draws with ${name} set`,
+          );
+        }
+      }
+      assert.deepEqual(await handlerGlSettings(home), [], "the mail program starts without the reader's GL settings");
     } finally {
       await reader.quit();
     }

@@ -4,6 +4,10 @@ import { chmod, mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 
 const handlerUmaskFile = (home) => join(home, 'handler-umask.txt');
+const handlerEnvironmentFile = (home) => join(home, 'handler-environment.txt');
+
+/** The variables the reader may set for its own drawing (no GPU), as the program it starts for a link sees them. */
+export const READER_GL_SETTINGS = ['GDK_GL', 'WEBKIT_DISABLE_DMABUF_RENDERER'];
 
 /** The umask the handler last ran with, as a number, or null before it ran. */
 export const handlerUmask = (home) =>
@@ -12,9 +16,17 @@ export const handlerUmask = (home) =>
     () => null,
   );
 
+/** READER_GL_SETTINGS that the handler last ran with, as `NAME=value` lines (none when all were unset). */
+export const handlerGlSettings = (home) =>
+  readFile(handlerEnvironmentFile(home), 'utf8').then(
+    (text) => text.split('\n').filter(Boolean),
+    () => null,
+  );
+
 /**
  * A handler for mail and web links (and for `mimeTypes` besides) in the test's
- * own home: it writes what it was given (and its umask, see handlerUmask).
+ * own home: it writes what it was given (and its umask and environment, see
+ * handlerUmask and handlerGlSettings).
  * Returns a reader of what it got.
  */
 export async function fakeHandlers(home, mimeTypes = []) {
@@ -23,7 +35,11 @@ export async function fakeHandlers(home, mimeTypes = []) {
   await mkdir(join(home, 'config'), { recursive: true });
   const handed = join(home, 'handed.txt');
   const script = join(home, 'handler.sh');
-  await writeFile(script, `#!/bin/sh\numask > '${handlerUmaskFile(home)}'\nprintf '%s\\n' "$1" >> '${handed}'\n`);
+  const settings = READER_GL_SETTINGS.map((name) => `\${${name}+${name}=$${name}}`).join(' ');
+  await writeFile(
+    script,
+    `#!/bin/sh\numask > '${handlerUmaskFile(home)}'\nfor s in ${settings}; do echo "$s"; done > '${handlerEnvironmentFile(home)}'\nprintf '%s\\n' "$1" >> '${handed}'\n`,
+  );
   await chmod(script, 0o755);
   const types = ['x-scheme-handler/mailto', 'x-scheme-handler/https', ...mimeTypes];
   await writeFile(

@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync 
 import { tmpdir } from 'node:os';
 import { basename, dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { buildInterface, bundlesOf } from '../../host/resources/bundle-ui.mjs';
+import { buildInterface, bundlesOf, entryPreloads, withPreloads } from '../../host/resources/bundle-ui.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const UI_DIR = join(ROOT, 'ui');
@@ -99,6 +99,18 @@ test('what page 1 does not need loads later, in one chunk; what both need in one
     assert.ok(inputs(later).includes(module), `${module} loads later`);
     assert.ok(!inputsOf('lirrow.js').includes(module) && !inputs(shared).includes(module), module);
   }
+});
+
+test('index.html asks at once for what lirrow.js imports as it loads: its shared chunk, then PDF.js', () => {
+  const [, entry] = outputs.find(([path]) => basename(path) === 'lirrow.js');
+  const shared = entry.imports.find((i) => i.kind === 'import-statement' && !i.external).path;
+  assert.deepEqual(entryPreloads(results), [`./bundle/${basename(shared)}`, './vendor/pdfjs/pdf.min.mjs']);
+  const html = withPreloads('<html><head>\n<title>t</title>\n</head><body></body></html>', ['./a.js', './b.mjs']);
+  assert.match(
+    html,
+    /<title>t<\/title>\n {2}<link rel="modulepreload" href="\.\/a\.js">\n {2}<link rel="modulepreload" href="\.\/b\.mjs">\n<\/head>/,
+  );
+  assert.throws(() => withPreloads('<p>no head</p>', ['./a.js']), /no <\/head>/);
 });
 
 test('a worker anywhere under ui/ is bundled on its own, after its prelude', async () => {
