@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   // storage and caches) is the user's alone.
   keep_user_umask(umask(077));
   // Read by the web processes WebKit starts later, not by this one (malloc_tunables.h).
-  g_setenv("GLIBC_TUNABLES", with_tunables(g_getenv("GLIBC_TUNABLES"), web_malloc_tunables()).c_str(), TRUE);
+  set_own_variable("GLIBC_TUNABLES", with_tunables(g_getenv("GLIBC_TUNABLES"), web_malloc_tunables()));
   log_start_step("libraries loaded");
   LaunchOptions launch = read_launch_options({argv + 1, argv + argc});
   if (auto status = exit_for_options(launch)) return *status;

@@ -156,10 +156,15 @@ void connect_drag_and_drop(Shell& shell);
 bool display_gl_is_software(GdkScreen* screen);
 // Before GTK starts: true when the machine has no GPU device, so that GL can
 // only be a software rasteriser; then neither GTK nor WebKit's check for
-// DMA-BUF rendering loads GL in this process (environment variables, which
-// keep_gl_settings_from leaves out of the programs the reader starts).
+// DMA-BUF rendering loads GL in this process (environment variables, set
+// with set_own_variable).
 bool settle_gl_before_toolkit();
-void keep_gl_settings_from(GAppLaunchContext* context);
+
+// Sets an environment variable for the program and the web processes it
+// starts; give_user_environment gives a program started for the user the
+// value the user had (or none) instead.
+void set_own_variable(const char* name, const std::string& value);
+void give_user_environment(GAppLaunchContext* context);
 
 // Hands a URL to the system's default handler when it lies in the open scope.
 bool open_in_default_handler(const std::string& url, std::string* error);

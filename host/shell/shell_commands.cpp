@@ -182,7 +182,7 @@ bool open_in_default_handler(const std::string& url, std::string* error) {
   GError* launch_error = nullptr;
   GdkDisplay* display = gdk_display_get_default();
   GAppLaunchContext* context = display ? G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)) : nullptr;
-  if (context) keep_gl_settings_from(context);
+  if (context) give_user_environment(context);
   bool launched = g_app_info_launch_default_for_uri(handed->c_str(), context, &launch_error);
   if (context) g_object_unref(context);
   umask(own);

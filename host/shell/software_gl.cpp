@@ -83,13 +83,8 @@ std::string renderer_with_context(GdkScreen* screen) {
   return renderer;
 }
 
-// The variables settle_gl_before_toolkit set, which the user had not.
-std::vector<const char*> own_gl_settings;
-
 void set_unless_given(const char* name, const char* value) {
-  if (g_getenv(name)) return;
-  g_setenv(name, value, TRUE);
-  own_gl_settings.push_back(name);
+  if (!g_getenv(name)) set_own_variable(name, value);
 }
 
 }  // namespace
@@ -102,10 +97,6 @@ bool settle_gl_before_toolkit() {
   set_unless_given("GDK_GL", "disable");
   set_unless_given("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
   return true;
-}
-
-void keep_gl_settings_from(GAppLaunchContext* context) {
-  for (const char* name : own_gl_settings) g_app_launch_context_unsetenv(context, name);
 }
 
 bool display_gl_is_software(GdkScreen* screen) {

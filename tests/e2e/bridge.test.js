@@ -12,7 +12,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { INDEX_URL, startReader } from './harness.mjs';
 import { CHUNK_CAP, makeTestFiles } from './files.mjs';
-import { fakeHandlers, handlerGlSettings, handlerUmask, READER_GL_SETTINGS } from './handlers.mjs';
+import { fakeHandlers, handlerReaderSettings, handlerUmask, READER_GL_SETTINGS } from './handlers.mjs';
 import { findHostPid, readProc, webProcessPids } from './processes.mjs';
 import { dragFilesOnto, eventually, withTempDir } from './reader-helpers.mjs';
 
@@ -321,10 +321,14 @@ test("a mail link reaches the mail program with its recipients, subject and body
         parseInt(stdout, 8),
         "the mail program has the user's umask, not the reader's",
       );
+      // The web process, started after they were set, shows them.
+      const [web] = webProcessPids(await findHostPid(reader.env.XDG_DATA_HOME));
+      const environ = readProc(web, 'environ').toString('utf8').split('\0');
+      assert.ok(
+        environ.some((entry) => entry.startsWith('GLIBC_TUNABLES=glibc.malloc.')),
+        "the web process starts with the reader's allocator settings",
+      );
       if (!hasGpuDevice()) {
-        // The web process, started after they were set, shows them.
-        const [web] = webProcessPids(await findHostPid(reader.env.XDG_DATA_HOME));
-        const environ = readProc(web, 'environ').toString('utf8').split('\0');
         for (const name of READER_GL_SETTINGS) {
           assert.ok(
             environ.some((entry) => entry.startsWith(`${name}=`)),
@@ -332,7 +336,11 @@ test("a mail link reaches the mail program with its recipients, subject and body
           );
         }
       }
-      assert.deepEqual(await handlerGlSettings(home), [], "the mail program starts without the reader's GL settings");
+      assert.deepEqual(
+        await handlerReaderSettings(home),
+        [],
+        "the mail program starts without the reader's own settings",
+      );
     } finally {
       await reader.quit();
     }

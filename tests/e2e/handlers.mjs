@@ -8,6 +8,8 @@ const handlerEnvironmentFile = (home) => join(home, 'handler-environment.txt');
 
 /** The variables the reader may set for its own drawing (no GPU), as the program it starts for a link sees them. */
 export const READER_GL_SETTINGS = ['GDK_GL', 'WEBKIT_DISABLE_DMABUF_RENDERER'];
+/** Every variable the reader sets for itself and its web processes: the GL ones and the allocator's. */
+export const READER_OWN_SETTINGS = [...READER_GL_SETTINGS, 'GLIBC_TUNABLES'];
 
 /** The umask the handler last ran with, as a number, or null before it ran. */
 export const handlerUmask = (home) =>
@@ -16,8 +18,8 @@ export const handlerUmask = (home) =>
     () => null,
   );
 
-/** READER_GL_SETTINGS that the handler last ran with, as `NAME=value` lines (none when all were unset). */
-export const handlerGlSettings = (home) =>
+/** READER_OWN_SETTINGS that the handler last ran with, as `NAME=value` lines (none when all were unset). */
+export const handlerReaderSettings = (home) =>
   readFile(handlerEnvironmentFile(home), 'utf8').then(
     (text) => text.split('\n').filter(Boolean),
     () => null,
@@ -26,7 +28,7 @@ export const handlerGlSettings = (home) =>
 /**
  * A handler for mail and web links (and for `mimeTypes` besides) in the test's
  * own home: it writes what it was given (and its umask and environment, see
- * handlerUmask and handlerGlSettings).
+ * handlerUmask and handlerReaderSettings).
  * Returns a reader of what it got.
  */
 export async function fakeHandlers(home, mimeTypes = []) {
@@ -35,7 +37,7 @@ export async function fakeHandlers(home, mimeTypes = []) {
   await mkdir(join(home, 'config'), { recursive: true });
   const handed = join(home, 'handed.txt');
   const script = join(home, 'handler.sh');
-  const settings = READER_GL_SETTINGS.map((name) => `\${${name}+${name}=$${name}}`).join(' ');
+  const settings = READER_OWN_SETTINGS.map((name) => `\${${name}+${name}=$${name}}`).join(' ');
   await writeFile(
     script,
     `#!/bin/sh\numask > '${handlerUmaskFile(home)}'\nfor s in ${settings}; do echo "$s"; done > '${handlerEnvironmentFile(home)}'\nprintf '%s\\n' "$1" >> '${handed}'\n`,
