@@ -49,6 +49,7 @@ const COMMANDS = Object.freeze({
   recognitionBook: 'recognition_book',
   recognizedPage: 'recognized_page',
   recognizePage: 'recognize_page',
+  processorCount: 'processor_count',
 });
 
 const C = COMMANDS;
@@ -137,3 +138,5 @@ export const recognizedPage = (book, page) => invoke(C.recognizedPage, { book, p
  * reply: { words, cached } or { missing: [package] }; the others' { more }.
  */
 export const recognizePage = (args, piece) => invoke(C.recognizePage, args, piece);
+/** How many processors the program may run on (its affinity), as a number. */
+export const processorCount = () => invoke(C.processorCount);
