@@ -34,9 +34,12 @@
 //   speechLog()            what reading aloud read, as it read it: the sentences
 //                          with their pages and voice, pauses, stops, errors.
 //   speechMarks()          the sentence's mark on screen: its pages and boxes.
+//   textCompanions()       the open document's companion parses that read text
+//                          for find: how many run, and how many pages they read.
 import { SAVE_PIECE_BYTES, saveData } from '../base/bridge.js';
 import { reader } from '../base/reader.js';
-import { PDF_OPTIONS } from '../document/pdf-loader.js';
+import { companionsOf, PDF_OPTIONS } from '../document/pdf-loader.js';
+import { pagesReadByCompanions } from '../document/page-text.js';
 import { recognitionsRunSoFar } from '../document/recognition.js';
 import { openPath } from '../open/open.js';
 import { drawPage, renderScale } from '../surface/draw.js';
@@ -71,6 +74,8 @@ const surface = Object.freeze({
   speechLog: () => speechLog(),
   speechMarks: () => shownMarks(),
   recognitionsRun: () => recognitionsRunSoFar(),
+  textCompanions: () =>
+    reader.pdfDoc && { running: companionsOf(reader.pdfDoc), pagesRead: pagesReadByCompanions(reader.pdfDoc) },
 });
 
 if (navigator.webdriver) globalThis.lirrowTest = surface;

@@ -7,6 +7,7 @@ import { labelled } from '../base/starting.js';
 import { fileNameOf, MAX_BYTES } from '../document/file-read.js';
 import { mayBeDocument, pdfSourceOf } from '../document/file-source.js';
 import { adoptDocument, isPasswordProtected, openPdfDocument, PDFDataRangeTransport } from '../document/pdf-loader.js';
+import { rememberFileOf } from '../document/text-helpers.js';
 import { loadLater } from './later.js';
 
 // Documents read range by range (none that needed a password): the file and
@@ -100,6 +101,7 @@ export function prepareOpen(path) {
         return { error: new Error('no cross-reference table or object near either end') };
       const source = await pdfSourceOf(path, info, onLost);
       const outcome = await parse(source, lost.signal, prepared.name, prepared);
+      if (outcome.doc) rememberFileOf(outcome.doc, path, info);
       if (outcome.doc && source instanceof PDFDataRangeTransport && !isPasswordProtected(outcome.doc)) {
         rangeRead.set(outcome.doc, { path, info, onLost, lost: lost.signal, source });
       }

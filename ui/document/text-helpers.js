@@ -1,0 +1,65 @@
+// Companions that read a long book's text on other processors: parses of
+// the same version of its file (read again through the host: whole, or by
+// ranges as the document itself is), each in a PDF.js worker of its own.
+// They are started for a reading of many pages where the processors allow
+// (text-helper-count.js) and end when the book's text is all read, when
+// find closes, or with the document.
+import { processorCount } from '../base/bridge.js';
+import { pdfSourceOf } from './file-source.js';
+import { openCompanion } from './pdf-loader.js';
+import { textHelperCount } from './text-helper-count.js';
+
+// The processors there are: the web view's count, or fewer where the
+// program may run on fewer (its affinity).
+let processors = null;
+function processorsThere() {
+  const web = navigator.hardwareConcurrency || 1;
+  processors ??= processorCount().then(
+    (host) => Math.min(web, Number(host) || web),
+    () => web,
+  );
+  return processors;
+}
+
+// Documents opened from a file: the file and the version they were read from.
+const files = new WeakMap();
+
+/** `doc` was opened from the file at `path` of `info` ({ size, version }): companions may parse it. */
+export function rememberFileOf(doc, path, info) {
+  files.set(doc, { path, info });
+}
+
+// document → its companions: promises of `{ pdf, end }`, or of null for one that did not open
+const helpers = new WeakMap();
+
+async function openHelper(doc, file) {
+  try {
+    return await openCompanion(doc, await pdfSourceOf(file.path, file.info, () => {}));
+  } catch (error) {
+    console.warn('text companion not opened', error);
+    return null;
+  }
+}
+
+/**
+ * The companions reading `doc`'s text while `pages` pages are left to read:
+ * those running, or as many as pay, started now. Promises of `{ pdf }` or null.
+ */
+export async function textHelpersFor(doc, pages) {
+  const running = helpers.get(doc);
+  if (running) return running;
+  const file = files.get(doc);
+  if (!file) return [];
+  const count = textHelperCount({ cores: await processorsThere(), pages, bytes: file.info.size });
+  if (count === 0 || helpers.has(doc)) return helpers.get(doc) ?? [];
+  const started = Array.from({ length: count }, () => openHelper(doc, file));
+  helpers.set(doc, started);
+  return started;
+}
+
+/** Ends `doc`'s companions, if any run. */
+export function endTextHelpers(doc) {
+  const started = helpers.get(doc);
+  helpers.delete(doc);
+  for (const helper of started ?? []) helper.then((opened) => opened?.end());
+}
