@@ -1,6 +1,6 @@
 // The page's text, timed in the live reader.
-//   node bench/text.mjs [--runs N] [--rounds N] [--base PATH] [--count-only]
-// Makes a 1,000-page text book in a temporary folder. First, round by round,
+//   node bench/text.mjs [--runs N] [--rounds N] [--base PATH] [--count-only] [--pages N]
+// Makes a 1,000-page text book (or of N pages) in a temporary folder. First, round by round,
 // a fresh program on the book (its text not read yet) counts a rare word:
 // the time from the query typed to the first match marked on screen and to
 // the full count, and the web process's peak RSS meanwhile above what it held
@@ -45,11 +45,11 @@ const option = (name) => {
 const ROUNDS = Number(option('--rounds') ?? 5);
 const BASE = option('--base');
 const COUNT_ONLY = process.argv.includes('--count-only');
-const PAGES = 1000;
+const PAGES = Number(option('--pages') ?? 1000);
 const LINES = 44;
 const WORD = 'zephyrine';
 // The rare word's pages: the first within the next 20 pages of page 5, where the search starts.
-const WORD_PAGES = [17, 240, 511, 777, 998];
+const WORD_PAGES = [17, 240, 511, 777, 998].filter((page) => page <= PAGES);
 
 const ms = (v) => `${v.toFixed(0)} ms`.padStart(8);
 
@@ -146,7 +146,7 @@ async function freshCount(book, binary) {
   const reader = await startReader({ args: [book], ...(binary && { binary }) });
   try {
     await reader.driver.wait(
-      () => reader.run("return document.getElementById('pageIndicator').textContent === '1 / 1000';"),
+      () => reader.run(`return document.getElementById('pageIndicator').textContent === '1 / ${PAGES}';`),
       30000,
     );
     await settle(reader);
@@ -187,7 +187,7 @@ async function countRounds(book) {
 
 const dir = await mkdtemp(join(tmpdir(), 'lirrow-bench-text-'));
 try {
-  const book = join(dir, 'book-1000.pdf');
+  const book = join(dir, `book-${PAGES}.pdf`);
   await makeTextBook(book, { pages: PAGES, lines: LINES, word: WORD, wordPages: WORD_PAGES });
   await countRounds(book);
   if (COUNT_ONLY) process.exit(0);
@@ -198,7 +198,7 @@ try {
   const reader = await startReader({ args: [book] });
   try {
     await reader.driver.wait(
-      () => reader.run("return document.getElementById('pageIndicator').textContent === '1 / 1000';"),
+      () => reader.run(`return document.getElementById('pageIndicator').textContent === '1 / ${PAGES}';`),
       30000,
     );
     await settle(reader);

@@ -229,6 +229,15 @@ test('a long book is counted on the processors there are: the same matches in re
     const total = matches.length;
     const firstAfter = matches.findIndex((page) => page >= LONG_BOOK.startPage);
     await waitForFind(reader, `${firstAfter + 1} of ${total}`, matches[firstAfter]);
+    await waitForSettledTurn(reader);
+    const markBox = await reader.run(`
+      const r = document.querySelector('#pageHost .highlight.selected').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height };`);
+    const shot = await captureProgramWindow(reader.env, {
+      save: process.env.LIRROW_TEXT_SHOTS && `${process.env.LIRROW_TEXT_SHOTS}/found-in-long-book.ppm`,
+    });
+    const tinted = tintedPixels(shot, await windowRect(reader, markBox));
+    assert.ok(tinted > markBox.w * markBox.h * 0.3, `the match is marked on the screen (${tinted} pixels)`);
     for (let step = 1; step <= total; step++) {
       const at = (firstAfter + step) % total;
       await pressKeys(reader, ['Return']);
