@@ -67,10 +67,13 @@ export function readPageTexts(doc, pages) {
           Promise.all(helpers.map((helper) => helper.then((opened) => opened && !stopped && readShare(opened)))),
         ),
   );
-  Promise.all([own, helped]).then(() => {
-    // Every page asked for is read: the companions have done their part.
-    if (!stopped && pages.every((n) => knownSearchText(doc, n) !== undefined)) endTextHelpers(doc);
-  });
+  Promise.all([own, helped])
+    .then(() => {
+      // Every page asked for is read (also when the count that asked was over
+      // first): the companions have done their part.
+      if (pages.every((n) => knownSearchText(doc, n) !== undefined)) endTextHelpers(doc);
+    })
+    .catch((error) => console.warn('text companions failed', error));
 
   return {
     [Symbol.asyncIterator]: () => merge[Symbol.asyncIterator](),
