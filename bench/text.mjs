@@ -222,7 +222,7 @@ try {
       `find, fresh text, typed as the field opens: first match on screen ${ms(fresh.first)} (${fresh.page}), full count ${ms(fresh.full)} ("${fresh.status}")`,
     );
     console.log(
-      `   full count / floor: ${(fresh.full / reference.ms).toFixed(2)}× (target ≤ 3×); first match target ≤ 300 ms`,
+      `   full count / floor: ${(fresh.full / reference.ms).toFixed(2)}× (target ≤ 2×); first match target ≤ 300 ms`,
     );
     const again = finds.slice(1);
     if (again.length) {
