@@ -1,6 +1,7 @@
 // Companions that read a long book's text on other processors: parses of
-// the same version of its file (read again through the host: whole, or by
-// ranges as the document itself is), each in a PDF.js worker of its own.
+// the same version of its file, each in a PDF.js worker of its own, from a
+// copy of its bytes (or, for a large file, read by ranges through the host as
+// the document itself is).
 // They are started for a reading of many pages where the processors allow
 // (text-helper-count.js) and end when the book's text is all read, when
 // find closes, or with the document.
@@ -32,9 +33,19 @@ export function rememberFileOf(doc, path, info) {
 // document → its companions: promises of `{ pdf, end }`, or of null for one that did not open
 const helpers = new WeakMap();
 
-async function openHelper(doc, file) {
+// Up to this size each companion gets its own copy of the file's bytes, taken
+// from the document's worker once (which reads the rest of the file for it),
+// and parses without a read through the host: 5 % sooner counts than by ranges.
+const COPY_MAX = 32 * 1024 * 1024;
+
+async function sourceFor(doc, file, copied) {
+  if (file.info.size > COPY_MAX) return pdfSourceOf(file.path, file.info, () => {});
+  return (await copied).slice();
+}
+
+async function openHelper(doc, file, copied) {
   try {
-    return await openCompanion(doc, await pdfSourceOf(file.path, file.info, () => {}));
+    return await openCompanion(doc, await sourceFor(doc, file, copied));
   } catch (error) {
     console.warn('text companion not opened', error);
     return null;
@@ -52,7 +63,8 @@ export async function textHelpersFor(doc, pages) {
   if (!file) return [];
   const count = textHelperCount({ cores: await processorsThere(), pages, bytes: file.info.size });
   if (count === 0 || helpers.has(doc)) return helpers.get(doc) ?? [];
-  const started = Array.from({ length: count }, () => openHelper(doc, file));
+  const copied = file.info.size <= COPY_MAX ? doc.getData() : null;
+  const started = Array.from({ length: count }, () => openHelper(doc, file, copied));
   helpers.set(doc, started);
   return started;
 }
