@@ -14,7 +14,8 @@ const PAGES_AHEAD = 8;
 
 /**
  * Reads the search text of `pages` of `doc`. Iterating yields `{ key: page,
- * value: text }` in the order of `pages`; `help()` lets companions join
+ * value: text }` in the order of `pages`; `holdUntil(work)` starts no page
+ * until `work` settles; `help()` lets companions join
  * (their start would slow the reads and the drawing of a match shown first);
  * `stop()` asks for no more pages (those under way still finish and are kept).
  */
@@ -40,11 +41,20 @@ export function readPageTexts(doc, pages) {
     helpWanted = resolve;
   });
 
+  // While held, no reader starts another page.
+  let held = Promise.resolve();
+  const nextPage = async (reader) => {
+    for (let hold = held; ; hold = held) {
+      await hold;
+      if (hold === held) return shares.take(reader);
+    }
+  };
+
   async function readShare(companion) {
     const reader = shares.join();
     let read = 0;
     const next = async () => {
-      for (let n = shares.take(reader); n !== null && !stopped; n = shares.take(reader)) {
+      for (let n = await nextPage(reader); n !== null && !stopped; n = await nextPage(reader)) {
         try {
           merge.put(n, await pageSearchTextOf(doc, n, companion?.pdf));
         } catch (error) {
@@ -77,6 +87,10 @@ export function readPageTexts(doc, pages) {
 
   return {
     [Symbol.asyncIterator]: () => merge[Symbol.asyncIterator](),
+    /** No reader starts another page until `work` settles (the worker and the thread are its). */
+    holdUntil(work) {
+      held = Promise.all([held, work]).catch(() => {});
+    },
     /** Lets companions read beside the document's own worker, where they pay. */
     help() {
       helpWanted();

@@ -134,7 +134,11 @@ async function search(run) {
       find.counts[n - 1] ??= findMatches(text, find.query, find.options).length;
       if (!find.current && find.counts[n - 1] > 0) {
         find.current = { page: n, index: 0 };
-        await showCurrent();
+        // The pages after it are read once the match is marked: until then
+        // its page's drawing and text layer have the worker and the thread.
+        const shown = showCurrent();
+        reading.holdUntil(shown);
+        await shown;
         if (run !== find.run || reader.pdfDoc !== doc) return;
       }
       visited += 1;
