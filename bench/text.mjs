@@ -1,10 +1,18 @@
 // The page's text, timed in the live reader.
-//   node bench/text.mjs [--runs N]
-// Makes a 1,000-page text book in a temporary folder and prints: find's time
+//   node bench/text.mjs [--runs N] [--rounds N] [--base PATH] [--count-only] [--pages N]
+// Makes a 1,000-page text book (or of N pages) in a temporary folder. First, round by round,
+// a fresh program on the book (its text not read yet) counts a rare word:
+// the time from the query typed to the first match marked on screen and to
+// the full count, and the web process's peak RSS meanwhile above what it held
+// before, beside `pdftotext` + `grep -c` on the same file (the floor), timed
+// in the same round; with `--base PATH` another build (a copy of build/lirrow
+// kept in a folder `…/build/`) takes its turn in each round, and the two are
+// printed side by side (medians, with the lowest and highest). Then, unless
+// `--count-only`: find's time
 // from the query typed to the first match marked on screen (a match 12 pages
 // on; typed as the field opens, and a second after it opened, when the pages
-// ahead have been read) and to the full count, beside `pdftotext` + `grep -c` on the same file
-// (the floor); the web process's memory before and after searching the whole
+// ahead have been read) and to the full count, beside the floor; the web
+// process's memory before and after searching the whole
 // book and 5 s later; the text layer's own time
 // on page 1 and after a cached turn (it is
 // built after the frame that shows the page), and key → first frame of a
@@ -16,23 +24,39 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader } from '../tests/e2e/harness.mjs';
-import { JUMP_IN_PAGE, MiB, findHostPid, makeTextBook, median, statusBytes, webProcessPids } from './lib.mjs';
+import {
+  JUMP_IN_PAGE,
+  MiB,
+  findHostPid,
+  makeTextBook,
+  median,
+  sampleRss,
+  statusBytes,
+  webProcessPids,
+} from './lib.mjs';
 
 const exec = promisify(execFile);
 const runsArg = process.argv.indexOf('--runs');
 const RUNS = runsArg > 0 ? Number(process.argv[runsArg + 1]) : 3;
-const PAGES = 1000;
+const option = (name) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : undefined;
+};
+const ROUNDS = Number(option('--rounds') ?? 5);
+const BASE = option('--base');
+const COUNT_ONLY = process.argv.includes('--count-only');
+const PAGES = Number(option('--pages') ?? 1000);
 const LINES = 44;
 const WORD = 'zephyrine';
 // The rare word's pages: the first within the next 20 pages of page 5, where the search starts.
-const WORD_PAGES = [17, 240, 511, 777, 998];
+const WORD_PAGES = [17, 240, 511, 777, 998].filter((page) => page <= PAGES);
 
 const ms = (v) => `${v.toFixed(0)} ms`.padStart(8);
 
-async function floor(path) {
+async function floor(path, runs = RUNS) {
   const times = [];
   let count;
-  for (let i = 0; i < RUNS; i++) {
+  for (let i = 0; i < runs; i++) {
     const t0 = performance.now();
     const { stdout } = await exec('sh', ['-c', `pdftotext '${path}' - | grep -c -i '${WORD}'`]);
     times.push(performance.now() - t0);
@@ -117,10 +141,56 @@ async function settle(reader) {
 
 const webRss = (hostPid) => webProcessPids(hostPid).reduce((sum, pid) => sum + (statusBytes(pid, 'VmRSS') ?? 0), 0);
 
+// A fresh program on `book` counts the word once: { first, full, status, peak } (peak: RSS above the start, bytes).
+async function freshCount(book, binary) {
+  const reader = await startReader({ args: [book], ...(binary && { binary }) });
+  try {
+    await reader.driver.wait(
+      () => reader.run(`return document.getElementById('pageIndicator').textContent === '1 / ${PAGES}';`),
+      30000,
+    );
+    await settle(reader);
+    const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
+    const pids = webProcessPids(hostPid);
+    const before = pids.reduce((sum, pid) => sum + (statusBytes(pid, 'VmRSS') ?? 0), 0);
+    const sampling = sampleRss(pids);
+    const found = await reader.run(FIND, { word: WORD, from: 5, atOpen: true });
+    const { peaks } = sampling.stop();
+    return { ...found, peak: [...peaks.values()].reduce((sum, peak) => sum + peak, 0) - before };
+  } finally {
+    await reader.quit();
+  }
+}
+
+const spread = (values, unit = (v) => v.toFixed(0)) =>
+  `${unit(median(values))} (${unit(Math.min(...values))}–${unit(Math.max(...values))})`;
+
+async function countRounds(book) {
+  const builds = [...(BASE ? [['base', BASE]] : []), ['this', undefined]];
+  const results = new Map(builds.map(([name]) => [name, []]));
+  const floors = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    floors.push((await floor(book, 1)).ms);
+    for (const [name, binary] of round % 2 ? [...builds].reverse() : builds)
+      results.get(name).push(await freshCount(book, binary));
+  }
+  console.log(`fresh count, ${ROUNDS} rounds (median, lowest–highest); floor ${spread(floors)} ms`);
+  for (const [name, runs] of results) {
+    const ratios = runs.map((run, i) => run.full / floors[i]);
+    console.log(
+      `  ${name.padEnd(5)} first match ${spread(runs.map((r) => r.first))} ms, full count ${spread(runs.map((r) => r.full))} ms, ` +
+        `${spread(ratios, (v) => `${v.toFixed(2)}×`)} the floor (target ≤ 2×), ` +
+        `peak RSS +${spread(runs.map((r) => r.peak / MiB))} MiB ("${runs[0].status}")`,
+    );
+  }
+}
+
 const dir = await mkdtemp(join(tmpdir(), 'lirrow-bench-text-'));
 try {
-  const book = join(dir, 'book-1000.pdf');
+  const book = join(dir, `book-${PAGES}.pdf`);
   await makeTextBook(book, { pages: PAGES, lines: LINES, word: WORD, wordPages: WORD_PAGES });
+  await countRounds(book);
+  if (COUNT_ONLY) process.exit(0);
   const reference = await floor(book);
   console.log(`${PAGES}-page book; "${WORD}" on ${WORD_PAGES.length} pages; ${RUNS} runs each`);
   console.log(`floor: pdftotext + grep -c      ${ms(reference.ms)}   (${reference.count} lines)`);
@@ -128,7 +198,7 @@ try {
   const reader = await startReader({ args: [book] });
   try {
     await reader.driver.wait(
-      () => reader.run("return document.getElementById('pageIndicator').textContent === '1 / 1000';"),
+      () => reader.run(`return document.getElementById('pageIndicator').textContent === '1 / ${PAGES}';`),
       30000,
     );
     await settle(reader);
@@ -152,7 +222,7 @@ try {
       `find, fresh text, typed as the field opens: first match on screen ${ms(fresh.first)} (${fresh.page}), full count ${ms(fresh.full)} ("${fresh.status}")`,
     );
     console.log(
-      `   full count / floor: ${(fresh.full / reference.ms).toFixed(2)}× (target ≤ 3×); first match target ≤ 300 ms`,
+      `   full count / floor: ${(fresh.full / reference.ms).toFixed(2)}× (target ≤ 2×); first match target ≤ 300 ms`,
     );
     const again = finds.slice(1);
     if (again.length) {

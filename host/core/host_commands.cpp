@@ -2,6 +2,11 @@
 
 #include <memory>
 
+#include <glib.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "file_grants.h"
 #include "path_text.h"
 #include "pdf_files.h"
@@ -46,6 +51,17 @@ std::optional<Reply> refusal_of(Admission admission) {
 const std::vector<std::string> kCommandsForOtherCallers = {"pdf_file_size", "read_pdf_chunk", "read_pdf_bytes"};
 
 namespace {
+
+// The processors this process may run on: its affinity (taskset, a container's
+// cpuset), which GLib's count and the web view's navigator.hardwareConcurrency do not heed.
+unsigned processors_allowed() {
+#ifdef __linux__
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+  return g_get_num_processors();
+}
 
 void register_commands_for_other_callers(CommandTable& table, FileGrants& grants) {
   const ArgSpec path{"path", ArgType::Path};
@@ -92,6 +108,8 @@ void register_host_commands(CommandTable& table, LaunchPdf& launch_pdf, StoreFil
     return Reply::json(taken ? Json(*taken) : Json(nullptr));
   });
   register_commands_for_other_callers(table, grants);
+
+  table.add_sync("processor_count", {}, [](const Json&) { return Reply::json(processors_allowed()); });
 
   table.add_sync(
       "pdf_file_info", {path},

@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { availableParallelism } from 'node:os';
 import { promisify } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startReader } from './harness.mjs';
@@ -20,7 +21,7 @@ import {
 } from './reader-helpers.mjs';
 import { captureProgramWindow, inkPixels } from './screen.mjs';
 import { clickAt, clickAtFraction, ctrlWheel, dragBetween, focusProgram, pointAt, pressKeys } from './input.mjs';
-import { READING } from '../fixtures/make-fixtures.mjs';
+import { LONG_BOOK, READING } from '../fixtures/make-fixtures.mjs';
 
 const exec = promisify(execFile);
 const clipboard = async (reader) =>
@@ -203,6 +204,67 @@ test('Ctrl+F finds a word on later pages, marks it, steps and wraps; Escape clos
       10000,
       'the no-text message',
     );
+  } finally {
+    await reader.quit();
+  }
+});
+
+test('a long book is counted on the processors there are: the same matches in reading order, from the reader’s page round', async () => {
+  const reader = await startReader({ args: [fixture('long-book.pdf')] });
+  try {
+    await waitForView(reader, 'long-book.pdf', `1 / ${LONG_BOOK.pages}`);
+    await pressKeys(reader, ['ctrl+g']);
+    await focusProgram(reader);
+    await exec('xdotool', ['type', '--delay', '30', String(LONG_BOOK.startPage)], { env: reader.env });
+    await pressKeys(reader, ['Return']);
+    await waitForIndicator(reader, `${LONG_BOOK.startPage} / ${LONG_BOOK.pages}`);
+    await waitForSettledTurn(reader);
+
+    await pressKeys(reader, ['ctrl+f']);
+    await eventually(async () => (await findState(reader)).open, 3000, 'the find field');
+    await focusProgram(reader);
+    await exec('xdotool', ['type', '--delay', '30', LONG_BOOK.rareWord], { env: reader.env });
+    // Every match in reading order, the first after the reader's page first.
+    const matches = Object.entries(LONG_BOOK.rareOn).flatMap(([page, times]) => Array(times).fill(Number(page)));
+    const total = matches.length;
+    const firstAfter = matches.findIndex((page) => page >= LONG_BOOK.startPage);
+    await waitForFind(reader, `${firstAfter + 1} of ${total}`, matches[firstAfter]);
+    await waitForSettledTurn(reader);
+    const markBox = await reader.run(`
+      const r = document.querySelector('#pageHost .highlight.selected').getBoundingClientRect();
+      return { x: r.x, y: r.y, w: r.width, h: r.height };`);
+    const shot = await captureProgramWindow(reader.env, {
+      save: process.env.LIRROW_TEXT_SHOTS && `${process.env.LIRROW_TEXT_SHOTS}/found-in-long-book.ppm`,
+    });
+    const tinted = tintedPixels(shot, await windowRect(reader, markBox));
+    assert.ok(tinted > markBox.w * markBox.h * 0.3, `the match is marked on the screen (${tinted} pixels)`);
+    for (let step = 1; step <= total; step++) {
+      const at = (firstAfter + step) % total;
+      await pressKeys(reader, ['Return']);
+      await waitForFind(reader, `${at + 1} of ${total}`, matches[at]);
+    }
+
+    // Companions read pages where there are processors for them (three at least: one is the
+    // interface's, one the document's own worker), and ended once the book was read.
+    const companions = await eventually(
+      async () => {
+        const facts = await reader.run('return lirrowTest.textCompanions();');
+        return facts.running === 0 ? facts : null;
+      },
+      10000,
+      'the companions ended',
+    );
+    if (availableParallelism() >= 3)
+      assert.ok(companions.pagesRead > 0, `companions read ${companions.pagesRead} pages`);
+    else assert.equal(companions.pagesRead, 0);
+
+    // A second word finds the text read: the same order, no companion started again.
+    await pressKeys(reader, ['ctrl+a', 'BackSpace']);
+    await exec('xdotool', ['type', '--delay', '20', `${LONG_BOOK.pages}`], { env: reader.env });
+    await waitForFind(reader, '1 of 1', LONG_BOOK.pages);
+    assert.equal((await reader.run('return lirrowTest.textCompanions();')).running, 0);
+    await pressKeys(reader, ['Escape']);
+    await eventually(async () => !(await findState(reader)).open, 3000, 'the find field closed');
   } finally {
     await reader.quit();
   }

@@ -6,6 +6,7 @@
 #include "pdf_files.h"
 #include "test_dir.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 using namespace lirrow;
@@ -44,9 +45,9 @@ struct HostTable {
 
 TEST(CommandTable, RegistersTheHostCommands) {
   HostTable h;
-  EXPECT_EQ(h.table.names(),
-            (std::vector<std::string>{"load_data", "pdf_file_info", "pdf_file_size", "read_pdf_bytes", "read_pdf_chunk",
-                                      "read_pdf_ranges", "save_data", "take_launch_pdf"}));
+  EXPECT_EQ(h.table.names(), (std::vector<std::string>{"load_data", "pdf_file_info", "pdf_file_size", "processor_count",
+                                                       "read_pdf_bytes", "read_pdf_chunk", "read_pdf_ranges",
+                                                       "save_data", "take_launch_pdf"}));
 }
 
 TEST(CommandTable, RefusesBadArgumentsBeforeTheCommandRuns) {
@@ -199,6 +200,25 @@ TEST(CommandTable, TheRecentListAsTheSessionFoundItNamesFilesChosenBefore) {
   EXPECT_EQ(call(saved_first.table, "pdf_file_size", {{"path", later}}).error, kFileNotChosen);
   EXPECT_EQ(call(saved_first.table, "pdf_file_size", {{"path", recent}}).value, 15);
 }
+
+#ifdef __linux__
+// taskset, or a container's cpuset: the count is the processors the program may run on.
+TEST(CommandTable, CountsTheProcessorsThisProcessMayRunOn) {
+  HostTable h;
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  EXPECT_EQ(call(h.table, "processor_count", Json::object()).value, CPU_COUNT(&before));
+  int first = 0;
+  while (!CPU_ISSET(first, &before)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const Json narrowed = call(h.table, "processor_count", Json::object()).value;
+  sched_setaffinity(0, sizeof before, &before);
+  EXPECT_EQ(narrowed, 1);
+}
+#endif
 
 TEST(CommandTable, TakesTheLaunchPathOnce) {
   HostTable h;

@@ -36,9 +36,12 @@
 //   speechMarks()          the sentence's mark on screen: its pages and boxes.
 //   viewLiveToldAt()       when (ms since 1970) the host was told the live view is
 //                          drawn, or null: the picture of the last view goes a frame on.
+//   textCompanions()       the open document's companion parses that read text
+//                          for find: how many run, and how many pages they read.
 import { SAVE_PIECE_BYTES, saveData } from '../base/bridge.js';
 import { reader } from '../base/reader.js';
-import { PDF_OPTIONS } from '../document/pdf-loader.js';
+import { companionsOf, PDF_OPTIONS } from '../document/pdf-loader.js';
+import { pagesReadByCompanions } from '../document/page-text.js';
 import { recognitionsRunSoFar } from '../document/recognition.js';
 import { openPath } from '../open/open.js';
 import { viewLiveToldAt } from '../open/view-picture.js';
@@ -75,6 +78,8 @@ const surface = Object.freeze({
   speechMarks: () => shownMarks(),
   recognitionsRun: () => recognitionsRunSoFar(),
   viewLiveToldAt: () => viewLiveToldAt(),
+  textCompanions: () =>
+    reader.pdfDoc && { running: companionsOf(reader.pdfDoc), pagesRead: pagesReadByCompanions(reader.pdfDoc) },
 });
 
 if (navigator.webdriver) globalThis.lirrowTest = surface;

@@ -51,6 +51,7 @@ const COMMANDS = Object.freeze({
   recognizePage: 'recognize_page',
   viewAtRest: 'view_at_rest',
   viewLive: 'view_live',
+  processorCount: 'processor_count',
 });
 
 const C = COMMANDS;
@@ -147,3 +148,5 @@ export const viewAtRest = (allowed, path = null, version = null) =>
   invoke(C.viewAtRest, allowed ? { allowed, path, version } : { allowed });
 /** The live view is drawn: the host's picture of the last view may go. */
 export const viewLive = () => invoke(C.viewLive);
+/** How many processors the program may run on (its affinity), as a number. */
+export const processorCount = () => invoke(C.processorCount);

@@ -95,16 +95,31 @@ export function pageTextContent(doc, n) {
 // document → page number → extraction under way
 const extracting = new WeakMap();
 
-async function extract(doc, n) {
-  const content = await useDocument(doc, async (live) => {
-    const page = await live.getPage(n);
-    try {
-      return await page.getTextContent(TEXT_OPTIONS);
-    } finally {
-      page.cleanup();
-    }
-  });
-  keepRecent(doc, n, content);
+async function readContent(pdf, n) {
+  const page = await pdf.getPage(n);
+  try {
+    return await page.getTextContent(TEXT_OPTIONS);
+  } finally {
+    page.cleanup();
+  }
+}
+
+// document → how many pages companions read for it
+const readByCompanions = new WeakMap();
+
+/** How many of `doc`'s pages companions have read. */
+export const pagesReadByCompanions = (doc) => readByCompanions.get(doc) ?? 0;
+
+async function extract(doc, n, companion) {
+  // A companion that has ended (find closed) leaves the page to the document.
+  let content = companion ? await readContent(companion, n).catch(() => null) : null;
+  if (content) readByCompanions.set(doc, (readByCompanions.get(doc) ?? 0) + 1);
+  else {
+    content = await useDocument(doc, (live) => readContent(live, n));
+    // Only the document's own content serves its text layer: a companion's
+    // names fonts its own worker loaded.
+    keepRecent(doc, n, content);
+  }
   const text = pageSearchTextOnly(standingContent(doc, n, content).items);
   mapOf(searchTexts, doc).set(n, text);
   return text;
@@ -112,20 +127,24 @@ async function extract(doc, n) {
 
 /**
  * Page n's search text, from memory or extracted now (once, however many ask
- * meanwhile). The page's resources are released afterwards unless it is
- * being drawn.
+ * meanwhile), by `doc` or by `companion`, another parse of its file
+ * (pdf-loader.js `openCompanion`). The page's resources are released
+ * afterwards unless it is being drawn.
  */
-export function pageSearchTextOf(doc, n) {
+export function pageSearchTextOf(doc, n, companion = null) {
   const known = mapOf(searchTexts, doc).get(n);
   if (known !== undefined) return Promise.resolve(known);
   const running = mapOf(extracting, doc);
   if (!running.has(n))
     running.set(
       n,
-      extract(doc, n).finally(() => running.delete(n)),
+      extract(doc, n, companion).finally(() => running.delete(n)),
     );
   return running.get(n);
 }
+
+/** Page n's search text if it is known already, else undefined. */
+export const knownSearchText = (doc, n) => searchTexts.get(doc)?.get(n);
 
 /** Whether any page searched so far holds text. */
 export function anyTextKnown(doc) {

@@ -229,6 +229,40 @@ export function raiseImageLimit(doc, limit) {
   return entry.raise(limit);
 }
 
+// Per document: other parses of its file, each in a worker of its own (find
+// reads the text of a long book across them), ended with the document at the latest.
+const companions = new WeakMap();
+
+/**
+ * Parses `source`, the same version of `doc`'s file, in a worker of its own
+ * (with the password `doc` opened with): `{ pdf, end }`. It serves what
+ * reads only (text); `end()` ends it, and ending `doc` ends it too.
+ */
+export async function openCompanion(doc, source) {
+  const worker = new PDFWorker({ name: 'lirrow-companion' });
+  const task = getDocument({ ...inputOf(source), ...PDF_OPTIONS, worker, password: passwords.get(doc) });
+  let set = companions.get(doc);
+  if (!set) companions.set(doc, (set = new Set()));
+  const entry = {
+    end() {
+      set.delete(entry);
+      Promise.resolve(task.destroy())
+        .catch(() => {})
+        .finally(() => worker.destroy());
+    },
+  };
+  set.add(entry);
+  try {
+    return { pdf: await task.promise, end: entry.end };
+  } catch (error) {
+    entry.end();
+    throw error;
+  }
+}
+
+/** How many companions of `doc` run. */
+export const companionsOf = (doc) => companions.get(doc)?.size ?? 0;
+
 /**
  * Releases a document and ends its worker; a worker busy with work that does
  * not end (a page built to take minutes) is ended after a short grace, and
@@ -239,6 +273,7 @@ export function destroyPdfDocument(doc) {
   const worker = workers.get(doc);
   loaded.delete(doc);
   workers.delete(doc);
+  for (const companion of companions.get(doc) ?? []) companion.end();
   if (held) destroyLoaded(held.pdf, worker);
 }
 

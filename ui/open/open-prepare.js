@@ -8,16 +8,12 @@ import { labelled } from '../base/starting.js';
 import { fileNameOf, MAX_BYTES } from '../document/file-read.js';
 import { mayBeDocument, pdfSourceOf } from '../document/file-source.js';
 import { adoptDocument, isPasswordProtected, openPdfDocument, PDFDataRangeTransport } from '../document/pdf-loader.js';
+import { rememberFileOf } from '../document/doc-files.js';
 import { loadLater } from './later.js';
 
 // Documents read range by range (none that needed a password): the file and
 // version they were opened from, and the transport reading for them now.
 const rangeRead = new WeakMap();
-// Documents opened from a file without a password: the file's path and the version shown.
-const openedFiles = new WeakMap();
-
-/** The `{ path, version }` `doc` was opened from; null for a protected document or one not read from a path. */
-export const openedFileOf = (doc) => openedFiles.get(doc) ?? null;
 
 // Makes the password box's session for a document (password-box.js). The
 // interface hands it in once it is labelled; a launch document that needs a
@@ -108,11 +104,9 @@ export function prepareOpen(path) {
         return { error: new Error('no cross-reference table or object near either end') };
       const source = await pdfSourceOf(path, info, onLost);
       const outcome = await parse(source, lost.signal, prepared.name, prepared);
-      if (outcome.doc && !isPasswordProtected(outcome.doc)) {
-        openedFiles.set(outcome.doc, { path, version: info.version });
-        if (source instanceof PDFDataRangeTransport) {
-          rangeRead.set(outcome.doc, { path, info, onLost, lost: lost.signal, source });
-        }
+      if (outcome.doc) rememberFileOf(outcome.doc, path, info);
+      if (outcome.doc && source instanceof PDFDataRangeTransport && !isPasswordProtected(outcome.doc)) {
+        rangeRead.set(outcome.doc, { path, info, onLost, lost: lost.signal, source });
       }
       return outcome;
     } catch (error) {

@@ -8,9 +8,9 @@ import { viewAtRest, viewLive } from '../base/bridge.js';
 import { el } from '../base/dom.js';
 import { on } from '../base/events.js';
 import { hasDocument, reader } from '../base/reader.js';
+import { fileOf } from '../document/doc-files.js';
 import { isPasswordProtected } from '../document/pdf-loader.js';
 import { store } from '../store/store.js';
-import { openedFileOf } from './open-prepare.js';
 
 // Everything in the viewport beside the page itself, and the class each has while it is away.
 const AWAY_CLASS = {
@@ -52,10 +52,10 @@ let settled = false;
 function fileAtRest() {
   const doc = reader.pdfDoc;
   if (!settled || !hasDocument() || isPasswordProtected(doc)) return null;
-  const file = openedFileOf(doc);
+  const file = fileOf(doc);
   if (!file) return null;
   const quiet = chromeAway() && nothingMoves() && nothingSelected() && !document.querySelector('.peek');
-  return quiet ? file : null;
+  return quiet ? { path: file.path, version: file.info.version } : null;
 }
 
 // The host starts with "not at rest": nothing is said until that changes.

@@ -12,6 +12,8 @@ import { matchOrdinal, matchTotal, searchOrder, stepMatch } from './find-order.j
 import { clearHighlights, highlightShown } from './highlight.js';
 import { jumpToPage } from './history.js';
 import { anyTextKnown, pageSearchTextOf } from '../document/page-text.js';
+import { endTextHelpers } from '../document/text-helpers.js';
+import { readPageTexts } from '../document/text-reading.js';
 import { chooseRecognitionLocales, onPageRecognized, onRecognitionMissing } from '../document/recognition.js';
 import { RECOGNITION_LOCALES } from '../document/recognition-languages.js';
 import { LOCALE_NAMES } from '../language/locales.js';
@@ -19,9 +21,10 @@ import { startReadThrough, stillReading } from './read-through.js';
 import { findMatches, normaliseQuery } from '../document/search-text.js';
 import { onTextLayersBuilt, textLayersBuilt } from './text-layer.js';
 
-// Pages asked of the worker ahead of the one counted, so that it never waits
-// for the page's answer to be taken in before it starts on the next.
-const PAGES_AHEAD = 8;
+// The rest of a long book is read on other processors too once the first
+// match is shown, or after this many pages without one: their start would
+// slow the pages nearest the reader.
+const PAGES_BEFORE_HELP = 16;
 // The count on the field is brought up to date this often while a search runs.
 const STATUS_EVERY_PAGES = 25;
 // While the field is open, the text of this many pages from the reader's page
@@ -123,17 +126,27 @@ async function search(run) {
   markShown();
   showStatus();
   if (!doc || !find.query) return;
-  const order = searchOrder(reader.currentPage, pageCount());
-  for (const [visited, n] of order.entries()) {
-    for (const ahead of order.slice(visited + 1, visited + 1 + PAGES_AHEAD))
-      pageSearchTextOf(doc, ahead).catch(() => {});
-    if (find.counts[n - 1] === undefined) await countPage(doc, n);
-    if (run !== find.run || reader.pdfDoc !== doc) return;
-    if (!find.current && find.counts[n - 1] > 0) {
-      find.current = { page: n, index: 0 };
-      await showCurrent();
+  const reading = readPageTexts(doc, searchOrder(reader.currentPage, pageCount()));
+  try {
+    let visited = 0;
+    for await (const { key: n, value: text } of reading) {
+      if (run !== find.run || reader.pdfDoc !== doc) return;
+      find.counts[n - 1] ??= findMatches(text, find.query, find.options).length;
+      if (!find.current && find.counts[n - 1] > 0) {
+        find.current = { page: n, index: 0 };
+        // The pages after it are read once the match is marked: until then
+        // its page's drawing and text layer have the worker and the thread.
+        const shown = showCurrent();
+        reading.holdUntil(shown);
+        await shown;
+        if (run !== find.run || reader.pdfDoc !== doc) return;
+      }
+      visited += 1;
+      if (find.current || visited === PAGES_BEFORE_HELP) reading.help();
+      if (visited % STATUS_EVERY_PAGES === 0) showStatus();
     }
-    if ((visited + 1) % STATUS_EVERY_PAGES === 0) showStatus();
+  } finally {
+    reading.stop();
   }
   showStatus();
 }
@@ -210,6 +223,7 @@ export function closeFind() {
   find.run += 1;
   find.readAhead += 1;
   clearTimeout(typingTimer);
+  if (find.doc) endTextHelpers(find.doc);
   el('findBox').classList.add('closed');
   el('btnFind').setAttribute('aria-pressed', 'false');
   clearHighlights();
