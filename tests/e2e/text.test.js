@@ -199,9 +199,11 @@ test('Ctrl+F finds a word on later pages, marks it, steps and wraps; Escape clos
     await pressKeys(reader, ['ctrl+f']);
     await focusProgram(reader);
     await exec('xdotool', ['type', '--delay', '30', 'page'], { env: reader.env });
+    // It comes once recognition has read the pages and found no words either:
+    // tesseract runs at the lowest priority, so a busy machine makes it wait.
     await eventually(
       async () => (await findState(reader)).status === 'This document has no text to search',
-      10000,
+      30000,
       'the no-text message',
     );
   } finally {
