@@ -338,5 +338,18 @@ test('told to end while a page is being recognised, the program ends cleanly and
     } finally {
       await reader.quit();
     }
+
+    // The page cut short was not kept as read: each page kept holds its own words.
+    const again = await startReader({ args: [book], home });
+    try {
+      const known = await again.invoke('recognition_book', { path: book });
+      const words = ['lighthouse', 'marmalade', 'beam'];
+      for (const page of known.value.pages) {
+        const kept = await again.invoke('recognized_page', { book: known.value.book, page });
+        assert.ok(JSON.stringify(kept.value).includes(words[page - 1]), `page ${page} kept with its words`);
+      }
+    } finally {
+      await again.quit();
+    }
   });
 });
