@@ -5,12 +5,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { chmod, mkdir, readFile, readdir, rename, stat, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, readdir, rename, stat, writeFile } from 'node:fs/promises';
 import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { BINARY, startReader } from './harness.mjs';
-import { findHostPid, readProc } from './processes.mjs';
+import { startReader } from './harness.mjs';
+import { findHostPid, launcherTellingTheEnd, readProc } from './processes.mjs';
 import {
   eventually,
   fixture,
@@ -314,24 +314,16 @@ function recognising(pid) {
 
 test('told to end while a page is being recognised, the program ends cleanly and its store stays whole', async () => {
   await withTempDir(async (home) => {
-    // The program through a shell that writes down how it ended (WebDriver is its parent otherwise).
-    const ended = join(home, 'exit-status');
-    const launcher = join(home, 'lirrow-launcher');
-    await writeFile(launcher, `#!/bin/sh\n"${BINARY}" "$@"\necho $? > "${ended}"\n`);
-    await chmod(launcher, 0o755);
+    const launcher = await launcherTellingTheEnd(home);
     const book = fixture('scanned-book.pdf');
-    const reader = await startReader({ args: [book], home, binary: launcher });
+    const reader = await startReader({ args: [book], home, binary: launcher.binary });
     try {
       await waitForView(reader, 'scanned-book.pdf', '1 / 3');
       await waitForStoreFile(reader, (store) => store.progress?.[keyOf(book)], 'the book in the store');
       const host = await findHostPid(reader.env.XDG_DATA_HOME);
       await eventually(() => recognising(host), RECOGNITION_MS, 'a page being recognised');
       process.kill(host, 'SIGTERM');
-      const status = await eventually(
-        async () => (await readFile(ended, 'utf8').catch(() => '')).trim(),
-        15000,
-        'the program to end',
-      );
+      const status = await launcher.exitStatus(15000);
       assert.equal(status, '0', 'the exit status (128 + n for signal n)');
       const store = JSON.parse(await readFile(reader.storePath, 'utf8'));
       assert.equal(store.progress[keyOf(book)]?.page, 1, 'the reading position kept');

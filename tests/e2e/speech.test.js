@@ -16,6 +16,7 @@ import { SPOKEN_BOOK, SPOKEN_SENTENCES } from '../fixtures/speech-books.mjs';
 import { clickAt, clickElement, pressKeys } from './input.mjs';
 import { eventually, fixture, recordToasts, toasts, waitForView, withReader } from './reader-helpers.mjs';
 import { captureProgramWindow } from './screen.mjs';
+import { findHostPid, launcherTellingTheEnd } from './processes.mjs';
 import { absentSpeechService, startSpeechService } from './speech-service.mjs';
 
 const CAPTURES = '/work/captures';
@@ -295,6 +296,24 @@ test('another document stops reading; back on the book, A goes on from the sente
       assert.ok(SPOKEN_SENTENCES.indexOf(lastRead.text) >= SPOKEN_SENTENCES.indexOf(stoppedAt));
     }),
   );
+});
+
+test('told to end while reading aloud, the program ends cleanly', async () => {
+  const home = await mkdtemp(join(tmpdir(), 'lirrow-speech-end-'));
+  try {
+    const launcher = await launcherTellingTheEnd(home);
+    await withSpeech((service) =>
+      withReader({ args: [fixture('spoken-book.pdf')], env: service.env, binary: launcher.binary }, async (reader) => {
+        await waitForView(reader, 'spoken-book.pdf', '1 / 4');
+        await pressKeys(reader, ['a']);
+        await waitForSentence(reader, SPOKEN_SENTENCES[1], 30000);
+        process.kill(await findHostPid(reader.env.XDG_DATA_HOME), 'SIGTERM');
+        assert.equal(await launcher.exitStatus(15000), '0', 'the exit status (128 + n for signal n)');
+      }),
+    );
+  } finally {
+    await rm(home, { recursive: true, force: true });
+  }
 });
 
 test('without the speech service the web view reads, and says once what to install', async () => {
