@@ -170,7 +170,9 @@ int main(int argc, char** argv) {
   // objects it uses untouched; the store is written whole or not at all.
   if (!end_off_loop_work(kEndOfWorkBound)) {
     std::fputs("lirrow: work still running at the end; ending without tidying up\n", stderr);
-    std::fflush(nullptr);
+    // Only the program's own streams: a library's (the speech service's
+    // socket) may be locked by a thread that waits on it.
+    std::fflush(stdout);
     std::_Exit(status);
   }
   end_speech();

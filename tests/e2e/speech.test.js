@@ -9,6 +9,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { By, Key } from 'selenium-webdriver';
@@ -312,6 +313,36 @@ test('told to end while reading aloud, the program ends cleanly', async () => {
       }),
     );
   } finally {
+    await rm(home, { recursive: true, force: true });
+  }
+});
+
+test('a speech service that takes the connection and never answers does not hold up the end', async () => {
+  const home = await mkdtemp(join(tmpdir(), 'lirrow-speech-mute-'));
+  const heard = [];
+  const mute = createServer((socket) => socket.on('data', () => heard.push(socket)));
+  try {
+    const launcher = await launcherTellingTheEnd(home);
+    const socket = join(home, 'mute-speechd.sock');
+    await new Promise((listening) => mute.listen(socket, listening));
+    await withReader(
+      {
+        args: [fixture('spoken-book.pdf')],
+        env: { SPEECHD_ADDRESS: `unix_socket:${socket}` },
+        binary: launcher.binary,
+      },
+      async (reader) => {
+        await waitForView(reader, 'spoken-book.pdf', '1 / 4');
+        await pressKeys(reader, ['a']);
+        // The program's first words to the service: a lane now waits for its answer.
+        await eventually(() => heard.length > 0, 10000, 'the program calling the service');
+        process.kill(await findHostPid(reader.env.XDG_DATA_HOME), 'SIGTERM');
+        assert.equal(await launcher.exitStatus(15000), '0', 'the exit status (128 + n for signal n)');
+      },
+    );
+  } finally {
+    mute.close();
+    for (const socket of heard) socket.destroy();
     await rm(home, { recursive: true, force: true });
   }
 });
