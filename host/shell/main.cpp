@@ -1,6 +1,7 @@
 // Entry: one instance per user session, keyed by the application identifier.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,10 @@ namespace lirrow {
 namespace {
 
 Shell* g_shell = nullptr;
+
+// How long the end waits for work still running on a lane: a page being
+// recognised stops within moments; starting the recognizer takes up to a second.
+constexpr std::chrono::milliseconds kEndOfWorkBound{3000};
 
 std::unique_ptr<StoreFile> open_store_or_exit() {
   auto path = resolve_store_path(g_get_user_data_dir());
@@ -166,6 +171,18 @@ int main(int argc, char** argv) {
   for (auto& document : launch.documents) documents_argv.push_back(document.data());
   int status =
       g_application_run(G_APPLICATION(shell.app), static_cast<int>(documents_argv.size()), documents_argv.data());
+  // The lanes' work reaches the shell's objects (the commands, the store):
+  // those go only once it is through. Work that will not end in time (a
+  // service that does not answer) is left to the process's end, with the
+  // objects it uses untouched; the store is written whole or not at all.
+  if (!end_off_loop_work(kEndOfWorkBound)) {
+    std::fputs("lirrow: work still running at the end; ending without tidying up\n", stderr);
+    // Only the program's own streams: a library's (the speech service's
+    // socket) may be locked by a thread that waits on it.
+    std::fflush(stdout);
+    std::_Exit(status);
+  }
+  end_speech();
   g_object_unref(shell.app);
   return status;
 }

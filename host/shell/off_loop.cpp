@@ -4,7 +4,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include <glib.h>
 
@@ -18,7 +21,29 @@ constexpr int kFileWorkers = 4;
 
 struct Job {
   std::function<MainLoopStep()> work;
+  // The store's writes are done even when the program ends: they hold what the page last said.
+  bool done_when_ending;
 };
+
+// The jobs handed to the lanes and not yet through, and whether the program ends.
+// Never destroyed: a worker still running when the process exits must find them.
+struct LaneWork {
+  std::mutex lock;
+  std::condition_variable through;
+  int unfinished = 0;
+  std::atomic<bool> ending{false};
+};
+
+LaneWork& lane_work() {
+  static auto* work = new LaneWork;
+  return *work;
+}
+
+void finished_one() {
+  LaneWork& lanes = lane_work();
+  std::lock_guard<std::mutex> hold(lanes.lock);
+  if (--lanes.unfinished == 0) lanes.through.notify_all();
+}
 
 gboolean run_step(gpointer data) {
   (*static_cast<MainLoopStep*>(data))();
@@ -27,10 +52,17 @@ gboolean run_step(gpointer data) {
 
 void run_job(gpointer data, gpointer) {
   auto* job = static_cast<Job*>(data);
+  if (lane_work().ending && !job->done_when_ending) {
+    // Left as it is: its closure holds the page's request, which only the main
+    // thread may let go, and the main loop has ended.
+    finished_one();
+    return;
+  }
   auto* step = new MainLoopStep(job->work());
   delete job;
   g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_step, step,
                              [](gpointer p) { delete static_cast<MainLoopStep*>(p); });
+  finished_one();
 }
 
 // Recognition gives way to everything else on the machine: the window, the
@@ -59,7 +91,21 @@ GThreadPool* pool_for(Lane lane) {
 }  // namespace
 
 void run_off_loop(Lane lane, std::function<MainLoopStep()> work) {
-  g_thread_pool_push(pool_for(lane), new Job{std::move(work)}, nullptr);
+  {
+    LaneWork& lanes = lane_work();
+    std::lock_guard<std::mutex> hold(lanes.lock);
+    ++lanes.unfinished;
+  }
+  g_thread_pool_push(pool_for(lane), new Job{std::move(work), lane == Lane::Store}, nullptr);
+}
+
+bool off_loop_ending() { return lane_work().ending; }
+
+bool end_off_loop_work(std::chrono::milliseconds bound) {
+  LaneWork& lanes = lane_work();
+  lanes.ending = true;
+  std::unique_lock<std::mutex> hold(lanes.lock);
+  return lanes.through.wait_for(hold, bound, [&lanes] { return lanes.unfinished == 0; });
 }
 
 }  // namespace lirrow

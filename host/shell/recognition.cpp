@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,12 +117,19 @@ struct Recognizer {
     return ready;
   }
 
-  Json recognize(const Grey& grey) {
+  // The words, or nothing when the program began to end meanwhile (a page cut
+  // short then is not the page's words).
+  std::optional<Json> recognize(const Grey& grey) {
     api.SetImage(reinterpret_cast<const unsigned char*>(grey.bytes.data()), grey.width, grey.height, 1, grey.width);
     api.SetSourceResolution(static_cast<int>(300 * grey.scale));
     tesseract::ETEXT_DESC monitor;
     monitor.set_deadline_msecs(kPageDeadlineMs);
+    monitor.cancel = [](void*, int) { return off_loop_ending(); };
     api.Recognize(&monitor);
+    if (off_loop_ending()) {
+      api.Clear();
+      return std::nullopt;
+    }
     std::unique_ptr<char[]> listing(api.GetTSVText(0));
     api.Clear();
     return words_from_listing(listing ? listing.get() : "", grey.scale);
@@ -158,7 +166,10 @@ Reply recognize(Recognition& state, const Json& a, std::string piece) {
   auto missing = missing_packages(languages);
   if (!missing.empty()) return Reply::json({{"missing", missing}});
   if (!state.recognizer.start(languages)) return Reply::failure("the recognizer did not start for " + languages);
-  Json words = state.recognizer.recognize(shrunk(std::move(bytes), static_cast<int>(width), static_cast<int>(height)));
+  auto recognized =
+      state.recognizer.recognize(shrunk(std::move(bytes), static_cast<int>(width), static_cast<int>(height)));
+  if (!recognized) return Reply::failure("the program is ending");
+  Json words = std::move(*recognized);
   auto kept = state.cache->keep(book, static_cast<unsigned>(page), picture, words);
   if (!kept.ok()) g_warning("recognised words not kept: %s", kept.error().c_str());
   return Reply::json({{"words", std::move(words)}, {"cached", false}});

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,6 +92,14 @@ using MainLoopStep = std::function<void()>;
 // it gives back on the main loop.
 void run_off_loop(Lane lane, std::function<MainLoopStep()> work);
 
+// When the program ends, after its main loop: the lanes' work not yet started
+// is dropped (the store's writes are still done), work that asks
+// off_loop_ending() stops early, and this waits up to `bound` for the rest.
+// False when some work still runs then: the shell's objects must stay.
+bool end_off_loop_work(std::chrono::milliseconds bound);
+// Whether the program is ending; long work on a lane stops early when it is.
+bool off_loop_ending();
+
 // Sends an event to the page's listeners; a page that does not listen misses it.
 void emit_event(Shell& shell, const std::string& event, const Json& payload);
 
@@ -135,6 +144,9 @@ void register_print_dialog(Shell& shell);
 // `speech_voices`, `speech_say`, `speech_stop`: reading aloud through the
 // speech service; its reports come as the page event `speech`.
 void register_speech(Shell& shell);
+// Closes the speech service's connection, whose thread reports to the shell;
+// the speech lane has ended (end_off_loop_work).
+void end_speech();
 
 // Text recognition of scanned pages and its cache (recognition.cpp); `shell.folders` is set.
 void register_recognition(Shell& shell);

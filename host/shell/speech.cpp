@@ -180,6 +180,12 @@ Reply stop(Speech& s) {
 
 }  // namespace
 
+void end_speech() {
+  // After this the service's thread is gone: no report comes for a shell that is no more.
+  drop_connection(speech());
+  speech().shell = nullptr;
+}
+
 void register_speech(Shell& shell) {
   speech().shell = &shell;
   // `speech_voices` → {voices: [{name, language}]}, or a failure naming why the

@@ -1,7 +1,10 @@
 // The program's processes as /proc shows them: the host of one test run and
 // its web processes.
 import { readdirSync, readFileSync } from 'node:fs';
+import { chmod, readFile, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { BINARY } from './harness.mjs';
 
 export function readProc(pid, file) {
   try {
@@ -54,3 +57,24 @@ export async function findHostPid(dataHome) {
 
 export const webProcessPids = (hostPid) =>
   allPids().filter((pid) => parentOf(pid) === hostPid && procArgs(pid)[0]?.endsWith('WebKitWebProcess'));
+
+/**
+ * A launcher of the program (startReader's `binary`) in `dir` that writes down
+ * how the program ended, which its parent WebKitWebDriver does not tell.
+ * `exitStatus(ms)` resolves, once it ended, with the shell's status text: the
+ * exit code, or 128 + n after signal n.
+ */
+export async function launcherTellingTheEnd(dir) {
+  const ended = join(dir, 'exit-status');
+  const binary = join(dir, 'lirrow-launcher');
+  await writeFile(binary, `#!/bin/sh\n"${BINARY}" "$@"\necho $? > "${ended}"\n`);
+  await chmod(binary, 0o755);
+  const exitStatus = async (ms) => {
+    for (const end = Date.now() + ms; Date.now() < end; await sleep(100)) {
+      const status = (await readFile(ended, 'utf8').catch(() => '')).trim();
+      if (status) return status;
+    }
+    throw new Error(`the program still ran ${ms} ms after it was told to end`);
+  };
+  return { binary, exitStatus };
+}

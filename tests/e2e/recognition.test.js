@@ -5,11 +5,23 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, readdir, rename, stat, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, readdir, rename, stat, writeFile } from 'node:fs/promises';
+import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { startReader } from './harness.mjs';
-import { eventually, fixture, recordToasts, view, waitForToast, waitForView, withTempDir } from './reader-helpers.mjs';
+import { findHostPid, launcherTellingTheEnd, readProc } from './processes.mjs';
+import {
+  eventually,
+  fixture,
+  keyOf,
+  recordToasts,
+  view,
+  waitForStoreFile,
+  waitForToast,
+  waitForView,
+  withTempDir,
+} from './reader-helpers.mjs';
 import { captureProgramWindow, darkPixels } from './screen.mjs';
 import { dragBetween, focusProgram, pressKeys } from './input.mjs';
 import { ENGLISH_PAGES, scannedBookPdf } from '../fixtures/scanned-book.mjs';
@@ -277,4 +289,59 @@ test("a screen reader finds a scanned page's recognised words in the page's regi
   } finally {
     await reader.quit();
   }
+});
+
+/**
+ * Whether a thread of `pid` is recognising right now: the recognition lane's
+ * thread runs at niceness 19, and is on a processor with some work done.
+ */
+function recognising(pid) {
+  let ids;
+  try {
+    ids = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return false;
+  }
+  return ids.some((id) => {
+    const stat = readProc(pid, `task/${id}/stat`)?.toString('latin1');
+    if (!stat) return false;
+    // Fields after "(name) ": state is the first, utime the 12th, stime the 13th, nice the 17th.
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const ticks = Number(fields[11]) + Number(fields[12]);
+    return fields[0] === 'R' && Number(fields[16]) === 19 && ticks >= 20;
+  });
+}
+
+test('told to end while a page is being recognised, the program ends cleanly and its store stays whole', async () => {
+  await withTempDir(async (home) => {
+    const launcher = await launcherTellingTheEnd(home);
+    const book = fixture('scanned-book.pdf');
+    const reader = await startReader({ args: [book], home, binary: launcher.binary });
+    try {
+      await waitForView(reader, 'scanned-book.pdf', '1 / 3');
+      await waitForStoreFile(reader, (store) => store.progress?.[keyOf(book)], 'the book in the store');
+      const host = await findHostPid(reader.env.XDG_DATA_HOME);
+      await eventually(() => recognising(host), RECOGNITION_MS, 'a page being recognised');
+      process.kill(host, 'SIGTERM');
+      const status = await launcher.exitStatus(15000);
+      assert.equal(status, '0', 'the exit status (128 + n for signal n)');
+      const store = JSON.parse(await readFile(reader.storePath, 'utf8'));
+      assert.equal(store.progress[keyOf(book)]?.page, 1, 'the reading position kept');
+    } finally {
+      await reader.quit();
+    }
+
+    // The page cut short was not kept as read: each page kept holds its own words.
+    const again = await startReader({ args: [book], home });
+    try {
+      const known = await again.invoke('recognition_book', { path: book });
+      const words = ['lighthouse', 'marmalade', 'beam'];
+      for (const page of known.value.pages) {
+        const kept = await again.invoke('recognized_page', { book: known.value.book, page });
+        assert.ok(JSON.stringify(kept.value).includes(words[page - 1]), `page ${page} kept with its words`);
+      }
+    } finally {
+      await again.quit();
+    }
+  });
 });

@@ -9,6 +9,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { By, Key } from 'selenium-webdriver';
@@ -16,6 +17,7 @@ import { SPOKEN_BOOK, SPOKEN_SENTENCES } from '../fixtures/speech-books.mjs';
 import { clickAt, clickElement, pressKeys } from './input.mjs';
 import { eventually, fixture, recordToasts, toasts, waitForView, withReader } from './reader-helpers.mjs';
 import { captureProgramWindow } from './screen.mjs';
+import { findHostPid, launcherTellingTheEnd } from './processes.mjs';
 import { absentSpeechService, startSpeechService } from './speech-service.mjs';
 
 const CAPTURES = '/work/captures';
@@ -295,6 +297,54 @@ test('another document stops reading; back on the book, A goes on from the sente
       assert.ok(SPOKEN_SENTENCES.indexOf(lastRead.text) >= SPOKEN_SENTENCES.indexOf(stoppedAt));
     }),
   );
+});
+
+test('told to end while reading aloud, the program ends cleanly', async () => {
+  const home = await mkdtemp(join(tmpdir(), 'lirrow-speech-end-'));
+  try {
+    const launcher = await launcherTellingTheEnd(home);
+    await withSpeech((service) =>
+      withReader({ args: [fixture('spoken-book.pdf')], env: service.env, binary: launcher.binary }, async (reader) => {
+        await waitForView(reader, 'spoken-book.pdf', '1 / 4');
+        await pressKeys(reader, ['a']);
+        await waitForSentence(reader, SPOKEN_SENTENCES[1], 30000);
+        process.kill(await findHostPid(reader.env.XDG_DATA_HOME), 'SIGTERM');
+        assert.equal(await launcher.exitStatus(15000), '0', 'the exit status (128 + n for signal n)');
+      }),
+    );
+  } finally {
+    await rm(home, { recursive: true, force: true });
+  }
+});
+
+test('a speech service that takes the connection and never answers does not hold up the end', async () => {
+  const home = await mkdtemp(join(tmpdir(), 'lirrow-speech-mute-'));
+  const heard = [];
+  const mute = createServer((socket) => socket.on('data', () => heard.push(socket)));
+  try {
+    const launcher = await launcherTellingTheEnd(home);
+    const socket = join(home, 'mute-speechd.sock');
+    await new Promise((listening) => mute.listen(socket, listening));
+    await withReader(
+      {
+        args: [fixture('spoken-book.pdf')],
+        env: { SPEECHD_ADDRESS: `unix_socket:${socket}` },
+        binary: launcher.binary,
+      },
+      async (reader) => {
+        await waitForView(reader, 'spoken-book.pdf', '1 / 4');
+        await pressKeys(reader, ['a']);
+        // The program's first words to the service: a lane now waits for its answer.
+        await eventually(() => heard.length > 0, 10000, 'the program calling the service');
+        process.kill(await findHostPid(reader.env.XDG_DATA_HOME), 'SIGTERM');
+        assert.equal(await launcher.exitStatus(15000), '0', 'the exit status (128 + n for signal n)');
+      },
+    );
+  } finally {
+    mute.close();
+    for (const socket of heard) socket.destroy();
+    await rm(home, { recursive: true, force: true });
+  }
 });
 
 test('without the speech service the web view reads, and says once what to install', async () => {
