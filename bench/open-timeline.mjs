@@ -35,6 +35,8 @@ const STEPS = [
   ['document-requested', 'the launch document asked for'],
   ['file-looked-up', 'its size and version known'],
   ['first-bytes', 'the first bytes read'],
+  ['parse-asked', "PDF.js's getDocument called"],
+  ['worker-loaded', "PDF.js's worker script ran (its ready message)"],
   ['interface-ready', 'the interface labelled and shown'],
   ['document-parsed', 'PDF.js parsed the document'],
   ['page-loaded', 'page 1 loaded (getPage)'],

@@ -4,6 +4,7 @@
 // document ends its worker. A spare worker is started ahead, the first as
 // soon as this module loads, so a document never waits for one to start.
 import './stream-iteration.js';
+import { markFirst } from '../base/first-steps.js';
 import {
   getDocument,
   GlobalWorkerOptions,
@@ -145,6 +146,7 @@ function passwordCancelled() {
 export async function openPdfDocument(source, { signal, onPassword } = {}) {
   const worker = takeWorker();
   const leftOut = watchLeftOutImages(worker);
+  markFirst('parse-asked');
   const task = getDocument({ ...inputOf(source), ...PDF_OPTIONS, worker });
   if (signal?.aborted) task.destroy();
   else signal?.addEventListener('abort', () => task.destroy(), { once: true });

@@ -6,3 +6,6 @@ globalThis.lirrowEarlyWorker = new Worker(new URL('./pdf-worker.js', document.cu
   type: 'module',
   name: 'lirrow',
 });
+// PDF.js's worker says "ready" once its script has run: until then no document
+// parses (a step of the first open, base/first-steps.js).
+globalThis.lirrowEarlyWorker.addEventListener('message', () => performance.mark('worker-loaded'), { once: true });
