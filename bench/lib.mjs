@@ -12,7 +12,8 @@ export const MiB = 1024 * 1024;
 // ---- processes -------------------------------------------------------------
 
 export { findHostPid, statusBytes, webProcessPids } from '../tests/e2e/processes.mjs';
-import { allPids, parentOf, procArgs, readProc, statusBytes } from '../tests/e2e/processes.mjs';
+import { startReader } from '../tests/e2e/harness.mjs';
+import { allPids, findHostPid, parentOf, procArgs, readProc, statusBytes } from '../tests/e2e/processes.mjs';
 
 export const otherReaders = (hostPid) =>
   allPids().filter((pid) => pid !== hostPid && procArgs(pid)[0]?.endsWith('build/lirrow')).length;
@@ -230,4 +231,24 @@ export async function settle(reader) {
     await sleep(50);
   }
   await sleep(400); // the neighbours render ahead
+}
+
+/**
+ * Starts the program (`binary`, else this build) on a `pages`-page `book` and
+ * waits until its page 1 has settled (`settled`, else `settle`).
+ * Returns `{ reader, hostPid }`; the caller quits the reader.
+ */
+export async function startOnBook(book, pages, { binary, settled = settle } = {}) {
+  const reader = await startReader({ args: [book], ...(binary && { binary }) });
+  try {
+    await reader.driver.wait(
+      () => reader.run(`return document.getElementById('pageIndicator').textContent === '1 / ${pages}';`),
+      30000,
+    );
+    await settled(reader);
+    return { reader, hostPid: await findHostPid(reader.env.XDG_DATA_HOME) };
+  } catch (error) {
+    await reader.quit();
+    throw error;
+  }
 }

@@ -14,16 +14,15 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { startReader } from '../tests/e2e/harness.mjs';
 import {
   JUMP_IN_PAGE,
   MiB,
   busyness,
-  findHostPid,
   makeTextBook,
   median,
   PRESS_TO_FRAME,
   sampleRss,
+  startOnBook,
   settle,
   statusBytes,
   webProcessPids,
@@ -148,14 +147,8 @@ const dir = await mkdtemp(join(tmpdir(), 'lirrow-bench-overview-'));
 try {
   const book = join(dir, 'book-1000.pdf');
   await makeTextBook(book, { pages: PAGES });
-  const reader = await startReader({ args: [book] });
+  const { reader, hostPid } = await startOnBook(book, PAGES);
   try {
-    await reader.driver.wait(
-      () => reader.run(`return document.getElementById('pageIndicator').textContent === '1 / ${PAGES}';`),
-      30000,
-    );
-    await settle(reader);
-    const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
     const size = await reader.run('return [innerWidth, innerHeight, devicePixelRatio];');
     console.log(`${PAGES}-page book; window ${size[0]} × ${size[1]} at device pixel ratio ${size[2]}; ${busyness()}`);
 

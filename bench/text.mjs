@@ -23,14 +23,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { startReader } from '../tests/e2e/harness.mjs';
 import {
   JUMP_IN_PAGE,
   MiB,
-  findHostPid,
   makeTextBook,
   median,
   sampleRss,
+  startOnBook,
   statusBytes,
   webProcessPids,
 } from './lib.mjs';
@@ -143,14 +142,8 @@ const webRss = (hostPid) => webProcessPids(hostPid).reduce((sum, pid) => sum + (
 
 // A fresh program on `book` counts the word once: { first, full, status, peak } (peak: RSS above the start, bytes).
 async function freshCount(book, binary) {
-  const reader = await startReader({ args: [book], ...(binary && { binary }) });
+  const { reader, hostPid } = await startOnBook(book, PAGES, { binary, settled: settle });
   try {
-    await reader.driver.wait(
-      () => reader.run(`return document.getElementById('pageIndicator').textContent === '1 / ${PAGES}';`),
-      30000,
-    );
-    await settle(reader);
-    const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
     const pids = webProcessPids(hostPid);
     const before = pids.reduce((sum, pid) => sum + (statusBytes(pid, 'VmRSS') ?? 0), 0);
     const sampling = sampleRss(pids);
@@ -195,14 +188,8 @@ try {
   console.log(`${PAGES}-page book; "${WORD}" on ${WORD_PAGES.length} pages; ${RUNS} runs each`);
   console.log(`floor: pdftotext + grep -c      ${ms(reference.ms)}   (${reference.count} lines)`);
 
-  const reader = await startReader({ args: [book] });
+  const { reader, hostPid } = await startOnBook(book, PAGES, { settled: settle });
   try {
-    await reader.driver.wait(
-      () => reader.run(`return document.getElementById('pageIndicator').textContent === '1 / ${PAGES}';`),
-      30000,
-    );
-    await settle(reader);
-    const hostPid = await findHostPid(reader.env.XDG_DATA_HOME);
     const firstLayer = await reader.run(`
       const entries = performance.getEntriesByName('first-page');
       return entries.length ? entries[0].startTime : null;`);
