@@ -23,7 +23,7 @@ import {
   withReader,
   withTempDir,
 } from './reader-helpers.mjs';
-import { captureProgramWindow, elementRect, inkPixels } from './screen.mjs';
+import { captureProgramWindow, elementRect, inkPixels, waitForInkOnScreen } from './screen.mjs';
 import {
   clickAt,
   clickBarButton,
@@ -289,10 +289,10 @@ test('in Arabic a file name of mixed direction keeps its own order inside a toas
         8000,
         'the openFailed toast with the isolated name',
       );
+      // The toast fades in: it is on the screen once its ink is.
+      await waitForInkOnScreen(reader, '#toast', { min: 300 });
       await mkdir(CAPTURES, { recursive: true });
-      const shot = await captureProgramWindow(reader.env, { save: join(CAPTURES, 'languages-ar-toast.png') });
-      const toastRect = await elementRect(reader, '#toast');
-      assert.ok(inkPixels(shot, toastRect) > 300, 'the toast is drawn');
+      await captureProgramWindow(reader.env, { save: join(CAPTURES, 'languages-ar-toast.png') });
 
       // Where each piece of the name is drawn: left to right, as the name is written.
       const lefts = await reader.run(`
@@ -334,8 +334,8 @@ test('in Urdu a refusal of a damaged file names it, isolated', async () => {
       assert.equal(await reader.launchAgain([join(dir, name)]), 0);
       const expected = (await catalogueOf('ur')).corruptPdf.replace('{name}', `\u2068${name}\u2069`);
       await waitForToast(reader, expected);
-      const shot = await captureProgramWindow(reader.env, { save: join(CAPTURES, 'languages-ur-refusal.png') });
-      assert.ok(inkPixels(shot, await elementRect(reader, '#toast')) > 300, 'the toast is drawn');
+      await waitForInkOnScreen(reader, '#toast', { min: 300 });
+      await captureProgramWindow(reader.env, { save: join(CAPTURES, 'languages-ur-refusal.png') });
     });
   });
 });
