@@ -251,6 +251,7 @@ test('Ctrl+G jumps; Space shows the shortcuts over the page; Escape closes one t
     await pointAt(reader, w / 2, h / 2);
     await eventually(async () => !(await barShown()), 3000, 'the bar hiding');
     await pressKeys(reader, ['ctrl+g']);
+    await eventually(async () => !(await isClosed(reader, 'jumpBox')), 3000, 'the jump box open');
     await pointAt(reader, w / 2, 30);
     await pointAt(reader, w / 2, h / 2);
     await sleep(300);

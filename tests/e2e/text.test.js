@@ -197,6 +197,12 @@ test('Ctrl+F finds a word on later pages, marks it, steps and wraps; Escape clos
     await reader.launchAgain([fixture('jpx.pdf')]);
     await eventually(async () => (await view(reader)).title === 'jpx.pdf', 15000, 'jpx.pdf open');
     await pressKeys(reader, ['ctrl+f']);
+    // Typed only once the field has the keyboard, as a user sees it: keys before that are the reader's.
+    await eventually(
+      () => reader.run("return document.activeElement?.id === 'findInput';"),
+      5000,
+      'the find field focused',
+    );
     await focusProgram(reader);
     await exec('xdotool', ['type', '--delay', '30', 'page'], { env: reader.env });
     // It comes once recognition has read the pages and found no words either:

@@ -58,8 +58,18 @@ export async function showPage(n) {
   if (picture.dataset.unrenderable) showToast(t('pageTooComplex', { page: picture.dataset.unrenderable }));
   saveProgress();
   prerenderNeighbors();
-  focusReader();
+  keysToReader();
   return true;
+}
+
+// A shown view takes the keys, unless the reader is typing in a field on
+// screen (find opened while the document was still coming, a note): the
+// letters typed there would otherwise turn pages or start reading aloud.
+function keysToReader() {
+  const active = document.activeElement;
+  const typing =
+    active && (active.isContentEditable || active.matches('input, textarea')) && active.getClientRects().length > 0;
+  if (!typing) focusReader();
 }
 
 function neighborTargets(current, spread) {
