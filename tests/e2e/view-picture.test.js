@@ -39,6 +39,16 @@ const uniform = (picture) => {
   return true;
 };
 
+/** A data folder and a copy of text.pdf in a temporary folder, for `work({ home, book })`. */
+const withHomeAndBook = (work) =>
+  withTempDir(async (dir) => {
+    const home = join(dir, 'home');
+    await mkdir(home);
+    const book = join(dir, 'book.pdf');
+    await copyFile(fixture('text.pdf'), book);
+    return work({ home, book });
+  });
+
 async function savePng(env, picture, name) {
   if (!CAPTURES) return;
   const ppm = Buffer.concat([Buffer.from(`P6\n${picture.width} ${picture.height}\n255\n`), picture.rgb]);
@@ -140,12 +150,7 @@ async function readAndClose(home, book, { beforeClose } = {}) {
 }
 
 test('the book last read shows its picture from the first frame, and the live view replaces it unchanged', async () => {
-  await withTempDir(async (dir) => {
-    const home = join(dir, 'home');
-    await mkdir(home);
-    const book = join(dir, 'book.pdf');
-    await copyFile(fixture('text.pdf'), book);
-
+  await withHomeAndBook(async ({ home, book }) => {
     const closedOn = await readAndClose(home, book);
     const kept = await stat(pictureFile(home));
     assert.equal(kept.mode & 0o777, 0o600, "the picture is the user's only");
@@ -203,11 +208,7 @@ const CHANGES = [
 
 for (const { what, change } of CHANGES) {
   test(`no picture when ${what}`, async () => {
-    await withTempDir(async (dir) => {
-      const home = join(dir, 'home');
-      await mkdir(home);
-      const book = join(dir, 'book.pdf');
-      await copyFile(fixture('text.pdf'), book);
+    await withHomeAndBook(async ({ home, book }) => {
       const closedOn = await readAndClose(home, book);
       await stat(pictureFile(home));
       await change({ home, book });
@@ -229,11 +230,7 @@ for (const { what, change } of CHANGES) {
 }
 
 test('no picture when the window comes at another size than it closed at', async () => {
-  await withTempDir(async (dir) => {
-    const home = join(dir, 'home');
-    await mkdir(home);
-    const book = join(dir, 'book.pdf');
-    await copyFile(fixture('text.pdf'), book);
+  await withHomeAndBook(async ({ home, book }) => {
     const closedOn = await readAndClose(home, book, { beforeClose: (reader) => resizeProgram(reader, 1000, 700) });
     await stat(pictureFile(home));
 
