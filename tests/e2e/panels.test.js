@@ -253,6 +253,7 @@ test('Ctrl+G jumps; Space shows the shortcuts over the page; Escape closes one t
     await pressKeys(reader, ['ctrl+g']);
     await eventually(async () => !(await isClosed(reader, 'jumpBox')), 3000, 'the jump box open');
     await pointAt(reader, w / 2, 30);
+    await eventually(barShown, 3000, 'the bar at 30 px with the jump box open');
     await pointAt(reader, w / 2, h / 2);
     await sleep(300);
     assert.ok(await barShown(), 'the bar stays while the jump box is open');
